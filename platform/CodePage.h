@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace lexmend {
 
@@ -55,6 +56,9 @@ private:
     int id_;
     std::array<unsigned char, 256> upper_{}, lower_{}, flags_{};
     std::array<char32_t, 256> unicode_{};
+    // Code points of bytes 0x80-0xFF with their byte, sorted by code point.
+    std::array<std::pair<char32_t, unsigned char>, 128> reverse_{};
+    std::size_t reverseCount_ = 0;
 };
 
 // Locale helpers over the active code page.
