@@ -1,0 +1,156 @@
+// A custom dictionary: the user's ignored words, excluded words and
+// auto-correct pairs, kept in an open-addressing hash table over a byte area
+// and stored as such in a .zvu file (also the format of .zvl learning files).
+// Without a file it serves as an in-memory word list. Saves of several
+// instances or processes sharing one file are merged: each logs its own
+// changes and replays them on the current file when another writer changed it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace lexmend {
+
+// Kind bytes in front of each entry.
+enum class TEntryKind : char {
+    Ignored = 'I',
+    Excluded = 'E',
+    Correction = 'A',
+    Any = '*', // search argument only
+};
+
+class TCustomDictionary {
+public:
+    // An entry's word plus replacement may hold at most this many bytes.
+    static constexpr std::size_t kMaxEntryBytes = 500;
+
+    TCustomDictionary();
+    // Unloads, which saves pending changes.
+    virtual ~TCustomDictionary();
+    TCustomDictionary(const TCustomDictionary&) = delete;
+    TCustomDictionary& operator=(const TCustomDictionary&) = delete;
+
+    const std::string& DictionaryFile() const { return dictionaryFile_; }
+    // Attaches a file (saving pending changes of the old one first). A foreign
+    // or uncreatable file is refused: nothing changes and the result is false.
+    virtual bool SetDictionaryFile(const std::string& name);
+
+    bool ContentLoaded() const { return contentLoaded_; }
+    // True loads the file (lazily done by every operation); false saves
+    // pending changes and empties the memory.
+    virtual void SetContentLoaded(bool value);
+
+    bool HasChanges() const { return hasChanges_; }
+    void SetHasChanges(bool value) { hasChanges_ = value; }
+
+    // True when `name` is empty, a valid custom dictionary file, or a file
+    // that does not exist and could be created.
+    static bool CheckDictionaryFile(const std::string& name);
+
+    virtual std::int32_t IgnoredWordCount();
+    virtual std::int32_t ExcludedWordCount();
+    virtual std::int32_t CorrectionCount();
+    // Listing in slot order; an index at or past the end gives empty strings.
+    virtual std::string IgnoredWord(std::int32_t index);
+    virtual std::string ExcludedWord(std::int32_t index);
+    virtual void CorrectionPair(std::int32_t index, std::string& word, std::string& replacement);
+
+    virtual bool IsIgnored(std::string_view word);
+    virtual bool IsExcluded(std::string_view word);
+    // The replacement of an auto-correct pair; nothing is allocated when the
+    // word has none.
+    virtual bool FindCorrection(std::string_view word, std::string& replacement);
+
+    // False for an empty word, a word present under any kind, or more than
+    // kMaxEntryBytes bytes of word and replacement.
+    virtual bool AddIgnored(std::string_view word);
+    virtual bool AddExcluded(std::string_view word);
+    virtual bool AddCorrection(std::string_view word, std::string_view replacement);
+    // False when the word is not present under that kind.
+    virtual bool RemoveIgnored(std::string_view word);
+    virtual bool RemoveExcluded(std::string_view word);
+    virtual bool RemoveCorrection(std::string_view word);
+
+    // Writes pending changes to the file, merging with another writer's.
+    virtual void Save();
+    // Writes the whole content to another file.
+    virtual void SaveToFile(const std::string& name);
+    // Empties the content without marking it changed.
+    virtual void ClearAll();
+
+    // Table facts, for inspection and tests.
+    std::int32_t EntryCount() const { return entryCount_; }
+    std::int32_t TableSize() const { return tableSize_; }
+    std::int32_t UsedLength() const { return usedLength_; }
+
+protected:
+    struct TFound {
+        bool found = false;
+        std::int32_t position = 0;
+        std::int32_t slot = -1;
+    };
+    virtual bool ReadContent(int handle);
+    virtual bool WriteContent(const std::string& name);
+    virtual void BuildKindLists();
+    // The text at a position of the word area (up to its 0 byte).
+    virtual std::string_view TextAt(std::int32_t position) const;
+    virtual TFound FindEntry(TEntryKind kind, std::string_view word);
+    virtual std::int32_t AppendEntryBytes(TEntryKind kind, std::string_view word,
+                                          std::string_view replacement);
+    virtual void PlaceInTable(std::vector<std::int32_t>& table, std::string_view word,
+                              std::int32_t position) const;
+    virtual void InsertInTable(std::string_view word, std::int32_t position);
+    virtual bool AddEntry(TEntryKind kind, std::string_view word, std::string_view replacement);
+    virtual bool RemoveEntry(TEntryKind kind, std::string_view word);
+    // A new, empty instance of the same class (used to merge on save).
+    virtual std::unique_ptr<TCustomDictionary> CreateSibling() const;
+
+private:
+    static bool CheckDictionaryFile(const std::string& name, bool keepOpen, int& handle);
+    void EnsureLoaded();
+    void ClearContent();
+    void ClearLogs();
+    void SaveLocked();
+    void Rebuild(std::int32_t size);
+    TEntryKind KindAt(std::int32_t position) const;
+    bool ValidPosition(std::int32_t position) const;
+    std::string Serialize() const;
+
+    std::string dictionaryFile_;
+    bool contentLoaded_ = false;
+    bool hasChanges_ = false;
+    std::int32_t ignoredCount_ = 0;
+    std::int32_t excludedCount_ = 0;
+    std::int32_t correctionCount_ = 0;
+    std::optional<TFileStamp> fileStamp_; // nothing: the file did not exist
+    std::int32_t entryCount_ = 0;
+    std::int32_t usedLength_ = 0;
+    std::vector<char> area_; // capacity grows in 65535-byte steps
+    std::int32_t tableSize_ = 0;
+    std::vector<std::int32_t> table_;
+    bool kindListsBuilt_ = false;
+    std::vector<std::int32_t> ignoredList_, excludedList_, correctionList_;
+    bool trackChanges_ = false;
+    // Change logs, replayed on the current file when another writer changed it.
+    std::vector<std::string> removedIgnored_, removedExcluded_, removedCorrections_;
+    std::vector<std::string> addedIgnored_, addedExcluded_, addedCorrections_, addedReplacements_;
+};
+
+// A word processor's custom dictionary: a plain text file, one word a line,
+// loaded as ignored words into a file-less dictionary (never written back).
+// Nothing when the file does not exist; an unreadable file gives an empty one.
+std::unique_ptr<TCustomDictionary> LoadTextDictionary(const std::string& fileName);
+
+// Where a custom dictionary named `name` lives: a name with a folder is taken
+// as it is; a bare name is looked up in each folder in order (folders are
+// created when missing) and, when found nowhere, placed in the first.
+std::string ResolveCustomDictionaryPath(const std::string& name,
+                                        const std::vector<std::string>& folders);
+
+} // namespace lexmend

@@ -1,0 +1,113 @@
+// A read-only main dictionary (.zvm): a compressed character tree in one file,
+// mapped into memory on first use. Answers exact, case-sensitive word tests
+// and enumerates the words that sound like a given word.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/Files.h"
+
+namespace lexmend {
+
+class TPhoneticsMap;
+class TStringList;
+
+class TMainDictionary {
+public:
+    static constexpr int kSectionCount = 9;
+
+    TMainDictionary() = default;
+    ~TMainDictionary();
+    TMainDictionary(const TMainDictionary&) = delete;
+    TMainDictionary& operator=(const TMainDictionary&) = delete;
+
+    // Reads and checks the header. Success shows as DictionaryFile() equal to
+    // fileName; a missing, short or foreign file leaves the dictionary as it was.
+    void Open(const std::string& fileName);
+    // As Open, over a file image held in memory (a dictionary just compiled);
+    // `name` becomes DictionaryFile() on success.
+    void OpenImage(const std::string& name, std::string image);
+
+    // Maps or unmaps the file; nothing when already so or when no file is set.
+    void SetMapped(bool value);
+    bool Mapped() const { return mapped_; }
+
+    // Exact, case-sensitive test; maps the file first if needed.
+    bool IsWord(std::string_view word);
+    // Adds to `list` the words whose phonetic code equals that of `word`,
+    // searching below its first map.PrefixDepth() bytes.
+    void FindPhoneticCandidates(std::string_view word, TPhoneticsMap& map, TStringList& list);
+    // Calls `visit` with every word in tree order (maps the file if needed).
+    void EnumerateWords(const std::function<void(std::string_view)>& visit);
+
+    const std::string& DictionaryFile() const { return dictionaryFile_; }
+    const std::string& DictionaryTitle() const { return dictionaryTitle_; }
+    std::int32_t LanguageId() const { return languageId_; }
+    std::uint32_t DeclaredWordCount() const { return declaredWordCount_; }
+    std::uint32_t TotalNodes() const { return totalNodes_; }
+    std::uint32_t HitCounter() const { return hitCounter_; }
+    void IncHitCounter() { ++hitCounter_; }
+    // Node counts of the nine sections (nodes with k extra characters).
+    const std::array<std::uint32_t, kSectionCount>& SectionCounts() const { return sectionCounts_; }
+    // Size in bytes of the mapped file (0 while unmapped).
+    std::size_t MappedSize() const { return size_; }
+
+private:
+    struct TChildren {
+        std::uint32_t count = 0;
+        std::uint32_t reference = 0; // node index (count 1) or link offset
+    };
+    bool ParseHeader(const std::uint8_t* data, std::size_t size);
+    bool AttachView(const std::uint8_t* data, std::size_t size);
+    void DetachView();
+    bool EnsureMapped();
+    // The node of global index i, or nullptr when out of range.
+    const std::uint8_t* Node(std::uint32_t index, std::uint32_t& extra) const;
+    bool NodeChildren(std::uint32_t value, TChildren& children) const;
+    // Reads the link at `offset` of the linkage block; false past its end.
+    bool ReadLink(std::uint32_t& offset, std::uint32_t& target) const;
+    bool FindChild(const TChildren& children, std::uint8_t c, std::uint32_t& index) const;
+    template <class Visit> void Walk(std::uint32_t index, std::size_t depth, Visit& visit);
+
+    // Phonetic search state, valid during one FindPhoneticCandidates.
+    char* wordBuffer_ = nullptr;
+    TStringList* candidates_ = nullptr;
+    TPhoneticsMap* map_ = nullptr;
+    std::string targetWord_;
+    std::string targetCode_;
+    std::int32_t targetCodeLength_ = 0;
+    std::string scratchCode_;
+    std::uint64_t visitBudget_ = 0;
+
+    std::string dictionaryFile_;
+    bool mapped_ = false;
+    std::string dictionaryTitle_;
+    std::int32_t languageId_ = 0;
+    std::uint32_t declaredWordCount_ = 0;
+    std::uint32_t totalNodes_ = 0;
+
+    TMappedFile file_;
+    std::string image_; // in-memory file image (OpenImage), else empty
+    bool fromImage_ = false;
+    const std::uint8_t* view_ = nullptr;
+    std::size_t size_ = 0;
+
+    std::uint32_t linkageSize_ = 0;
+    const std::uint8_t* linkage_ = nullptr;
+    std::array<std::uint8_t, 2048> firstLetters_{};
+    std::array<const std::uint8_t*, kSectionCount> sections_{};
+    std::array<std::uint8_t, 1024> reserved_{};
+
+    std::array<std::uint32_t, kSectionCount> sectionCounts_{};
+    std::array<std::uint64_t, kSectionCount> sectionStart_{};
+    std::array<std::uint64_t, kSectionCount + 1> sectionFirst_{};
+    std::uint64_t sectionsEnd_ = 0;
+
+    std::uint32_t hitCounter_ = 0;
+};
+
+} // namespace lexmend

@@ -1,0 +1,187 @@
+// The user's spelling setup: the main, custom and word-processor
+// dictionaries in use, the custom dictionary that receives added words, the
+// spelling options, the spell dialog's last position, extra dictionary
+// folders and free-form user values. It lives in the registry store, an INI
+// file, the host's read and write events, or nowhere, and loads on first use
+// with first-run defaults.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/StringList.h"
+
+namespace lexmend {
+
+class TIniFile;
+class TRegistry;
+
+// Spelling options; bit n of the stored set is member n.
+enum TSpellOption : int {
+    soLiveSpelling = 0,
+    soLiveCorrect = 1,
+    soUpcase = 2,
+    soNumbers = 3,
+    soHTML = 4,
+    soInternet = 5,
+    soQuoted = 6,
+    soAbbreviations = 7,
+    soPrimaryOnly = 8,
+    soRepeated = 9,
+    soDUalCaps = 10,
+    soUser1 = 11,
+    soUser2 = 12,
+    soUser3 = 13,
+    soUser4 = 14,
+};
+
+class TSpellOptions {
+public:
+    constexpr TSpellOptions() = default;
+    constexpr TSpellOptions(std::initializer_list<TSpellOption> options) {
+        for (TSpellOption o : options) {
+            Include(o);
+        }
+    }
+    static constexpr TSpellOptions FromBits(std::uint16_t bits) {
+        TSpellOptions o;
+        o.bits_ = bits;
+        return o;
+    }
+    constexpr std::uint16_t Bits() const { return bits_; }
+    constexpr bool Contains(TSpellOption o) const { return (bits_ >> o) & 1u; }
+    constexpr void Include(TSpellOption o) {
+        bits_ = static_cast<std::uint16_t>(bits_ | (1u << o));
+    }
+    constexpr void Exclude(TSpellOption o) {
+        bits_ = static_cast<std::uint16_t>(bits_ & ~(1u << o));
+    }
+    constexpr bool operator==(const TSpellOptions&) const = default;
+
+private:
+    std::uint16_t bits_ = 0;
+};
+
+// Where the configuration lives.
+enum class TConfigStorage { csFile = 0, csRegistry = 1, csCallback = 2, csNone = 3 };
+
+// What the configuration needs from the spell checker that owns it: the
+// store settings and first-run defaults, the host events for csCallback, and
+// the notifications of loading, saving and change.
+class IConfigOwner {
+public:
+    virtual ~IConfigOwner() = default;
+
+    virtual TConfigStorage ConfigStorage() const = 0;
+    virtual std::string ConfigID() const = 0;
+    virtual std::string ConfigFilename() const = 0;
+    virtual std::string ConfigRegistryKey() const = 0;
+    virtual bool ConfigUseMSWordCustom() const = 0;
+    virtual bool ConfigDefaultUseMSWordCustom() const = 0;
+    virtual const TStringList& ConfigDefaultMain() const = 0;
+    virtual const TStringList& ConfigDefaultCustom() const = 0;
+    virtual std::string ConfigDefaultActiveCustom() const = 0;
+    virtual TSpellOptions ConfigDefaultOptions() const = 0;
+    // The word-processor dictionaries found on the machine (first-run list).
+    virtual const TStringList& GetMSWordCustomDictionaryFiles() = 0;
+    // True while the owner is being edited in a form designer: nothing is saved.
+    virtual bool ConfigDesigning() const { return false; }
+
+    // csCallback: `value` comes preset to `defaultValue`.
+    virtual void ReadConfigString(const std::string& configId, const std::string& key,
+                                  const std::string& defaultValue, std::string& value) = 0;
+    virtual void WriteConfigString(const std::string& configId, const std::string& key,
+                                   const std::string& value) = 0;
+
+    virtual void ConfigLoaded() = 0;
+    virtual void ConfigSaved() = 0;
+    // After every change of a loaded configuration; `reload` asks for the
+    // dictionaries to be activated again.
+    virtual void ConfigChanged(bool reload) = 0;
+};
+
+class TZelvikConfig {
+public:
+    explicit TZelvikConfig(IConfigOwner* owner);
+    // Saves pending changes.
+    virtual ~TZelvikConfig();
+    TZelvikConfig(const TZelvikConfig&) = delete;
+    TZelvikConfig& operator=(const TZelvikConfig&) = delete;
+
+    // Makes the active custom dictionary `name` (listing it among the custom
+    // dictionaries when absent).
+    virtual void SetActiveCustom(std::string_view name);
+    // True loads once; false saves and forgets the loaded state.
+    virtual void SetConfigLoaded(bool loaded);
+    virtual void SetOptions(TSpellOptions options);
+    virtual void SetDialogLeft(std::int32_t left);
+    virtual void SetDialogTop(std::int32_t top);
+
+    // The live lists; editing them marks the configuration changed.
+    virtual TStringList& ConfiguredMainDictionaries();
+    virtual TStringList& ConfiguredCustomDictionaries();
+    virtual TStringList& ConfiguredWordDictionaries();
+    virtual TStringList& AddedDictionaryFolders();
+    // The active custom dictionary as entered, and expanded.
+    virtual std::string ActiveCustomName();
+    virtual std::string ActiveCustomPath();
+    virtual TSpellOptions CurrentOptions();
+    virtual std::int32_t DialogLeft();
+    virtual std::int32_t DialogTop();
+
+    // User values; names match without regard to letter case.
+    virtual std::string GetUserValue(std::string_view name);
+    virtual void SetUserValue(std::string_view name, std::string_view value);
+
+    virtual void EnsureLoaded();
+    virtual void Load();
+    // Save, then Load, when loaded.
+    virtual void Reload();
+    // The next load uses the first-run defaults; reloads now when loaded.
+    virtual void ResetToDefaults();
+    // Writes everything when there are unsaved changes.
+    virtual void Save();
+
+    bool ConfigReady() const { return ready_; }
+    bool ConfigDirty() const { return dirty_; }
+    IConfigOwner* Owner() const { return owner_; }
+
+protected:
+    virtual void ListChanged();
+    virtual void NotifyChanged(bool reloadDictionaries);
+    virtual void TransferList(const std::string& prefix, TStringList& list, bool reading);
+    virtual std::string ReadValue(const std::string& key, const std::string& defaultValue);
+    virtual void WriteValue(const std::string& key, const std::string& value);
+
+private:
+    void OpenStore(bool forWriting);
+    void CloseStore(bool flush);
+    std::string ExpandOwnerPath(std::string_view path) const;
+
+    bool dirty_ = false;
+    TStringList main_;
+    TStringList custom_;
+    TStringList word_;
+    std::string activeCustom_;
+    TStringList userNames_;
+    TStringList userValues_;
+    TSpellOptions options_;
+    std::int32_t dialogLeft_ = -1;
+    std::int32_t dialogTop_ = -1;
+    TStringList addedFolders_;
+    std::unique_ptr<TIniFile> ini_;
+    std::unique_ptr<TRegistry> reg_;
+    bool regOpen_ = false;
+    TConfigStorage storage_ = TConfigStorage::csRegistry;
+    std::string fileName_;
+    std::string registryKey_;
+    std::string configId_;
+    bool ready_ = false;
+    IConfigOwner* owner_;
+    bool resetOnLoad_ = false;
+};
+
+} // namespace lexmend
