@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,51 +18,10 @@ namespace lexmend {
 class TIniFile;
 class TRegistry;
 
-// Spelling options; bit n of the stored set is member n.
-enum TSpellOption : int {
-    soLiveSpelling = 0,
-    soLiveCorrect = 1,
-    soUpcase = 2,
-    soNumbers = 3,
-    soHTML = 4,
-    soInternet = 5,
-    soQuoted = 6,
-    soAbbreviations = 7,
-    soPrimaryOnly = 8,
-    soRepeated = 9,
-    soDUalCaps = 10,
-    soUser1 = 11,
-    soUser2 = 12,
-    soUser3 = 13,
-    soUser4 = 14,
-};
-
-class TSpellOptions {
-public:
-    constexpr TSpellOptions() = default;
-    constexpr TSpellOptions(std::initializer_list<TSpellOption> options) {
-        for (TSpellOption o : options) {
-            Include(o);
-        }
-    }
-    static constexpr TSpellOptions FromBits(std::uint16_t bits) {
-        TSpellOptions o;
-        o.bits_ = bits;
-        return o;
-    }
-    constexpr std::uint16_t Bits() const { return bits_; }
-    constexpr bool Contains(TSpellOption o) const { return (bits_ >> o) & 1u; }
-    constexpr void Include(TSpellOption o) {
-        bits_ = static_cast<std::uint16_t>(bits_ | (1u << o));
-    }
-    constexpr void Exclude(TSpellOption o) {
-        bits_ = static_cast<std::uint16_t>(bits_ & ~(1u << o));
-    }
-    constexpr bool operator==(const TSpellOptions&) const = default;
-
-private:
-    std::uint16_t bits_ = 0;
-};
+// The spelling options travel as their 16-bit word: bit n is option n
+// (soLiveSpelling 0 … soUser4 14). The engine's TSpellOptions::FromWord and
+// Word() convert; this layer keeps only the word.
+using TSpellOptionsWord = std::uint16_t;
 
 // Where the configuration lives.
 enum class TConfigStorage { csFile = 0, csRegistry = 1, csCallback = 2, csNone = 3 };
@@ -84,7 +42,7 @@ public:
     virtual const TStringList& ConfigDefaultMain() const = 0;
     virtual const TStringList& ConfigDefaultCustom() const = 0;
     virtual std::string ConfigDefaultActiveCustom() const = 0;
-    virtual TSpellOptions ConfigDefaultOptions() const = 0;
+    virtual TSpellOptionsWord ConfigDefaultOptions() const = 0;
     // The word-processor dictionaries found on the machine (first-run list).
     virtual const TStringList& GetMSWordCustomDictionaryFiles() = 0;
     // True while the owner is being edited in a form designer: nothing is saved.
@@ -116,7 +74,7 @@ public:
     virtual void SetActiveCustom(std::string_view name);
     // True loads once; false saves and forgets the loaded state.
     virtual void SetConfigLoaded(bool loaded);
-    virtual void SetOptions(TSpellOptions options);
+    virtual void SetOptions(TSpellOptionsWord options);
     virtual void SetDialogLeft(std::int32_t left);
     virtual void SetDialogTop(std::int32_t top);
 
@@ -128,7 +86,7 @@ public:
     // The active custom dictionary as entered, and expanded.
     virtual std::string ActiveCustomName();
     virtual std::string ActiveCustomPath();
-    virtual TSpellOptions CurrentOptions();
+    virtual TSpellOptionsWord CurrentOptions();
     virtual std::int32_t DialogLeft();
     virtual std::int32_t DialogTop();
 
@@ -168,7 +126,7 @@ private:
     std::string activeCustom_;
     TStringList userNames_;
     TStringList userValues_;
-    TSpellOptions options_;
+    TSpellOptionsWord options_ = 0;
     std::int32_t dialogLeft_ = -1;
     std::int32_t dialogTop_ = -1;
     TStringList addedFolders_;
@@ -182,6 +140,7 @@ private:
     bool ready_ = false;
     IConfigOwner* owner_;
     bool resetOnLoad_ = false;
+    bool loading_ = false; // a host event read during Load does not load again
 };
 
 } // namespace lexmend
