@@ -92,6 +92,8 @@ public:
         void* object = nullptr;
         const std::string& operator*() const { return text; }
         operator const std::string&() const { return text; }
+        operator std::string_view() const { return text; }
+        const std::string* operator->() const { return &text; }
     };
 
 private:

@@ -1,0 +1,405 @@
+#include "platform/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+
+namespace lexmend {
+
+namespace {
+
+std::string ErrnoText(int err) {
+    return std::strerror(err);
+}
+
+int OpenRetry(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// A name for a temporary file that no other writer, in this process or
+// another, picks at the same time (creation with O_EXCL settles any clash).
+std::string TempName(const std::string& folder, const std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937 rng{std::random_device{}()};
+    return JoinPath(folder, "." + name + ".tmp" + std::to_string(::getpid()) + "-" +
+                                std::to_string(counter++) + "-" + std::to_string(rng() % 100000));
+}
+
+// Creates the temporary file of `path`; returns its descriptor or -1.
+int CreateTemp(const std::string& folder, const std::string& name, std::string& tempPath) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = TempName(folder, name);
+        const int fd = OpenRetry(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+std::size_t NameStart(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// Position of the extension's full stop in the file name part, or npos.
+std::size_t ExtStart(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || dot < NameStart(path)) {
+        return std::string_view::npos;
+    }
+    return dot;
+}
+
+} // namespace
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ForceDirectories(const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return DirectoryExists(path);
+}
+
+bool DeleteFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    // Like the class library, renaming never replaces an existing file.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) {
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool IsFolderWritable(const std::string& folder) {
+    std::string temp;
+    const int fd = CreateTemp(folder, "probe", temp);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return true;
+}
+
+std::string ExtractFilePath(std::string_view path) {
+    return std::string(path.substr(0, NameStart(path)));
+}
+
+std::string ExtractFileDir(std::string_view path) {
+    std::size_t start = NameStart(path);
+    if (start > 1) {
+        --start; // drop the separator, except for the root folder
+    }
+    return std::string(path.substr(0, start));
+}
+
+std::string ExtractFileName(std::string_view path) {
+    return std::string(path.substr(NameStart(path)));
+}
+
+std::string ExtractFileExt(std::string_view path) {
+    const std::size_t dot = ExtStart(path);
+    return dot == std::string_view::npos ? std::string() : std::string(path.substr(dot));
+}
+
+std::string ChangeFileExt(std::string_view path, std::string_view ext) {
+    const std::size_t dot = ExtStart(path);
+    std::string out(dot == std::string_view::npos ? path : path.substr(0, dot));
+    out += ext;
+    return out;
+}
+
+std::string IncludeTrailingPathDelimiter(std::string_view path) {
+    std::string out(path);
+    if (out.empty() || out.back() != '/') {
+        out += '/';
+    }
+    return out;
+}
+
+std::string ExcludeTrailingPathDelimiter(std::string_view path) {
+    std::string out(path);
+    if (out.size() > 1 && out.back() == '/') {
+        out.pop_back();
+    }
+    return out;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    if (folder.empty()) {
+        return std::string(name);
+    }
+    std::string out(folder);
+    if (out.back() != '/') {
+        out += '/';
+    }
+    while (!name.empty() && name.front() == '/') {
+        name.remove_prefix(1);
+    }
+    out += name;
+    return out;
+}
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+    const TCodePage& page = TCodePage::Active();
+    // Iterative wildcard match with one backtrack point for the last "*".
+    std::size_t n = 0, m = 0;
+    std::size_t starMask = std::string_view::npos, starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && mask[m] == '*') {
+            starMask = m++;
+            starName = n;
+        } else if (m < mask.size() &&
+                   (mask[m] == '?' || page.Upper(mask[m]) == page.Upper(name[n]))) {
+            ++m;
+            ++n;
+        } else if (starMask != std::string_view::npos) {
+            m = starMask + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') {
+        ++m;
+    }
+    return m == mask.size();
+}
+
+std::vector<std::string> FindFiles(const std::string& folder, std::string_view mask) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    // "*.*" means every file, as the system's own file search has it.
+    const bool all = mask == "*" || mask == "*.*";
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        if (!all && !MatchesMask(name, mask)) {
+            continue;
+        }
+        if (FileExists(JoinPath(folder, name))) {
+            names.push_back(name);
+        }
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::string> ReadFileToString(const std::string& path) {
+    const int fd = OpenRetry(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string data;
+    if (st.st_size > 0) {
+        data.reserve(static_cast<std::size_t>(st.st_size));
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return data;
+}
+
+void WriteFileAtomic(const std::string& path, std::string_view data) {
+    // Through a symbolic link the file it points to is replaced, not the link.
+    std::string target = path;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        const auto resolved = std::filesystem::weakly_canonical(path, ec);
+        if (!ec) {
+            target = resolved.string();
+        }
+    }
+    const std::string folder = ExtractFileDir(target).empty() ? "." : ExtractFileDir(target);
+    const std::string name = ExtractFileName(target);
+    auto fail = [&](int err, const std::string& temp) {
+        if (!temp.empty()) {
+            ::unlink(temp.c_str());
+        }
+        throw Exception("cannot write " + path + ": " + ErrnoText(err));
+    };
+    if (name.empty()) {
+        fail(EISDIR, std::string());
+    }
+
+    std::string temp;
+    const int fd = CreateTemp(folder, name, temp);
+    if (fd < 0) {
+        fail(errno, std::string());
+    }
+    // An existing file keeps its permissions.
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        (void)::fchmod(fd, st.st_mode & 07777);
+    }
+    if (!WriteAll(fd, data) || ::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        fail(err, temp);
+    }
+    if (::close(fd) != 0) {
+        fail(errno, temp);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        fail(errno, temp);
+    }
+    // Make the rename itself durable; a failure here loses nothing written.
+    const int dirFd = OpenRetry(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+std::optional<TFileStamp> GetFileStamp(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    TFileStamp stamp;
+    stamp.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                    static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    stamp.size = static_cast<std::int64_t>(st.st_size);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    return stamp;
+}
+
+TFolderLock::TFolderLock(const std::string& folder) {
+    fd_ = OpenRetry(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd_ < 0) {
+        return;
+    }
+    int r;
+    do {
+        r = ::flock(fd_, LOCK_EX);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+TFolderLock::~TFolderLock() {
+    if (fd_ >= 0) {
+        ::close(fd_); // releases the lock
+    }
+}
+
+TMappedFile::~TMappedFile() {
+    Close();
+}
+
+bool TMappedFile::Open(const std::string& path) {
+    Close();
+    const int fd = OpenRetry(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    if (st.st_size > 0) {
+        void* p =
+            ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p == MAP_FAILED) {
+            ::close(fd);
+            return false;
+        }
+        data_ = static_cast<const std::uint8_t*>(p);
+        size_ = static_cast<std::size_t>(st.st_size);
+    }
+    ::close(fd);
+    open_ = true;
+    return true;
+}
+
+void TMappedFile::Close() {
+    if (data_ != nullptr) {
+        ::munmap(const_cast<std::uint8_t*>(data_), size_);
+    }
+    data_ = nullptr;
+    size_ = 0;
+    open_ = false;
+}
+
+} // namespace lexmend
