@@ -72,6 +72,7 @@ void TMainParsingEngine::SetSplitApostrophes(bool Value) {
 
 void TMainParsingEngine::Initialize(TControlParser* Parser, int Mode) {
     parser_ = Parser;
+    pastEndLimit_ = false;
     if (!parser_) {
         return;
     }
@@ -120,6 +121,9 @@ void TMainParsingEngine::GetNextWord(std::string& Word) {
     }
     for (;;) {
         Word.clear();
+        if (pastEndLimit_) {
+            return;
+        }
         // Look for the start of a word.
         char c = '\0';
         for (;;) {
@@ -144,7 +148,9 @@ void TMainParsingEngine::GetNextWord(std::string& Word) {
         bool periodWord = false;
         for (;;) {
             if (!parser_->MoveNext()) {
-                if (!keepIncompleteLastWord_) {
+                if (keepIncompleteLastWord_) {
+                    pastEndLimit_ = true;
+                } else {
                     Word.clear();
                 }
                 break;

@@ -97,6 +97,9 @@ private:
     bool midWordPeriods_ = true;
     bool keepIncompleteLastWord_ = false;
     bool splitApostrophes_ = false;
+    // Set when a kept incomplete word ended at the end limit: the cursor then
+    // stands beyond it and the next call delivers the empty word.
+    bool pastEndLimit_ = false;
 };
 
 } // namespace lexmend
