@@ -1,0 +1,679 @@
+#include "platform/Registry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+
+namespace lexmend {
+
+namespace {
+
+// --- the tree of one root ----------------------------------------------------
+
+struct TRegValue {
+    std::string name;
+    TRegDataType type = TRegDataType::rdString;
+    std::string text;        // rdString: the value; rdUnknown: the raw data after "="
+    std::int32_t number = 0; // rdInteger
+};
+
+struct TRegKey {
+    std::string name;
+    std::vector<TRegValue> values;
+    std::vector<TRegKey> subkeys;
+};
+
+bool SameName(std::string_view a, std::string_view b) {
+    return TCodePage::Active().SameText(a, b);
+}
+
+std::vector<std::string> SplitPath(std::string_view path) {
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i <= path.size()) {
+        const std::size_t end = std::min(path.find('\\', i), path.size());
+        if (end > i) {
+            parts.emplace_back(path.substr(i, end - i));
+        }
+        i = end + 1;
+    }
+    return parts;
+}
+
+std::string JoinKeyPath(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& p : parts) {
+        if (!out.empty()) {
+            out += '\\';
+        }
+        out += p;
+    }
+    return out;
+}
+
+TRegKey* FindSubkey(TRegKey& key, std::string_view name) {
+    for (TRegKey& sub : key.subkeys) {
+        if (SameName(sub.name, name)) {
+            return &sub;
+        }
+    }
+    return nullptr;
+}
+
+TRegKey* FindKey(TRegKey& root, const std::vector<std::string>& parts) {
+    TRegKey* key = &root;
+    for (const std::string& p : parts) {
+        key = FindSubkey(*key, p);
+        if (key == nullptr) {
+            return nullptr;
+        }
+    }
+    return key;
+}
+
+const TRegKey* FindKey(const TRegKey& root, const std::vector<std::string>& parts) {
+    return FindKey(const_cast<TRegKey&>(root), parts);
+}
+
+// The key at `parts`, created with its missing parents; `created` tells.
+TRegKey& EnsureKey(TRegKey& root, const std::vector<std::string>& parts, bool& created) {
+    TRegKey* key = &root;
+    for (const std::string& p : parts) {
+        TRegKey* sub = FindSubkey(*key, p);
+        if (sub == nullptr) {
+            key->subkeys.push_back(TRegKey{p, {}, {}});
+            sub = &key->subkeys.back();
+            created = true;
+        }
+        key = sub;
+    }
+    return *key;
+}
+
+const TRegValue* FindValue(const TRegKey& key, std::string_view name) {
+    for (const TRegValue& v : key.values) {
+        if (SameName(v.name, name)) {
+            return &v;
+        }
+    }
+    return nullptr;
+}
+
+// --- REGEDIT4 text -------------------------------------------------------------
+
+const char* RootName(HKEY root) {
+    return root == HKEY_LOCAL_MACHINE ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
+
+void AppendQuoted(std::string& out, std::string_view s) {
+    out += '"';
+    for (char c : s) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void AppendKey(std::string& out, const TRegKey& key, const std::string& path, bool isRoot) {
+    if (!isRoot || !key.values.empty()) {
+        out += '[';
+        out += path;
+        out += "]\n";
+        for (const TRegValue& v : key.values) {
+            if (v.name.empty()) {
+                out += '@';
+            } else {
+                AppendQuoted(out, v.name);
+            }
+            out += '=';
+            switch (v.type) {
+            case TRegDataType::rdString:
+                AppendQuoted(out, v.text);
+                break;
+            case TRegDataType::rdInteger: {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "dword:%08x", static_cast<std::uint32_t>(v.number));
+                out += hex;
+                break;
+            }
+            case TRegDataType::rdUnknown:
+                out += v.text;
+                break;
+            }
+            out += '\n';
+        }
+        out += '\n';
+    }
+    for (const TRegKey& sub : key.subkeys) {
+        AppendKey(out, sub, path + "\\" + sub.name, false);
+    }
+}
+
+std::string Serialize(const TRegKey& root, HKEY rootKey) {
+    std::string out = "REGEDIT4\n\n";
+    AppendKey(out, root, RootName(rootKey), true);
+    return out;
+}
+
+// Reads a quoted string at s[i] (at the opening quote); false when malformed.
+bool ParseQuoted(std::string_view s, std::size_t& i, std::string& out) {
+    if (i >= s.size() || s[i] != '"') {
+        return false;
+    }
+    ++i;
+    out.clear();
+    while (i < s.size()) {
+        const char c = s[i++];
+        if (c == '"') {
+            return true;
+        }
+        if (c == '\\' && i < s.size()) {
+            const char e = s[i++];
+            switch (e) {
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '\\':
+            case '"':
+                out += e;
+                break;
+            default: // not an escape: both characters stand
+                out += '\\';
+                out += e;
+            }
+        } else {
+            out += c;
+        }
+    }
+    return false;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && SameName(s.substr(0, prefix.size()), prefix);
+}
+
+// Parses a store file; on failure returns false and the failing line number.
+bool Parse(std::string_view text, HKEY rootKey, TRegKey& root, int& badLine) {
+    root = TRegKey{};
+    std::vector<std::string_view> lines;
+    for (std::size_t i = 0; i <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', i), text.size());
+        lines.push_back(text.substr(i, end - i));
+        i = end + 1;
+    }
+    if (!lines.empty() && lines[0].substr(0, 3) == "\xEF\xBB\xBF") {
+        lines[0].remove_prefix(3);
+    }
+    const std::string rootName = RootName(rootKey);
+    bool header = false;
+    TRegKey* key = nullptr;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        badLine = static_cast<int>(n) + 1;
+        std::string_view line = Trim(lines[n]);
+        if (line.empty() || line.front() == ';') {
+            continue;
+        }
+        if (!header) {
+            if (line != "REGEDIT4") {
+                return false;
+            }
+            header = true;
+            continue;
+        }
+        if (line.front() == '[') {
+            if (line.back() != ']') {
+                return false;
+            }
+            const std::string_view path = line.substr(1, line.size() - 2);
+            if (!StartsWithNoCase(path, rootName) ||
+                (path.size() > rootName.size() && path[rootName.size()] != '\\')) {
+                return false;
+            }
+            bool created = false;
+            key = &EnsureKey(root, SplitPath(path.substr(rootName.size())), created);
+            continue;
+        }
+        if (key == nullptr) {
+            return false;
+        }
+        TRegValue value;
+        std::size_t i = 0;
+        if (line.front() == '@') {
+            i = 1;
+        } else if (!ParseQuoted(line, i, value.name)) {
+            return false;
+        }
+        if (i >= line.size() || line[i] != '=') {
+            return false;
+        }
+        std::string_view data = line.substr(i + 1);
+        if (!data.empty() && data.front() == '"') {
+            std::size_t j = 0;
+            if (!ParseQuoted(data, j, value.text) || !Trim(data.substr(j)).empty()) {
+                return false;
+            }
+            value.type = TRegDataType::rdString;
+        } else if (data.substr(0, 6) == "dword:") {
+            const std::string_view hex = data.substr(6);
+            if (hex.empty() || hex.size() > 8 ||
+                hex.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
+                return false;
+            }
+            value.type = TRegDataType::rdInteger;
+            value.number = static_cast<std::int32_t>(
+                static_cast<std::uint32_t>(std::strtoul(std::string(hex).c_str(), nullptr, 16)));
+        } else if (data.substr(0, 3) == "hex") {
+            // Binary and other kinds this store does not use: kept as they
+            // stand, continuation lines included, and written back unchanged.
+            std::string raw(data);
+            while (!raw.empty() && raw.back() == '\\' && n + 1 < lines.size()) {
+                raw += "\n  ";
+                raw += Trim(lines[++n]);
+            }
+            value.type = TRegDataType::rdUnknown;
+            value.text = std::move(raw);
+        } else {
+            return false;
+        }
+        bool replaced = false;
+        for (TRegValue& v : key->values) {
+            if (SameName(v.name, value.name)) {
+                value.name = v.name;
+                v = std::move(value);
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            key->values.push_back(std::move(value));
+        }
+    }
+    return header || Trim(text).empty();
+}
+
+// --- the store files -------------------------------------------------------------
+
+std::string StorePath(HKEY root) {
+    return JoinPath(TRegistry::StoreFolder(), std::string(RootName(root)) + ".reg");
+}
+
+struct TSnapshot {
+    std::string path;
+    std::optional<TFileStamp> stamp;
+    bool valid = true;
+    int badLine = 0;
+    std::shared_ptr<const TRegKey> tree;
+};
+
+std::mutex g_cacheLock;
+std::map<HKEY, TSnapshot> g_cache;
+
+// The parsed file as it is now; a file that does not parse reads as empty
+// (`valid` false). Parses only when the file's stamp has changed.
+TSnapshot Load(HKEY root) {
+    TSnapshot snap;
+    snap.path = StorePath(root);
+    snap.stamp = GetFileStamp(snap.path);
+    {
+        std::lock_guard guard(g_cacheLock);
+        auto it = g_cache.find(root);
+        if (it != g_cache.end() && it->second.path == snap.path && it->second.stamp == snap.stamp &&
+            snap.stamp) {
+            return it->second;
+        }
+    }
+    auto tree = std::make_shared<TRegKey>();
+    if (snap.stamp) {
+        const std::optional<std::string> text = ReadFileToString(snap.path);
+        if (!text) {
+            snap.valid = false;
+        } else if (!Parse(*text, root, *tree, snap.badLine)) {
+            snap.valid = false;
+            *tree = TRegKey{};
+        }
+        // The stamp read before the contents: a later change shows as a new stamp.
+    }
+    snap.tree = std::move(tree);
+    if (snap.stamp) {
+        std::lock_guard guard(g_cacheLock);
+        g_cache[root] = snap;
+    }
+    return snap;
+}
+
+// Applies one change to the store under the folder lock: re-read, change,
+// replace atomically. `change` returns whether it changed anything.
+void Modify(HKEY root, const std::function<bool(TRegKey&)>& change) {
+    const std::string folder = TRegistry::StoreFolder();
+    if (!ForceDirectories(folder)) {
+        throw Exception("cannot create the registry folder " + folder +
+                        ": check that it can be written");
+    }
+    TFolderLock lock(folder);
+    if (!lock.Locked()) {
+        throw Exception("cannot lock the registry folder " + folder +
+                        ": check that it can be read");
+    }
+    TSnapshot snap = Load(root);
+    if (!snap.valid && snap.badLine == 0) {
+        throw Exception("cannot read the registry file " + snap.path +
+                        ": check its permissions, nothing was written");
+    }
+    if (!snap.valid) {
+        throw Exception("the registry file " + snap.path + " is damaged (line " +
+                        std::to_string(snap.badLine) +
+                        "); repair or remove it, nothing was written");
+    }
+    TRegKey tree = *snap.tree;
+    if (!change(tree)) {
+        return;
+    }
+    WriteFileAtomic(snap.path, Serialize(tree, root));
+    TSnapshot fresh;
+    fresh.path = snap.path;
+    fresh.stamp = GetFileStamp(snap.path);
+    fresh.tree = std::make_shared<const TRegKey>(std::move(tree));
+    std::lock_guard guard(g_cacheLock);
+    g_cache[root] = std::move(fresh);
+}
+
+const TRegKey* KeyIn(const TSnapshot& snap, const std::string& path) {
+    return FindKey(*snap.tree, SplitPath(path));
+}
+
+} // namespace
+
+TRegistry::TRegistry(HKEY root) : root_(root) {}
+
+TRegistry::~TRegistry() = default;
+
+void TRegistry::SetRootKey(HKEY root) {
+    CloseKey();
+    root_ = root;
+}
+
+std::string TRegistry::Resolve(std::string_view key) const {
+    std::vector<std::string> parts;
+    if (key.empty() || key.front() != '\\') {
+        if (open_) {
+            parts = SplitPath(current_);
+        }
+    }
+    for (std::string& p : SplitPath(key)) {
+        parts.push_back(std::move(p));
+    }
+    return JoinKeyPath(parts);
+}
+
+bool TRegistry::OpenKey(std::string_view key, bool canCreate) {
+    const std::string path = Resolve(key);
+    if (KeyIn(Load(root_), path) == nullptr) {
+        if (!canCreate) {
+            return false;
+        }
+        const std::vector<std::string> parts = SplitPath(path);
+        Modify(root_, [&](TRegKey& tree) {
+            bool created = false;
+            EnsureKey(tree, parts, created);
+            return created;
+        });
+    }
+    open_ = true;
+    readOnly_ = false;
+    current_ = path;
+    return true;
+}
+
+bool TRegistry::OpenKeyReadOnly(std::string_view key) {
+    const std::string path = Resolve(key);
+    if (KeyIn(Load(root_), path) == nullptr) {
+        return false;
+    }
+    open_ = true;
+    readOnly_ = true;
+    current_ = path;
+    return true;
+}
+
+void TRegistry::CloseKey() {
+    open_ = false;
+    readOnly_ = false;
+    current_.clear();
+}
+
+bool TRegistry::KeyExists(std::string_view key) {
+    return KeyIn(Load(root_), Resolve(key)) != nullptr;
+}
+
+bool TRegistry::CreateKey(std::string_view key) {
+    const std::vector<std::string> parts = SplitPath(Resolve(key));
+    Modify(root_, [&](TRegKey& tree) {
+        bool created = false;
+        EnsureKey(tree, parts, created);
+        return created;
+    });
+    return true;
+}
+
+bool TRegistry::DeleteKey(std::string_view key) {
+    std::vector<std::string> parts = SplitPath(Resolve(key));
+    if (parts.empty()) {
+        return false; // the root itself
+    }
+    if (KeyIn(Load(root_), JoinKeyPath(parts)) == nullptr) {
+        return false;
+    }
+    const std::string name = parts.back();
+    parts.pop_back();
+    bool deleted = false;
+    Modify(root_, [&](TRegKey& tree) {
+        TRegKey* parent = FindKey(tree, parts);
+        if (parent == nullptr) {
+            return false;
+        }
+        for (auto it = parent->subkeys.begin(); it != parent->subkeys.end(); ++it) {
+            if (SameName(it->name, name)) {
+                parent->subkeys.erase(it);
+                deleted = true;
+                return true;
+            }
+        }
+        return false;
+    });
+    return deleted;
+}
+
+bool TRegistry::ValueExists(std::string_view name) {
+    const TRegKey* key = KeyIn(Load(root_), current_);
+    return key != nullptr && FindValue(*key, name) != nullptr;
+}
+
+bool TRegistry::DeleteValue(std::string_view name) {
+    if (!open_ || readOnly_) {
+        return false;
+    }
+    const std::vector<std::string> parts = SplitPath(current_);
+    bool deleted = false;
+    Modify(root_, [&](TRegKey& tree) {
+        TRegKey* key = FindKey(tree, parts);
+        if (key == nullptr) {
+            return false;
+        }
+        for (auto it = key->values.begin(); it != key->values.end(); ++it) {
+            if (SameName(it->name, name)) {
+                key->values.erase(it);
+                deleted = true;
+                return true;
+            }
+        }
+        return false;
+    });
+    return deleted;
+}
+
+TRegDataType TRegistry::GetDataType(std::string_view name) {
+    const TSnapshot snap = Load(root_);
+    const TRegKey* key = KeyIn(snap, current_);
+    const TRegValue* value = key != nullptr ? FindValue(*key, name) : nullptr;
+    return value != nullptr ? value->type : TRegDataType::rdUnknown;
+}
+
+std::string TRegistry::ReadString(std::string_view name) {
+    const TSnapshot snap = Load(root_);
+    const TRegKey* key = KeyIn(snap, current_);
+    const TRegValue* value = key != nullptr ? FindValue(*key, name) : nullptr;
+    if (value == nullptr) {
+        return std::string();
+    }
+    if (value->type != TRegDataType::rdString) {
+        throw Exception("Invalid data type for '" + std::string(name) + "'");
+    }
+    return value->text;
+}
+
+std::int32_t TRegistry::ReadInteger(std::string_view name) {
+    const TSnapshot snap = Load(root_);
+    const TRegKey* key = KeyIn(snap, current_);
+    const TRegValue* value = key != nullptr ? FindValue(*key, name) : nullptr;
+    if (value == nullptr) {
+        throw Exception("Failed to get data for '" + std::string(name) + "'");
+    }
+    if (value->type != TRegDataType::rdInteger) {
+        throw Exception("Invalid data type for '" + std::string(name) + "'");
+    }
+    return value->number;
+}
+
+bool TRegistry::ReadBool(std::string_view name) {
+    return ReadInteger(name) != 0;
+}
+
+std::optional<std::int32_t> TRegistry::TryReadInteger(std::string_view name) {
+    const TSnapshot snap = Load(root_);
+    const TRegKey* key = KeyIn(snap, current_);
+    const TRegValue* value = key != nullptr ? FindValue(*key, name) : nullptr;
+    if (value == nullptr || value->type != TRegDataType::rdInteger) {
+        return std::nullopt;
+    }
+    return value->number;
+}
+
+namespace {
+
+void WriteValue(HKEY root, bool open, bool readOnly, const std::string& current,
+                std::string_view name, TRegValue value) {
+    if (!open || readOnly) {
+        throw Exception("Failed to set data for '" + std::string(name) +
+                        "': no registry key is open for writing");
+    }
+    value.name = std::string(name);
+    const std::vector<std::string> parts = SplitPath(current);
+    Modify(root, [&](TRegKey& tree) {
+        // A key another process deleted meanwhile is made again: the write
+        // must not be lost.
+        bool created = false;
+        TRegKey& key = EnsureKey(tree, parts, created);
+        for (TRegValue& v : key.values) {
+            if (SameName(v.name, value.name)) {
+                if (v.type == value.type && v.text == value.text && v.number == value.number) {
+                    return created;
+                }
+                value.name = v.name; // keeps its first spelling and place
+                v = value;
+                return true;
+            }
+        }
+        key.values.push_back(value);
+        return true;
+    });
+}
+
+} // namespace
+
+void TRegistry::WriteString(std::string_view name, std::string_view value) {
+    TRegValue v;
+    v.type = TRegDataType::rdString;
+    v.text = std::string(value);
+    WriteValue(root_, open_, readOnly_, current_, name, std::move(v));
+}
+
+void TRegistry::WriteInteger(std::string_view name, std::int32_t value) {
+    TRegValue v;
+    v.type = TRegDataType::rdInteger;
+    v.number = value;
+    WriteValue(root_, open_, readOnly_, current_, name, std::move(v));
+}
+
+void TRegistry::WriteBool(std::string_view name, bool value) {
+    WriteInteger(name, value ? 1 : 0);
+}
+
+void TRegistry::GetValueNames(TStringList& names) {
+    names.Clear();
+    const TSnapshot snap = Load(root_);
+    if (const TRegKey* key = KeyIn(snap, current_)) {
+        names.BeginUpdate();
+        for (const TRegValue& v : key->values) {
+            names.Add(v.name);
+        }
+        names.EndUpdate();
+    }
+}
+
+void TRegistry::GetKeyNames(TStringList& names) {
+    names.Clear();
+    const TSnapshot snap = Load(root_);
+    if (const TRegKey* key = KeyIn(snap, current_)) {
+        names.BeginUpdate();
+        for (const TRegKey& sub : key->subkeys) {
+            names.Add(sub.name);
+        }
+        names.EndUpdate();
+    }
+}
+
+std::string TRegistry::StoreFolder() {
+    const char* dir = std::getenv("LEXMEND_REGISTRY_DIR");
+    if (dir != nullptr && *dir != '\0') {
+        return ExcludeTrailingPathDelimiter(dir);
+    }
+    return JoinPath(AppDataFolder(), "lexmend");
+}
+
+} // namespace lexmend
