@@ -51,14 +51,18 @@ std::string ExtraLetters(std::int32_t language) {
         extra += Bytes({0xB2, 0xA2, 0xB1, 0xA1, 0xBC, 0xAC, 0xB6, 0xA6});
     }
     if (language == 1045) { // Polish, Windows-1250
-        extra += Bytes({0xB9, 0xE6, 0xEA, 0xB3, 0xB3, 0xF1, 0xF3, 0x9C, 0xBF, 0x9F,
-                        0xA5, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0x8C, 0xAF, 0x8F});
+        extra += Bytes({0xB9, 0xE6, 0xEA, 0xB3, 0xB3, 0xF1, 0xF3, 0x9C, 0xBF, 0x9F, 0xA5, 0xC6,
+                        0xCA, 0xA3, 0xD1, 0xD3, 0x8C, 0xAF, 0x8F});
     }
     return extra;
 }
 
-bool IsAllLower(std::string_view s) { return AnsiLowerCase(s) == s; }
-bool IsAllUpper(std::string_view s) { return AnsiUpperCase(s) == s; }
+bool IsAllLower(std::string_view s) {
+    return AnsiLowerCase(s) == s;
+}
+bool IsAllUpper(std::string_view s) {
+    return AnsiUpperCase(s) == s;
+}
 
 } // namespace
 
@@ -90,8 +94,8 @@ void TSuggestionsGenerator::SetKinds(std::uint8_t kinds) {
     defaultKinds_ = false;
 }
 
-void TSuggestionsGenerator::Generate(std::string_view word, int maximum,
-                                     const TCandidateTest& test, TStringList* list) {
+void TSuggestionsGenerator::Generate(std::string_view word, int maximum, const TCandidateTest& test,
+                                     TStringList* list) {
     if (maximum == -1) {
         maximum = 65535;
     }

@@ -1,0 +1,1011 @@
+#include "engine/ZelvikSpell3Base.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+#include "dictionaries/DictionaryUtil.h"
+#include "dictionaries/PathMacros.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+
+namespace lexmend {
+
+namespace {
+
+bool IsEnglish(std::int32_t language) {
+    return (language & 0xFF) == 9;
+}
+
+// True when the whole word reads as a decimal number ("3.5", "42", "1e3").
+bool IsFloat(std::string_view s) {
+    if (s.empty()) {
+        return false;
+    }
+    const char c = s.front();
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-')) {
+        return false;
+    }
+    double value = 0;
+    const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
+    return result.ec == std::errc() && result.ptr == s.data() + s.size();
+}
+
+void* DistanceObject(int distance) {
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(distance));
+}
+
+} // namespace
+
+// ---- construction ---------------------------------------------------------------
+
+TZelvikSpell3Base::TZelvikSpell3Base()
+    : engine_(std::make_unique<TMainParsingEngine>()),
+      generator_(std::make_unique<TSuggestionsGenerator>()),
+      phonetics_(std::make_unique<TPhoneticsMap>()),
+      internalDictionary_(std::make_unique<TCustomDictionary>()),
+      ownerThread_(std::this_thread::get_id()) {
+    config_ = std::make_unique<TZelvikConfig>(this);
+    BindEngine();
+    configDictionaryDir_.Add("%AppDir%");
+    configDictionaryDir_.OnChange = [this](TStringList&) { DictionaryDirChanged(); };
+    configDefaultMain_.Add("American.zvm");
+    dictionaryFolders_.Add("%AppDir%");
+}
+
+TZelvikSpell3Base::~TZelvikSpell3Base() {
+    // The configuration saves itself through this component: it goes first.
+    config_.reset();
+    configDictionaryDir_.OnChange = nullptr;
+}
+
+void TZelvikSpell3Base::BindEngine() {
+    engine_->OnCharacter = [this](char ch, TControlParser* parser, bool& skip) {
+        EngineCharacter(ch, parser, skip);
+    };
+    engine_->OnWordFound = [this](const std::string& word, TControlParser* parser, bool& again) {
+        EngineWordFound(word, parser, again);
+    };
+}
+
+void TZelvikSpell3Base::SetParsingEngine(std::unique_ptr<TParsingEngine> engine) {
+    if (!engine) {
+        return;
+    }
+    TDictionaryChange change(*this);
+    engine_ = std::move(engine);
+    BindEngine();
+    RebuildIgnoreRules(true);
+}
+
+void TZelvikSpell3Base::SetSuggestionsGenerator(std::unique_ptr<TSuggestionsGenerator> generator) {
+    if (generator) {
+        std::lock_guard guard(suggestMutex_);
+        generator_ = std::move(generator);
+    }
+}
+
+void TZelvikSpell3Base::SetPhoneticsMap(std::unique_ptr<TPhoneticsMap> map) {
+    if (map) {
+        std::lock_guard guard(suggestMutex_);
+        phonetics_ = std::move(map);
+    }
+}
+
+// ---- properties --------------------------------------------------------------------
+
+void TZelvikSpell3Base::SetConfigStorage(TConfigStorage value) {
+    configStorage_ = value;
+    ReloadConfig();
+}
+
+void TZelvikSpell3Base::SetConfigID(const std::string& value) {
+    configId_ = value;
+    ReloadConfig();
+}
+
+void TZelvikSpell3Base::SetConfigFilename(const std::string& value) {
+    configFilename_ = value;
+    if (configStorage_ == TConfigStorage::csFile) {
+        ReloadConfig();
+    }
+}
+
+void TZelvikSpell3Base::SetConfigRegistryKey(const std::string& value) {
+    configRegistryKey_ = value;
+    if (configStorage_ == TConfigStorage::csRegistry) {
+        ReloadConfig();
+    }
+}
+
+void TZelvikSpell3Base::SetConfigDictionaryDir(const TStringList& value) {
+    TDictionaryChange change(*this);
+    auto handler = std::move(configDictionaryDir_.OnChange);
+    configDictionaryDir_.OnChange = nullptr;
+    configDictionaryDir_.Assign(value);
+    configDictionaryDir_.OnChange = std::move(handler);
+    RebuildFolders();
+}
+
+void TZelvikSpell3Base::SetConfigDefaultMain(const TStringList& value) {
+    configDefaultMain_.Assign(value);
+}
+
+void TZelvikSpell3Base::SetConfigDefaultCustom(const TStringList& value) {
+    configDefaultCustom_.Assign(value);
+}
+
+void TZelvikSpell3Base::SetKeepDictionariesActive(bool value) {
+    keepDictionariesActive_ = value;
+    if (!value) {
+        DeactivateDictionaries();
+    }
+}
+
+void TZelvikSpell3Base::SetMappingDictionaryName(const std::string& value) {
+    if (value == mappingDictionaryName_) {
+        return;
+    }
+    TDictionaryChange change(*this);
+    mappingDictionaryName_ = value;
+    mappingDictionary_.reset();
+    if (!mainDictionaries_.empty()) {
+        ActivateDictionaries();
+    }
+}
+
+void TZelvikSpell3Base::SetSuggestionsLearning(bool value) {
+    if (value == suggestionsLearning_) {
+        return;
+    }
+    TDictionaryChange change(*this);
+    learningDictionary_.reset();
+    suggestionsLearning_ = value;
+    if (value && config_->ConfigReady()) {
+        ActivateDictionaries();
+    }
+}
+
+void TZelvikSpell3Base::SetSuggestionsLearningDict(const std::string& value) {
+    if (value == suggestionsLearningDict_) {
+        return;
+    }
+    TDictionaryChange change(*this);
+    suggestionsLearningDict_ = value;
+    if (learningDictionary_ && suggestionsLearning_) {
+        learningDictionary_.reset();
+        ActivateDictionaries();
+    }
+}
+
+void TZelvikSpell3Base::SetQuoteChars(const std::string& value) {
+    quoteChars_ = value;
+    RebuildIgnoreRules(true);
+}
+
+int TZelvikSpell3Base::PhoneticMaxDistance() const {
+    return phonetics_->MaxDistance();
+}
+void TZelvikSpell3Base::SetPhoneticMaxDistance(int value) {
+    std::lock_guard guard(suggestMutex_);
+    phonetics_->SetMaxDistance(value);
+}
+int TZelvikSpell3Base::PhoneticDivisor() const {
+    return phonetics_->DistanceDivisor();
+}
+void TZelvikSpell3Base::SetPhoneticDivisor(int value) {
+    std::lock_guard guard(suggestMutex_);
+    phonetics_->SetDistanceDivisor(value);
+}
+int TZelvikSpell3Base::PhoneticDepth() const {
+    return phonetics_->PrefixDepth();
+}
+void TZelvikSpell3Base::SetPhoneticDepth(int value) {
+    std::lock_guard guard(suggestMutex_);
+    phonetics_->SetStartDepth(value);
+}
+
+// ---- reading the set ----------------------------------------------------------------
+
+template <class Question> auto TZelvikSpell3Base::Ask(Question&& question) {
+    if (lock_.Held() != TDictionaryLock::THeld::None) {
+        return question();
+    }
+    for (;;) {
+        {
+            TDictionaryLock::TRead read(lock_);
+            if (ready_.load() && config_->ConfigReady()) {
+                return question();
+            }
+        }
+        TDictionaryLock::TWrite write(lock_);
+        MakeReady();
+    }
+}
+
+void TZelvikSpell3Base::MakeReady() {
+    config_->SetConfigLoaded(true);
+    for (auto& d : mainDictionaries_) {
+        d->SetMapped(true);
+    }
+    for (auto* list : {&customDictionaries_, &msWordDictionaries_}) {
+        for (auto& d : *list) {
+            d->SetContentLoaded(true);
+        }
+    }
+    for (TCustomDictionary* d : {activeCustom_.get(), mappingDictionary_.get(),
+                                 learningDictionary_.get(), internalDictionary_.get()}) {
+        if (d != nullptr) {
+            d->SetContentLoaded(true);
+        }
+    }
+    ready_.store(true);
+}
+
+// Under the shared lock only what MakeReady mapped or loaded is read: a
+// dictionary that failed to load would otherwise try again, which writes.
+bool TZelvikSpell3Base::CanRead(TMainDictionary& d) const {
+    return d.Mapped() || lock_.Held() != TDictionaryLock::THeld::Shared;
+}
+
+bool TZelvikSpell3Base::CanRead(TCustomDictionary& d) const {
+    return d.ContentLoaded() || lock_.Held() != TDictionaryLock::THeld::Shared;
+}
+
+TControlParser* TZelvikSpell3Base::QuestionParser() const {
+    return std::this_thread::get_id() == ownerThread_ ? CurrentParser : nullptr;
+}
+
+bool TZelvikSpell3Base::MainKnows(std::size_t index, const std::string& word) {
+    TMainDictionary& d = *mainDictionaries_[index];
+    if (CanRead(d) && d.IsWord(word)) {
+        mainHits_[index]->fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    return false;
+}
+
+bool TZelvikSpell3Base::InMainDictionaries(const std::string& word) {
+    for (std::size_t i = 0; i < mainDictionaries_.size(); ++i) {
+        if (MainKnows(i, word)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TZelvikSpell3Base::InAnyDictionary(const std::string& word) {
+    if (InMainDictionaries(word)) {
+        return true;
+    }
+    if (activeCustom_ && CanRead(*activeCustom_) && activeCustom_->IsIgnored(word)) {
+        return true;
+    }
+    for (auto* list : {&customDictionaries_, &msWordDictionaries_}) {
+        for (auto& d : *list) {
+            if (CanRead(*d) && d->IsIgnored(word)) {
+                return true;
+            }
+        }
+    }
+    return CanRead(*internalDictionary_) && internalDictionary_->IsIgnored(word);
+}
+
+void TZelvikSpell3Base::AdjustCase(const std::string& word, std::string& adjusted) {
+    adjusted = word;
+    if (word.empty()) {
+        return;
+    }
+    const TCodePage& cp = TCodePage::Active();
+    switch (AllowedCases) {
+    case cmNone:
+        break;
+    case cmInitialCaps:
+        adjusted[0] = cp.Lower(word[0]);
+        break;
+    case cmInitialCapsOrUpcase:
+        if (cp.UpperCase(word) == word) {
+            adjusted = cp.LowerCase(word);
+        } else {
+            adjusted[0] = cp.Lower(word[0]);
+        }
+        break;
+    case cmAnyCase:
+        adjusted = cp.LowerCase(word);
+        break;
+    case cmCustom:
+        if (OnCaseModification) {
+            OnCaseModification(*this, adjusted);
+        }
+        break;
+    }
+}
+
+bool TZelvikSpell3Base::PossessiveOfKnownWord(const std::string& word) {
+    static const std::string_view suffixes[] = {"'s", "'S", "\x92s", "\x92S"};
+    bool possessive = false;
+    for (std::string_view suffix : suffixes) {
+        const auto at = word.find(suffix);
+        if (at != std::string::npos && at + 2 == word.size()) {
+            possessive = true;
+            break;
+        }
+    }
+    if (!possessive) {
+        return false;
+    }
+    const std::string stem = word.substr(0, word.size() - 2);
+    std::string adjusted;
+    AdjustCase(stem, adjusted);
+    for (auto& d : mainDictionaries_) {
+        if (IsEnglish(d->LanguageId()) && CanRead(*d) && (d->IsWord(adjusted) || d->IsWord(stem))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TZelvikSpell3Base::WordExcluded(const std::string& word) {
+    if (activeCustom_ && CanRead(*activeCustom_) && activeCustom_->IsExcluded(word)) {
+        return true;
+    }
+    for (auto& d : customDictionaries_) {
+        if (CanRead(*d) && d->IsExcluded(word)) {
+            return true;
+        }
+    }
+    std::string replacement;
+    return mappingDictionary_ && CanRead(*mappingDictionary_) &&
+           mappingDictionary_->FindCorrection(word, replacement);
+}
+
+bool TZelvikSpell3Base::WordAcceptable(const std::string& word) {
+    if (InAnyDictionary(word)) {
+        return !(UseExcludeWords && WordExcluded(word));
+    }
+    std::string adjusted;
+    AdjustCase(word, adjusted);
+    if (InAnyDictionary(adjusted)) {
+        return !(UseExcludeWords && WordExcluded(adjusted));
+    }
+    return (EnglishLoaded_ && PossessiveOfKnownWord(word)) || IsFloat(word) || word.size() == 1 ||
+           RulesIgnoreWord(word, QuestionParser());
+}
+
+bool TZelvikSpell3Base::IsWordAcceptable(const std::string& word) {
+    return Ask([&] { return WordAcceptable(word); });
+}
+
+bool TZelvikSpell3Base::IsWordExcluded(const std::string& word) {
+    return Ask([&] { return WordExcluded(word); });
+}
+
+bool TZelvikSpell3Base::IsInMainDictionaries(const std::string& word) {
+    return Ask([&] { return InMainDictionaries(word); });
+}
+
+bool TZelvikSpell3Base::IsInAnyDictionary(const std::string& word) {
+    return Ask([&] { return InAnyDictionary(word); });
+}
+
+bool TZelvikSpell3Base::IsPossessiveOfKnownWord(const std::string& word) {
+    return Ask([&] { return PossessiveOfKnownWord(word); });
+}
+
+bool TZelvikSpell3Base::FindAutoCorrection(const std::string& word, std::string& replacement) {
+    return Ask([&] {
+        auto found = [&](TCustomDictionary* d) {
+            return d != nullptr && CanRead(*d) && d->FindCorrection(word, replacement);
+        };
+        if (found(activeCustom_.get()) || found(internalDictionary_.get())) {
+            return true;
+        }
+        for (auto& d : customDictionaries_) {
+            if (found(d.get())) {
+                return true;
+            }
+        }
+        if (MappingAutoReplace && found(mappingDictionary_.get())) {
+            return true;
+        }
+        if (SuggestionsAutoReplace && found(learningDictionary_.get())) {
+            if (WordAcceptable(replacement)) {
+                return true;
+            }
+            replacement.clear();
+        }
+        // "THe" for "The": two capitals typed in a row.
+        if (FixDualCaps && word.size() > 2) {
+            const TCodePage& cp = TCodePage::Active();
+            const std::string rest = word.substr(2);
+            if (cp.LowerCase(rest) == rest && cp.Upper(word[0]) == word[0] &&
+                cp.Upper(word[1]) == word[1]) {
+                replacement = word;
+                replacement[1] = cp.Lower(word[1]);
+                const auto isLetter = [&](char c) { return cp.Lower(c) != cp.Upper(c); };
+                if (replacement != word && isLetter(word[0]) && isLetter(word[1])) {
+                    return WordAcceptable(replacement);
+                }
+            }
+        }
+        return false;
+    });
+}
+
+void TZelvikSpell3Base::SuggestionFilter(std::string_view candidate, bool& accept) {
+    const std::string word(candidate);
+    accept = Ask([&] {
+        std::string adjusted;
+        bool ok;
+        if (PrimaryOnly) {
+            ok = InMainDictionaries(word) ||
+                 (AdjustCase(word, adjusted), InMainDictionaries(adjusted));
+        } else {
+            ok = InAnyDictionary(word) || (AdjustCase(word, adjusted), InAnyDictionary(adjusted));
+        }
+        if (!ok && EnglishLoaded_) {
+            ok = PossessiveOfKnownWord(word);
+        }
+        return ok;
+    });
+}
+
+bool TZelvikSpell3Base::IsRepeatedWord(const std::string& word, TControlParser* parser) {
+    if (parser == nullptr || word.empty()) {
+        return false;
+    }
+    int x = 0, y = 0;
+    parser->GetPosition(x, y);
+    bool repeated = true;
+    for (std::size_t i = 0; i < word.size() + 1 && repeated; ++i) {
+        repeated = parser->MovePrevious();
+    }
+    if (repeated && parser->GetCurrentChar() == ' ') {
+        for (std::size_t i = word.size(); i-- > 0 && repeated;) {
+            repeated = parser->MovePrevious() && parser->GetCurrentChar() == word[i];
+        }
+    } else {
+        repeated = false;
+    }
+    parser->SetPosition(x, y, ppCursor);
+    return repeated;
+}
+
+// ---- suggestions ---------------------------------------------------------------------
+
+int TZelvikSpell3Base::SuggestionDistance(const TStringList& list, int index) {
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(list.Objects(index)));
+}
+
+void TZelvikSpell3Base::Suggest(const std::string& word, int maximum, TStringList& list) {
+    Ask([&] {
+        std::lock_guard guard(suggestMutex_);
+        SuggestLocked(word, maximum, list);
+        return 0;
+    });
+}
+
+void TZelvikSpell3Base::SuggestLocked(const std::string& word, int maximum, TStringList& list) {
+    std::string replacement;
+    if (mappingDictionary_ && CanRead(*mappingDictionary_) &&
+        mappingDictionary_->FindCorrection(word, replacement)) {
+        list.Add(replacement);
+        return;
+    }
+
+    TStringList work;
+    const TSuggestionsGenerator::TCandidateTest test = [this](std::string_view candidate) {
+        bool accept = false;
+        SuggestionFilter(candidate, accept);
+        return accept;
+    };
+    generator_->GenerateWithCase(word, maximum, test, &work);
+    const int generated = work.Count();
+
+    if (PhoneticSuggestions && !mainDictionaries_.empty() && CanRead(*mainDictionaries_[0])) {
+        TMainDictionary& primary = *mainDictionaries_[0];
+        if (phonetics_->RuleLanguage() != primary.LanguageId()) {
+            phonetics_->SetLanguage(primary.LanguageId());
+            if (OnAdjustPhoneticsMap) {
+                OnAdjustPhoneticsMap(*this);
+            }
+        }
+        primary.FindPhoneticCandidates(word, *phonetics_, work);
+        // English rules find too little for some words: try the general table too.
+        if (IsEnglish(phonetics_->RuleLanguage()) && work.Count() < 20) {
+            phonetics_->SetLanguage(0);
+            if (OnAdjustPhoneticsMap) {
+                OnAdjustPhoneticsMap(*this);
+            }
+            primary.FindPhoneticCandidates(word, *phonetics_, work);
+        }
+    }
+
+    for (int i = 0; i < work.Count(); ++i) {
+        work.SetObject(i, DistanceObject(EditDistance(word, work[i])));
+    }
+    for (int i = work.Count() - 1; i >= generated; --i) {
+        if (!phonetics_->DistanceAcceptable(word, SuggestionDistance(work, i))) {
+            work.Delete(i);
+        }
+    }
+
+    if (learningDictionary_ && CanRead(*learningDictionary_)) {
+        if (learningDictionary_->FindCorrection(word, replacement)) {
+            int at = -1;
+            for (int i = 0; i < work.Count(); ++i) {
+                if (work[i] == replacement) {
+                    at = i;
+                    break;
+                }
+            }
+            if (at >= 0) {
+                work.SetObject(at, DistanceObject(0));
+            } else if (WordAcceptable(replacement)) {
+                work.InsertObject(0, replacement, DistanceObject(0));
+            }
+        }
+        // A word chosen before wins among equals.
+        for (int i = 0; i < work.Count(); ++i) {
+            const int d = SuggestionDistance(work, i);
+            work.SetObject(
+                i, DistanceObject(learningDictionary_->IsIgnored(work[i]) ? 2 * d - 1 : 2 * d));
+        }
+    }
+
+    const int n = work.Count();
+    for (int j = 0; j + 1 < n; ++j) {
+        for (int l = j + 1; l < n; ++l) {
+            if (SuggestionDistance(work, l) < SuggestionDistance(work, j)) {
+                work.Exchange(l, j);
+            }
+        }
+    }
+    if (maximum >= 0) {
+        while (work.Count() > maximum) {
+            work.Delete(work.Count() - 1);
+        }
+    }
+    list.Assign(work);
+}
+
+void TZelvikSpell3Base::GetSuggestions(const std::string& word, TStringList& list) {
+    Suggest(word, MaxSuggestions, list);
+}
+
+void TZelvikSpell3Base::LearnReplacement(const std::string& word, const std::string& replacement) {
+    TDictionaryChange change(*this);
+    config_->SetConfigLoaded(true);
+    if (learningDictionary_) {
+        learningDictionary_->AddCorrection(word, replacement);
+        learningDictionary_->AddIgnored(replacement);
+    }
+}
+
+// ---- ignore rules ----------------------------------------------------------------------
+
+void TZelvikSpell3Base::AddIgnoreRule(std::unique_ptr<TParserIgnore> rule) {
+    TDictionaryChange change(*this);
+    rules_.Add(std::move(rule));
+}
+
+void TZelvikSpell3Base::ClearIgnoreRules() {
+    TDictionaryChange change(*this);
+    rules_.Clear();
+}
+
+bool TZelvikSpell3Base::RulesIgnoreWord(const std::string& word, TControlParser* parser) {
+    return rules_.IgnoreWord(word, parser);
+}
+
+bool TZelvikSpell3Base::RulesIgnoreLine(const std::string& line) {
+    return rules_.IgnoreLine(line);
+}
+
+void TZelvikSpell3Base::EngineCharacter(char ch, TControlParser* parser, bool& skip) {
+    if (rules_.IgnoreAtCharacter(ch, parser)) {
+        skip = true;
+    }
+}
+
+void TZelvikSpell3Base::EngineWordFound(const std::string& word, TControlParser* parser,
+                                        bool& again) {
+    if (rules_.IgnoreAfterWord(word, parser)) {
+        again = true;
+    }
+}
+
+void TZelvikSpell3Base::RebuildIgnoreRules(bool force) {
+    if (loading_) {
+        return;
+    }
+    TDictionaryChange change(*this);
+    const std::uint16_t word = config_->CurrentOptions();
+    if (word == CachedOptions && !force) {
+        return;
+    }
+    CachedOptions = word;
+    rules_.Clear();
+    const TSpellOptions options = TSpellOptions::FromWord(word);
+    rules_.AddStandardRules(options, quoteChars_);
+    PrimaryOnly = options.Contains(soPrimaryOnly);
+    PromptRepeated = options.Contains(soRepeated);
+    FixDualCaps = options.Contains(soDUalCaps);
+    liveSpelling_ = options.Contains(soLiveSpelling);
+    liveCorrect_ = options.Contains(soLiveCorrect);
+    if (OnAddCustomIgnore) {
+        OnAddCustomIgnore(*this);
+    }
+}
+
+// ---- the dictionary set --------------------------------------------------------------------
+
+void TZelvikSpell3Base::RebuildFolders() {
+    dictionaryFolders_.Assign(configDictionaryDir_);
+    if (config_->ConfigReady()) {
+        dictionaryFolders_.AddStrings(config_->AddedDictionaryFolders());
+    }
+    ForgetFileCaches();
+}
+
+void TZelvikSpell3Base::ForgetFileCaches() {
+    mainFiles_.Clear();
+    customFiles_.Clear();
+    msWordFiles_.Clear();
+    mainFilesValid_ = customFilesValid_ = msWordFilesValid_ = false;
+}
+
+void TZelvikSpell3Base::ActivateDictionaries() {
+    TDictionaryChange change(*this);
+    EnglishLoaded_ = false;
+    ReorderCountdown = 100;
+
+    mainDictionaries_.clear();
+    mainHits_.clear();
+    const TStringList mainNames = config_->ConfiguredMainDictionaries();
+    for (const std::string& name : mainNames) {
+        if (auto d = OpenMainDictionary(name)) {
+            EnglishLoaded_ = EnglishLoaded_ || IsEnglish(d->LanguageId());
+            mainDictionaries_.push_back(std::move(d));
+            mainHits_.push_back(std::make_unique<std::atomic<std::uint32_t>>(0));
+        }
+    }
+
+    customDictionaries_.clear();
+    const std::string activePath = config_->ActiveCustomPath();
+    const TStringList customNames = config_->ConfiguredCustomDictionaries();
+    for (const std::string& name : customNames) {
+        if (name != activePath) {
+            if (auto d = OpenCustomDictionary(name)) {
+                customDictionaries_.push_back(std::move(d));
+            }
+        }
+    }
+
+    msWordDictionaries_.clear();
+    const TStringList wordNames = config_->ConfiguredWordDictionaries();
+    for (const std::string& name : wordNames) {
+        if (auto d = OpenMSWordCustomDictionary(name)) {
+            msWordDictionaries_.push_back(std::move(d));
+        }
+    }
+
+    activeCustom_.reset();
+    if (!activePath.empty()) {
+        activeCustom_ = OpenCustomDictionary(activePath);
+    }
+
+    if (!mappingDictionary_ && !mappingDictionaryName_.empty()) {
+        mappingDictionary_ = OpenCustomDictionary(mappingDictionaryName_);
+    }
+    if (!learningDictionary_ && suggestionsLearning_) {
+        learningDictionary_ = OpenCustomDictionary(suggestionsLearningDict_);
+    }
+    if (OnDictionariesChanged) {
+        OnDictionariesChanged(*this);
+    }
+}
+
+void TZelvikSpell3Base::DeactivateDictionaries() {
+    if (keepDictionariesActive_ || Checking) {
+        return;
+    }
+    TDictionaryChange change(*this);
+    config_->Save();
+    for (auto& d : mainDictionaries_) {
+        d->SetMapped(false);
+    }
+    if (activeCustom_) {
+        activeCustom_->SetContentLoaded(false);
+    }
+    for (auto& d : customDictionaries_) {
+        d->SetContentLoaded(false);
+    }
+    if (learningDictionary_) {
+        learningDictionary_->SetContentLoaded(false);
+    }
+}
+
+void TZelvikSpell3Base::ConfigChanged(bool reload) {
+    TDictionaryChange change(*this);
+    RebuildFolders();
+    if (reload) {
+        const std::string before = activeCustom_ ? activeCustom_->DictionaryFile() : std::string();
+        const bool hadActive = activeCustom_ != nullptr;
+        ActivateDictionaries();
+        // Undo entries of Add and Auto-Correct refer to the old active dictionary.
+        if (!activeCustom_ || !hadActive || activeCustom_->DictionaryFile() != before) {
+            ClearUndo();
+        }
+    }
+    RebuildIgnoreRules(false);
+    if (OnConfigChanged) {
+        OnConfigChanged(*this);
+    }
+}
+
+void TZelvikSpell3Base::DictionaryDirChanged() {
+    if (loading_) {
+        return;
+    }
+    // Before the configuration is loaded nothing is open: the folders are
+    // enough, and the first question loads and activates.
+    if (!config_->ConfigReady()) {
+        TDictionaryChange change(*this);
+        RebuildFolders();
+        return;
+    }
+    ConfigChanged(true);
+}
+
+int TZelvikSpell3Base::GetPrimaryLanguage() {
+    return mainDictionaries_.empty() ? 0 : mainDictionaries_.front()->LanguageId();
+}
+
+void TZelvikSpell3Base::ReorderMainDictionaries() {
+    TDictionaryChange change(*this);
+    config_->SetConfigLoaded(true);
+    if (mainDictionaries_.size() >= 2) {
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < mainDictionaries_.size(); ++i) {
+            if (mainHits_[i]->load() > mainHits_[best]->load()) {
+                best = i;
+            }
+        }
+        std::rotate(mainDictionaries_.begin(), mainDictionaries_.begin() + best,
+                    mainDictionaries_.begin() + best + 1);
+        std::rotate(mainHits_.begin(), mainHits_.begin() + best, mainHits_.begin() + best + 1);
+    }
+    if (!mainDictionaries_.empty()) {
+        {
+            std::lock_guard guard(suggestMutex_);
+            generator_->SetLanguage(mainDictionaries_.front()->LanguageId());
+        }
+        if (auto* engine = dynamic_cast<TMainParsingEngine*>(engine_.get())) {
+            engine->SetSplitApostrophes((generator_->GeneratorLanguage() & 0xFF) == 12);
+        }
+    }
+}
+
+void TZelvikSpell3Base::ReloadConfig() {
+    TDictionaryChange change(*this);
+    config_->Reload();
+}
+
+std::uint32_t TZelvikSpell3Base::MainDictionaryHits(std::size_t index) const {
+    return index < mainHits_.size() ? mainHits_[index]->load() : 0;
+}
+
+void TZelvikSpell3Base::SetLoading(bool value) {
+    loading_ = value;
+}
+
+// ---- dictionary files ---------------------------------------------------------------------
+
+std::string TZelvikSpell3Base::ExpandPath(std::string_view path) const {
+    return lexmend::ExpandPath(path, configId_);
+}
+
+std::string TZelvikSpell3Base::ExpandConfigID(std::string_view path) const {
+    return lexmend::ExpandConfigID(path, configId_);
+}
+
+std::unique_ptr<TMainDictionary> TZelvikSpell3Base::OpenMainDictionary(const std::string& name) {
+    return lexmend::OpenMainDictionary(name, dictionaryFolders_, configId_);
+}
+
+std::unique_ptr<TCustomDictionary>
+TZelvikSpell3Base::OpenCustomDictionary(const std::string& name) {
+    TDictionaryChange change(*this);
+    std::unique_ptr<TCustomDictionary> dictionary;
+    if (OnCreateCustomDictionary) {
+        OnCreateCustomDictionary(*this, dictionary);
+    }
+    if (!dictionary) {
+        dictionary = std::make_unique<TCustomDictionary>();
+    }
+    // A bare name that no folder holds yet goes to the first folder that can
+    // be written, so that added words are not lost in a read-only %AppDir%.
+    const std::string path = ResolveCustomDictionaryPath(name, dictionaryFolders_, configId_);
+    // Another instance on the same file must have written its changes first.
+    for (auto& d : customDictionaries_) {
+        if (d->DictionaryFile() == path) {
+            d->Save();
+        }
+    }
+    if (activeCustom_ && activeCustom_->DictionaryFile() == path) {
+        activeCustom_->Save();
+    }
+    if (!dictionary->SetDictionaryFile(path)) {
+        return nullptr;
+    }
+    return dictionary;
+}
+
+std::unique_ptr<TCustomDictionary>
+TZelvikSpell3Base::OpenMSWordCustomDictionary(const std::string& fileName) {
+    return LoadTextDictionary(fileName);
+}
+
+void TZelvikSpell3Base::NewCustomDictionary(const std::string& name) {
+    TDictionaryChange change(*this);
+    const std::string fileName = ChangeFileExt(ExtractFileName(name), ".zvu");
+    if (auto d = OpenCustomDictionary(fileName)) {
+        d->SetHasChanges(true);
+        d->Save();
+    }
+    TStringList& list = config_->ConfiguredCustomDictionaries();
+    if (list.IndexOf(fileName) < 0) {
+        list.Add(fileName);
+    }
+    customFilesValid_ = false;
+}
+
+bool TZelvikSpell3Base::RenameCustomDictionary(const std::string& oldName,
+                                               const std::string& newName) {
+    TDictionaryChange change(*this);
+    if (oldName == newName || GetCustomDictionaryFiles().IndexOf(oldName) < 0) {
+        return false;
+    }
+    auto d = OpenCustomDictionary(oldName);
+    if (!d) {
+        return false;
+    }
+    const std::string newFile = ChangeFileExt(newName, ".zvu");
+    const std::string oldPath = d->DictionaryFile();
+    const std::string newPath = ExtractFilePath(oldPath) + newFile;
+    if (FileExists(newPath) || !TCustomDictionary::CheckDictionaryFile(newPath)) {
+        return false;
+    }
+    d->SetHasChanges(true);
+    d->Save();
+    d.reset();
+    if (!RenameFile(oldPath, newPath)) {
+        return false;
+    }
+    TStringList& list = config_->ConfiguredCustomDictionaries();
+    const int at = list.IndexOf(oldName);
+    if (at >= 0) {
+        list.Delete(at);
+    }
+    list.Add(newFile);
+    if (config_->ActiveCustomName() == oldName) {
+        config_->SetActiveCustom(newFile);
+    }
+    customFilesValid_ = false;
+    return true;
+}
+
+void TZelvikSpell3Base::DeleteCustomDictionary(const std::string& name) {
+    TDictionaryChange change(*this);
+    SetCustomDictionaryListed(name, false);
+    customFilesValid_ = false;
+    std::string path;
+    if (auto d = OpenCustomDictionary(name)) {
+        path = d->DictionaryFile();
+    }
+    if (!path.empty() && FileExists(path)) {
+        DeleteFile(path);
+    }
+}
+
+void TZelvikSpell3Base::SetCustomDictionaryListed(const std::string& name, bool inUse) {
+    TDictionaryChange change(*this);
+    TStringList& list = config_->ConfiguredCustomDictionaries();
+    const int at = list.IndexOf(name);
+    if (at >= 0) {
+        if (inUse) {
+            return;
+        }
+        list.Delete(at);
+        if (config_->ActiveCustomName() == name) {
+            config_->SetActiveCustom(list.Empty() ? std::string() : list[0]);
+        }
+    } else if (inUse && OpenCustomDictionary(name)) {
+        list.Add(name);
+    }
+}
+
+void TZelvikSpell3Base::SetMSWordCustomListed(const std::string& path, bool inUse) {
+    TDictionaryChange change(*this);
+    TStringList& list = config_->ConfiguredWordDictionaries();
+    const int at = list.IndexOf(path);
+    if (!inUse && at >= 0) {
+        list.Delete(at);
+    } else if (inUse && at < 0 && FileExists(path)) {
+        list.Add(path);
+    }
+}
+
+void TZelvikSpell3Base::FindDictionaryFiles(std::string_view extension, TStringList& list) {
+    if (!config_->ConfigReady()) {
+        TDictionaryChange change(*this);
+        config_->SetConfigLoaded(true);
+    }
+    lexmend::FindDictionaryFiles(dictionaryFolders_, extension, configId_, list);
+}
+
+const TStringList& TZelvikSpell3Base::GetMainDictionaryFiles() {
+    if (!mainFilesValid_) {
+        mainFiles_.Clear();
+        FindDictionaryFiles("zvm", mainFiles_);
+        mainFilesValid_ = true;
+    }
+    return mainFiles_;
+}
+
+const TStringList& TZelvikSpell3Base::GetCustomDictionaryFiles() {
+    if (!customFilesValid_) {
+        customFiles_.Clear();
+        FindDictionaryFiles("zvu", customFiles_);
+        const std::string active = config_->ActiveCustomPath();
+        if (!active.empty() && customFiles_.IndexOf(active) < 0) {
+            customFiles_.Insert(0, active);
+        }
+        customFilesValid_ = true;
+    }
+    return customFiles_;
+}
+
+const TStringList& TZelvikSpell3Base::GetMSWordCustomDictionaryFiles() {
+    if (!msWordFilesValid_) {
+        msWordFiles_.Clear();
+        FindMSWordCustomDictionaryFiles(msWordFiles_);
+        msWordFilesValid_ = true;
+    }
+    return msWordFiles_;
+}
+
+void TZelvikSpell3Base::ClearUndo() {
+    UndoList.clear();
+}
+
+// ---- IConfigOwner --------------------------------------------------------------------------
+
+void TZelvikSpell3Base::ReadConfigString(const std::string& configId, const std::string& key,
+                                         const std::string& defaultValue, std::string& value) {
+    if (OnConfigReadString) {
+        OnConfigReadString(*this, configId, key, defaultValue, value);
+    }
+}
+
+void TZelvikSpell3Base::WriteConfigString(const std::string& configId, const std::string& key,
+                                          const std::string& value) {
+    if (OnConfigWriteString) {
+        OnConfigWriteString(*this, configId, key, value);
+    }
+}
+
+void TZelvikSpell3Base::ConfigLoaded() {
+    if (OnConfigLoaded) {
+        OnConfigLoaded(*this);
+    }
+}
+
+void TZelvikSpell3Base::ConfigSaved() {
+    if (OnConfigSaved) {
+        OnConfigSaved(*this);
+    }
+}
+
+} // namespace lexmend

@@ -1,0 +1,387 @@
+// The spell checker component: the dictionary set built from the stored
+// configuration, the ignore rules, the single-word decisions, suggestions and
+// learning, and the run state a check run works with.
+//
+// Threads: everything runs on the thread that made the component, except
+// IsWordAcceptable and IsWordExcluded, which another thread may ask at any
+// time. The dictionary set is guarded by a reader-writer lock: questions
+// read under the shared lock once every dictionary is mapped and loaded;
+// changes (words added through LockDictionaries, ReloadConfig, activation,
+// release, the property setters) hold it exclusively. A question from
+// another thread sees no run parser.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "dictionaries/CustomDictionary.h"
+#include "dictionaries/MainDictionary.h"
+#include "dictionaries/PhoneticsMap.h"
+#include "dictionaries/SuggestionsGenerator.h"
+#include "dictionaries/ZelvikConfig.h"
+#include "engine/ControlParser.h"
+#include "engine/DictionaryLock.h"
+#include "engine/ParserIgnoreList.h"
+#include "engine/ParsingEngine.h"
+#include "engine/SpellCheckerTypes.h"
+#include "engine/SpellTypes.h"
+#include "platform/StringList.h"
+
+namespace lexmend {
+
+class TForm;
+
+// One undo entry of a check run.
+struct TZelvikUndo {
+    int X = 0;
+    int Y = 0;
+    std::string Word;
+    std::string Replacement;
+    TSpellAction Action = saIgnore;
+    bool Automatic = false;
+    int Data = 0;
+};
+
+class TZelvikSpell3Base : public IConfigOwner {
+public:
+    TZelvikSpell3Base();
+    ~TZelvikSpell3Base() override;
+    TZelvikSpell3Base(const TZelvikSpell3Base&) = delete;
+    TZelvikSpell3Base& operator=(const TZelvikSpell3Base&) = delete;
+
+    // While set, the component is being given its stored settings: the
+    // ignore rules are not rebuilt and folder changes activate nothing.
+    void SetLoading(bool value);
+    bool Loading() const { return loading_; }
+
+    // ---- owned parts ---------------------------------------------------------
+    TParsingEngine& ParsingEngine() { return *engine_; }
+    TSuggestionsGenerator& SuggestionsGenerator() { return *generator_; }
+    TPhoneticsMap& PhoneticsMap() { return *phonetics_; }
+    TZelvikConfig& Config() { return *config_; }
+    // A null argument is ignored; the old part is freed.
+    virtual void SetParsingEngine(std::unique_ptr<TParsingEngine> engine);
+    virtual void SetSuggestionsGenerator(std::unique_ptr<TSuggestionsGenerator> generator);
+    virtual void SetPhoneticsMap(std::unique_ptr<TPhoneticsMap> map);
+
+    // ---- configuration properties (IConfigOwner) ---------------------------
+    TConfigStorage ConfigStorage() const override { return configStorage_; }
+    virtual void SetConfigStorage(TConfigStorage value);
+    std::string ConfigID() const override { return configId_; }
+    virtual void SetConfigID(const std::string& value);
+    std::string ConfigFilename() const override { return configFilename_; }
+    virtual void SetConfigFilename(const std::string& value);
+    std::string ConfigRegistryKey() const override { return configRegistryKey_; }
+    virtual void SetConfigRegistryKey(const std::string& value);
+    // Dictionary folders before the configuration's added ones; editing the
+    // list in place rebuilds the set (DictionaryDirChanged).
+    TStringList& ConfigDictionaryDir() { return configDictionaryDir_; }
+    virtual void SetConfigDictionaryDir(const TStringList& value);
+    bool ConfigUseMSWordCustom() const override { return configUseMSWordCustom_; }
+    void SetConfigUseMSWordCustom(bool value) { configUseMSWordCustom_ = value; }
+    const TStringList& ConfigDefaultMain() const override { return configDefaultMain_; }
+    virtual void SetConfigDefaultMain(const TStringList& value);
+    const TStringList& ConfigDefaultCustom() const override { return configDefaultCustom_; }
+    virtual void SetConfigDefaultCustom(const TStringList& value);
+    std::string ConfigDefaultActiveCustom() const override { return configDefaultActiveCustom_; }
+    void SetConfigDefaultActiveCustom(const std::string& value) {
+        configDefaultActiveCustom_ = value;
+    }
+    // The first-run options, as their 16-bit word (the configuration's form).
+    TSpellOptionsWord ConfigDefaultOptions() const override { return configDefaultOptions_.Word(); }
+    TSpellOptions ConfigDefaultOptionSet() const { return configDefaultOptions_; }
+    void SetConfigDefaultOptions(TSpellOptions value) { configDefaultOptions_ = value; }
+    bool ConfigDefaultUseMSWordCustom() const override { return configDefaultUseMSWordCustom_; }
+    void SetConfigDefaultUseMSWordCustom(bool value) { configDefaultUseMSWordCustom_ = value; }
+
+    // Store-only settings (what the configuration dialog offers, help, dialog
+    // placement, the end of a run, limits and word rules).
+    TSpellOptions ConfigAvailableOptions{soUpcase, soNumbers, soPrimaryOnly, soRepeated,
+                                         soDUalCaps};
+    std::string ConfigUserOption1, ConfigUserOption2, ConfigUserOption3, ConfigUserOption4;
+    std::string HelpFile;
+    int HelpCtxSpellDialog = 0, HelpCtxConfigDialog = 0, HelpCtxDictionariesDialog = 0,
+        HelpCtxDictionaryEditDialog = 0;
+    bool SuggestionsAutoReplace = false;
+    TSpellDialogInitialPos DialogInitialPos = ipLastUserPos;
+    TSpellDialogAvoidPos DialogSelectionAvoid = saAvoid;
+    bool DialogShowImmediate = false;
+    bool DialogShowModal = false;
+    TSpellEndMessage EndMessage = emExceptCancel;
+    TSpellEndPosition EndCursorPosition = epOriginal;
+    bool EndMessageWordCount = false;
+    int MaxUndo = -1;
+    int MaxSuggestions = -1;
+    bool SynchronousCheck = true;
+    bool UseHourglassCursor = true;
+    TSpellDialogCommands CommandsVisible = TSpellDialogCommands::All();
+    TSpellDialogCommands CommandsEnabled = TSpellDialogCommands::All();
+    bool PhoneticSuggestions = true;
+    bool MappingAutoReplace = true;
+    bool UseExcludeWords = true;
+    bool UseAutoCorrectFirst = false;
+    bool RecheckReplacedWords = true;
+    bool ResumeFromLastPosition = true;
+    TCaseModification AllowedCases = cmInitialCapsOrUpcase;
+    TSpellLanguageType UILanguage = ltEnglish;
+    TSpellUI UIType = suiSilent;
+
+    // ---- settings with side effects on the dictionary set ------------------
+    bool KeepDictionariesActive() const { return keepDictionariesActive_; }
+    virtual void SetKeepDictionariesActive(bool value);
+    const std::string& MappingDictionaryName() const { return mappingDictionaryName_; }
+    virtual void SetMappingDictionaryName(const std::string& value);
+    bool SuggestionsLearning() const { return suggestionsLearning_; }
+    virtual void SetSuggestionsLearning(bool value);
+    const std::string& SuggestionsLearningDict() const { return suggestionsLearningDict_; }
+    virtual void SetSuggestionsLearningDict(const std::string& value);
+    const std::string& QuoteChars() const { return quoteChars_; }
+    virtual void SetQuoteChars(const std::string& value);
+    int PhoneticMaxDistance() const;
+    virtual void SetPhoneticMaxDistance(int value);
+    int PhoneticDivisor() const;
+    virtual void SetPhoneticDivisor(int value);
+    int PhoneticDepth() const;
+    virtual void SetPhoneticDepth(int value);
+    // Copies of soLiveSpelling and soLiveCorrect, set by RebuildIgnoreRules.
+    bool LiveSpelling() const { return liveSpelling_; }
+    bool LiveCorrect() const { return liveCorrect_; }
+
+    // ---- events ----------------------------------------------------------------
+    std::function<void(TZelvikSpell3Base&, std::string& Word)> OnCaseModification;
+    std::function<void(TZelvikSpell3Base&, std::unique_ptr<TCustomDictionary>& Dictionary)>
+        OnCreateCustomDictionary;
+    std::function<void(TZelvikSpell3Base&)> OnDictionariesChanged;
+    std::function<void(TZelvikSpell3Base&)> OnAddCustomIgnore;
+    std::function<void(TZelvikSpell3Base&)> OnConfigChanged;
+    std::function<void(TZelvikSpell3Base&)> OnConfigLoaded;
+    std::function<void(TZelvikSpell3Base&)> OnConfigSaved;
+    std::function<void(TZelvikSpell3Base&, const std::string& ConfigID, const std::string& Key,
+                       const std::string& Default, std::string& Value)>
+        OnConfigReadString;
+    std::function<void(TZelvikSpell3Base&, const std::string& ConfigID, const std::string& Key,
+                       const std::string& Value)>
+        OnConfigWriteString;
+    std::function<void(TZelvikSpell3Base&)> OnAdjustPhoneticsMap;
+    // Run events, raised by the check run.
+    std::function<void(TZelvikSpell3Base&, const std::string& Word, TWordCheckType& CheckType,
+                       std::string& Replacement)>
+        OnWordCheck;
+    std::function<void(TZelvikSpell3Base&, const std::string& Word, bool Repeated)> OnPromptWord;
+    std::function<void(TZelvikSpell3Base&, bool Before, const std::string& Replacement, int State)>
+        OnParserReplaceWord;
+    std::function<void(TZelvikSpell3Base&, bool Before, int State)> OnParserIgnoreWord;
+    std::function<void(TZelvikSpell3Base&, int UndoState, TSpellAction UndoAction, int UndoData)>
+        OnParserUndoLast;
+    std::function<void(TZelvikSpell3Base&)> OnBeforeChange;
+    std::function<void(TZelvikSpell3Base&)> OnCompleteCheck;
+
+    // ---- single-word questions -------------------------------------------------
+    // May be asked from another thread (see the top of this file).
+    virtual bool IsWordAcceptable(const std::string& word);
+    virtual bool IsWordExcluded(const std::string& word);
+    virtual bool IsInMainDictionaries(const std::string& word);
+    virtual bool IsInAnyDictionary(const std::string& word);
+    virtual bool IsPossessiveOfKnownWord(const std::string& word);
+    virtual void AdjustCase(const std::string& word, std::string& adjusted);
+    virtual bool FindAutoCorrection(const std::string& word, std::string& replacement);
+    // The candidate test of the suggestions.
+    virtual void SuggestionFilter(std::string_view candidate, bool& accept);
+    // Right after `word` was read, with the cursor on the character after it:
+    // is the same word written just before it, one blank apart?
+    virtual bool IsRepeatedWord(const std::string& word, TControlParser* parser);
+
+    // ---- suggestions and learning ----------------------------------------------
+    // Ranked suggestions (each entry's object holds its distance); a maximum
+    // of -1 means no limit.
+    virtual void Suggest(const std::string& word, int maximum, TStringList& list);
+    virtual void GetSuggestions(const std::string& word, TStringList& list);
+    virtual void LearnReplacement(const std::string& word, const std::string& replacement);
+    // The distance Suggest gave an entry of its list.
+    static int SuggestionDistance(const TStringList& list, int index);
+
+    // ---- ignore rules ------------------------------------------------------------
+    virtual void AddIgnoreRule(std::unique_ptr<TParserIgnore> rule);
+    virtual void ClearIgnoreRules();
+    virtual bool RulesIgnoreWord(const std::string& word, TControlParser* parser);
+    virtual bool RulesIgnoreLine(const std::string& line);
+    virtual void RebuildIgnoreRules(bool force);
+    const TParserIgnoreList& IgnoreRules() const { return rules_; }
+
+    // ---- the dictionary set -------------------------------------------------------
+    virtual void ActivateDictionaries();
+    virtual void DeactivateDictionaries();
+    void ConfigChanged(bool reload) override;
+    virtual void DictionaryDirChanged();
+    virtual int GetPrimaryLanguage();
+    virtual void ReorderMainDictionaries();
+    // Saves and loads the configuration again, under the exclusive lock.
+    virtual void ReloadConfig();
+    // Holds the dictionary set exclusively for the life of the object, for a
+    // caller that changes the words of a dictionary while another thread may
+    // ask questions. Questions on the holding thread still work.
+    class TDictionaryChange {
+    public:
+        explicit TDictionaryChange(TZelvikSpell3Base& owner) : write_(owner.lock_) {
+            owner.SetChanged();
+        }
+
+    private:
+        TDictionaryLock::TWrite write_;
+    };
+    [[nodiscard]] TDictionaryChange LockDictionaries() { return TDictionaryChange(*this); }
+
+    const std::vector<std::unique_ptr<TMainDictionary>>& MainDictionaries() const {
+        return mainDictionaries_;
+    }
+    const std::vector<std::unique_ptr<TCustomDictionary>>& CustomDictionaries() const {
+        return customDictionaries_;
+    }
+    const std::vector<std::unique_ptr<TCustomDictionary>>& MSWordDictionaries() const {
+        return msWordDictionaries_;
+    }
+    TCustomDictionary* ActiveCustomDictionary() const { return activeCustom_.get(); }
+    TCustomDictionary* MappingDictionary() const { return mappingDictionary_.get(); }
+    TCustomDictionary* LearningDictionary() const { return learningDictionary_.get(); }
+    TCustomDictionary& InternalDictionary() { return *internalDictionary_; }
+    // ConfigDictionaryDir followed by the configuration's added folders.
+    const TStringList& DictionaryFolders() const { return dictionaryFolders_; }
+    bool EnglishLoaded() const { return EnglishLoaded_; }
+    // Words the main dictionary at `index` confirmed since it was opened.
+    std::uint32_t MainDictionaryHits(std::size_t index) const;
+
+    // ---- dictionary files -----------------------------------------------------------
+    virtual std::string ExpandPath(std::string_view path) const;
+    virtual std::string ExpandConfigID(std::string_view path) const;
+    virtual std::unique_ptr<TMainDictionary> OpenMainDictionary(const std::string& name);
+    virtual std::unique_ptr<TCustomDictionary> OpenCustomDictionary(const std::string& name);
+    virtual std::unique_ptr<TCustomDictionary>
+    OpenMSWordCustomDictionary(const std::string& fileName);
+    virtual void NewCustomDictionary(const std::string& name);
+    virtual bool RenameCustomDictionary(const std::string& oldName, const std::string& newName);
+    virtual void DeleteCustomDictionary(const std::string& name);
+    virtual void SetCustomDictionaryListed(const std::string& name, bool inUse);
+    virtual void SetMSWordCustomListed(const std::string& path, bool inUse);
+    virtual void FindDictionaryFiles(std::string_view extension, TStringList& list);
+    virtual const TStringList& GetMainDictionaryFiles();
+    virtual const TStringList& GetCustomDictionaryFiles();
+    const TStringList& GetMSWordCustomDictionaryFiles() override;
+
+    // ---- undo -------------------------------------------------------------------------
+    bool CanUndo() const { return !UndoList.empty(); }
+    virtual void ClearUndo();
+
+    // ---- IConfigOwner --------------------------------------------------------------------
+    void ReadConfigString(const std::string& configId, const std::string& key,
+                          const std::string& defaultValue, std::string& value) override;
+    void WriteConfigString(const std::string& configId, const std::string& key,
+                           const std::string& value) override;
+    void ConfigLoaded() override;
+    void ConfigSaved() override;
+
+    // Run state of a check run.
+    TControlParser* CurrentParser = nullptr;
+    bool OwnsParser = true;
+    bool Checking = false;
+    bool Cancelled = false;
+    bool ChangesMade = false;
+    std::string CurrentWord;
+    std::string PreviousWord;
+    bool IsRepeated = false;
+    std::int32_t WordCount = 0;
+    std::int32_t ReorderCountdown = 100;
+    std::int32_t StartCursorX = 0;
+    std::int32_t StartCursorY = 0;
+    bool MultiPart = false;
+    bool HideDialogAtEnd = true;
+    bool PrimaryOnly = false;
+    bool PromptRepeated = true;
+    bool FixDualCaps = true;
+    std::uint16_t CachedOptions = 0;
+    std::vector<std::unique_ptr<TZelvikUndo>> UndoList;
+
+protected:
+    // Runs `question` under the shared lock once the set is ready to be read
+    // without loading anything.
+    template <class Question> auto Ask(Question&& question);
+    // Loads the configuration and maps and loads every dictionary of the set.
+    void MakeReady();
+    // The run parser, for questions asked on the component's own thread.
+    TControlParser* QuestionParser() const;
+
+    bool CanRead(TMainDictionary& d) const;
+    bool CanRead(TCustomDictionary& d) const;
+    bool MainKnows(std::size_t index, const std::string& word);
+    bool InMainDictionaries(const std::string& word);
+    bool InAnyDictionary(const std::string& word);
+    bool PossessiveOfKnownWord(const std::string& word);
+    bool WordAcceptable(const std::string& word);
+    bool WordExcluded(const std::string& word);
+    void SuggestLocked(const std::string& word, int maximum, TStringList& list);
+    void BindEngine();
+    void EngineCharacter(char ch, TControlParser* parser, bool& skip);
+    void EngineWordFound(const std::string& word, TControlParser* parser, bool& again);
+    void RebuildFolders();
+    void ForgetFileCaches();
+    // Marks the set as needing MakeReady before the next shared read.
+    void SetChanged() { ready_.store(false); }
+
+private:
+    std::unique_ptr<TParsingEngine> engine_;
+    std::unique_ptr<TSuggestionsGenerator> generator_;
+    std::unique_ptr<TPhoneticsMap> phonetics_;
+    std::unique_ptr<TZelvikConfig> config_;
+    std::unique_ptr<TCustomDictionary> internalDictionary_;
+    TParserIgnoreList rules_;
+
+    std::vector<std::unique_ptr<TMainDictionary>> mainDictionaries_;
+    std::vector<std::unique_ptr<std::atomic<std::uint32_t>>> mainHits_;
+    std::vector<std::unique_ptr<TCustomDictionary>> customDictionaries_;
+    std::vector<std::unique_ptr<TCustomDictionary>> msWordDictionaries_;
+    std::unique_ptr<TCustomDictionary> activeCustom_;
+    std::unique_ptr<TCustomDictionary> mappingDictionary_;
+    std::unique_ptr<TCustomDictionary> learningDictionary_;
+    bool EnglishLoaded_ = false;
+
+    TStringList dictionaryFolders_;
+    TStringList mainFiles_, customFiles_, msWordFiles_;
+    bool mainFilesValid_ = false, customFilesValid_ = false, msWordFilesValid_ = false;
+
+    TConfigStorage configStorage_ = TConfigStorage::csRegistry;
+    std::string configId_ = "%UserName%";
+    std::string configFilename_ = "%AppDir%/Spell.cfg";
+    std::string configRegistryKey_ = "Software\\Zelvikon Software\\%AppName%";
+    TStringList configDictionaryDir_;
+    bool configUseMSWordCustom_ = true;
+    TStringList configDefaultMain_;
+    TStringList configDefaultCustom_;
+    std::string configDefaultActiveCustom_ = "%ConfigID%.zvu";
+    TSpellOptions configDefaultOptions_{soLiveSpelling,  soLiveCorrect, soInternet,
+                                        soAbbreviations, soRepeated,    soDUalCaps};
+    bool configDefaultUseMSWordCustom_ = false;
+
+    bool keepDictionariesActive_ = false;
+    std::string mappingDictionaryName_;
+    bool suggestionsLearning_ = true;
+    std::string suggestionsLearningDict_ = "%AppDir%/%UserName%_sp.zvl";
+    std::string quoteChars_ = ">";
+    bool liveSpelling_ = true;
+    bool liveCorrect_ = true;
+    bool loading_ = false;
+
+    TDictionaryLock lock_;
+    std::atomic<bool> ready_{false};
+    // Suggest keeps per-call state in the generator, the phonetic map and
+    // the dictionary's phonetic search.
+    std::mutex suggestMutex_;
+    std::thread::id ownerThread_;
+};
+
+} // namespace lexmend
