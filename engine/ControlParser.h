@@ -7,9 +7,11 @@
 
 #include "engine/SpellTypes.h"
 
-namespace lexmend {
-
+namespace lexmend::ui {
 class TWinControl;
+} // namespace lexmend::ui
+
+namespace lexmend {
 
 // What SetPosition sets.
 enum TParserPositionKind : int {
@@ -28,8 +30,8 @@ enum TSpellCheckMode : int {
 
 class TControlParser {
 public:
-    // A rectangle in screen coordinates; (-1, -1, -1, -1) when the parser has
-    // no screen presence.
+    // A rectangle in screen coordinates (the fields of ui::TRect); (-1, -1,
+    // -1, -1) when the parser has no screen presence.
     struct TRect {
         int Left = -1;
         int Top = -1;
@@ -82,7 +84,7 @@ public:
 class TControlParser2 : public TControlParser {
 public:
     // The control the parser works on.
-    virtual TWinControl* GetControl() = 0;
+    virtual ui::TWinControl* GetControl() = 0;
 };
 
 } // namespace lexmend
