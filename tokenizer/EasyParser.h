@@ -1,0 +1,116 @@
+// The rule-driven lexer's rule language and tables. A rule file declares
+// states ("State=NAME[, CaseSensitive]") and token classes ("Token=NAME") and
+// lists rules "STATE PATTERN NEWSTATE TOKEN"; assigning the rules compiles
+// them into one table per state, with 256 buckets by first character.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tokenizer/EasyRegExpr.h"
+#include "tokenizer/FastStringList.h"
+
+namespace lexmend {
+
+class TStringList;
+
+// '0'-'9', 'A'-'Z', '_', 'a'-'z': the characters of a reserved word.
+bool IsWordChar(unsigned char c);
+
+// A compiled pattern with the rule it leads to.
+class TEasyParserRegExpr : public TEasyRegExpr {
+public:
+    TEasyParserRegExpr(std::string_view mask, bool caseSensitive, const TEasyRule& rule)
+        : TEasyRegExpr(mask, caseSensitive), Rule(rule) {}
+    TEasyRule Rule;
+};
+
+// One bucket of a state: its literals, sorted, and its patterns in filing
+// order (tried from the last filed to the first).
+class TEasyParserRule {
+public:
+    explicit TEasyParserRule(bool caseSensitive) : Literals(caseSensitive) {}
+    TFastStringList Literals;
+    std::vector<const TEasyParserRegExpr*> Patterns;
+};
+
+class TEasyParserState {
+public:
+    explicit TEasyParserState(bool caseSensitive) : CaseSensitive(caseSensitive) {}
+
+    // The bucket of character code c, created when missing.
+    TEasyParserRule& Bucket(unsigned char c);
+
+    bool CaseSensitive;
+    std::array<std::unique_ptr<TEasyParserRule>, 256> Buckets;
+    // The rules of pattern "$", in filing order; the last one applies.
+    std::vector<TEasyRule> EndOfLineRules;
+    // Owns the compiled patterns the buckets point to.
+    std::vector<std::unique_ptr<TEasyParserRegExpr>> RegExprs;
+};
+
+struct TEasyStateName {
+    std::string Name;
+    bool CaseSensitive = false;
+};
+
+// The parser's descriptive texts; none of them affects tokenizing.
+class TCustomEasyParser {
+public:
+    virtual ~TCustomEasyParser() = default;
+
+    // Texts of header comment lines ("// Language: Pascal"), by header word:
+    // "Language", "Author", "Version", "Copyright", and "Address" for a line
+    // holding an e-mail or web address.
+    const std::vector<std::pair<std::string, std::string>>& Descriptions() const {
+        return descriptions_;
+    }
+    std::string Description(std::string_view word) const;
+    std::string Language() const { return Description("Language"); }
+    const std::string& Delimiters() const { return delimiters_; }
+    // The file-wide "CaseSensitive" line.
+    bool CaseSensitive() const { return caseSensitive_; }
+
+protected:
+    std::vector<std::pair<std::string, std::string>> descriptions_;
+    std::string delimiters_;
+    bool caseSensitive_ = false;
+};
+
+class TEasyParser : public TCustomEasyParser {
+public:
+    // Assigning the rules rebuilds every table. An invalid pattern throws
+    // Exception "MASK is invalid mask at (POS)" and leaves the tables as
+    // they were.
+    void SetRules(const std::vector<std::string>& rules);
+    void SetRules(const TStringList& rules);
+    const std::vector<std::string>& Rules() const { return rules_; }
+
+    const std::vector<TEasyStateName>& StateNames() const { return stateNames_; }
+    const std::vector<std::string>& TokenNames() const { return tokenNames_; }
+    // Index of a declared name, compared without regard to letter case, or -1.
+    int StateIndex(std::string_view name) const;
+    int TokenIndex(std::string_view name) const;
+
+    // The table of state index, or nullptr when no rule built it.
+    const TEasyParserState* States(int index) const {
+        return index >= 0 && static_cast<std::size_t>(index) < states_.size()
+                   ? states_[static_cast<std::size_t>(index)].get()
+                   : nullptr;
+    }
+    int StateCount() const { return static_cast<int>(states_.size()); }
+
+private:
+    std::vector<std::string> rules_;
+    std::vector<TEasyStateName> stateNames_;
+    std::vector<std::string> tokenNames_;
+    std::vector<std::unique_ptr<TEasyParserState>> states_;
+
+    friend class TEasyRuleReader;
+};
+
+} // namespace lexmend

@@ -1,0 +1,144 @@
+#include "tokenizer/EasySourceParser.h"
+
+#include "platform/Errors.h"
+
+namespace lexmend {
+
+namespace {
+inline unsigned char Upper(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
+} // namespace
+
+void TEasySourceParser::SetLines(const std::vector<std::string>* lines) {
+    vector_ = lines;
+    list_ = nullptr;
+}
+
+void TEasySourceParser::SetLines(const TStringList* lines) {
+    list_ = lines;
+    vector_ = nullptr;
+}
+
+void TEasySourceParser::Reset() {
+    if (vector_ == nullptr && list_ == nullptr) {
+        throw Exception("Strings can't be nil");
+    }
+    lineIndex_ = 0;
+    column_ = 1;
+    tokenStart_ = 1;
+    lastToken_ = 0;
+    currentState_ = 0;
+    if (LineCount() > 0) {
+        line_ = LineAt(0);
+    } else {
+        line_.clear();
+    }
+}
+
+std::string_view TEasySourceParser::TokenView() const {
+    const std::size_t size = line_.size();
+    const std::size_t from = static_cast<std::size_t>(tokenStart_ - 1);
+    const std::size_t to = static_cast<std::size_t>(column_ - 1);
+    if (from >= size || to <= from) {
+        return {};
+    }
+    return std::string_view(line_).substr(from, (to < size ? to : size) - from);
+}
+
+int TEasySourceParser::NextToken() {
+    tokenStart_ = column_;
+    if (static_cast<std::size_t>(column_) > line_.size()) {
+        const int count = LineCount();
+        do {
+            ++lineIndex_;
+            if (lineIndex_ >= count) {
+                line_.clear();
+                column_ = 1;
+                tokenStart_ = 1;
+                lastToken_ = -1;
+                return -1;
+            }
+        } while (LineAt(lineIndex_).empty());
+        line_ = LineAt(lineIndex_);
+        column_ = 1;
+        tokenStart_ = 1;
+    }
+
+    const int length = static_cast<int>(line_.size());
+    const TEasyParserState* state = States(currentState_);
+    if (state == nullptr) {
+        column_ = length + 1;
+        lastToken_ = -1;
+        return -1;
+    }
+
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(line_.data());
+    const int at = column_ - 1;
+    const unsigned char c = text[at];
+    const TEasyParserRule* bucket = state->Buckets[state->CaseSensitive ? c : Upper(c)].get();
+    const TEasyRule* rule = nullptr;
+    int size = 0;
+    int wordEnd = -1; // end of the run of word characters at `at`, once known
+
+    if (bucket != nullptr) {
+        if (IsWordChar(c) && !bucket->Literals.Empty()) {
+            wordEnd = at + 1;
+            while (wordEnd < length && IsWordChar(text[wordEnd])) {
+                ++wordEnd;
+            }
+            const int hit = bucket->Literals.IndexOf(std::string_view(line_).substr(
+                static_cast<std::size_t>(at), static_cast<std::size_t>(wordEnd - at)));
+            if (hit >= 0) {
+                rule = &bucket->Literals.Rules(hit);
+                size = wordEnd - at;
+            }
+        }
+        if (rule == nullptr) {
+            const std::string_view view(line_);
+            for (std::size_t i = bucket->Patterns.size(); i-- > 0;) {
+                const TEasyParserRegExpr* p = bucket->Patterns[i];
+                const int m =
+                    p->Match(view, static_cast<std::size_t>(at), tokenStart_ == 1, scratch_);
+                if (m >= 0) {
+                    rule = &p->Rule;
+                    size = m > 0 ? m : 1;
+                    break;
+                }
+            }
+        }
+    }
+
+    int token = 0;
+    if (rule != nullptr) {
+        currentState_ = rule->NewState;
+        token = rule->Token;
+    } else {
+        // No rule: a word and the blanks after it, or one character.
+        int end = wordEnd;
+        if (end < 0) {
+            end = at;
+            while (end < length && IsWordChar(text[end])) {
+                ++end;
+            }
+        }
+        while (end < length && text[end] >= 1 && text[end] <= 32) {
+            ++end;
+        }
+        size = end > at ? end - at : 1;
+    }
+    column_ += size;
+
+    if (column_ > length) {
+        const TEasyParserState* now = States(currentState_);
+        if (now != nullptr && !now->EndOfLineRules.empty()) {
+            const TEasyRule& eol = now->EndOfLineRules.back();
+            currentState_ = eol.NewState;
+            token = eol.Token;
+        }
+    }
+    lastToken_ = token;
+    return token;
+}
+
+} // namespace lexmend

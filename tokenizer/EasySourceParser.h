@@ -1,0 +1,68 @@
+// Iteration of the rule-driven lexer over a list of text lines, token by
+// token. The lexer state carries over from one line to the next, so a
+// comment or string state continues on the following line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/StringList.h"
+#include "tokenizer/EasyParser.h"
+
+namespace lexmend {
+
+class TEasySourceParser : public TEasyParser {
+public:
+    // The lines to tokenize, without line breaks; not owned, they must
+    // outlive the iteration. Set them before Reset.
+    void SetLines(const std::vector<std::string>* lines);
+    void SetLines(const TStringList* lines);
+
+    // Back to line 0, column 1, state 0. Throws Exception "Strings can't be
+    // nil" when no lines are set.
+    void Reset();
+    // Reads one token and returns its class, or -1 when the text is
+    // exhausted (or the current state has no table).
+    int NextToken();
+
+    // The characters of the current line from TokenStart up to Column.
+    std::string TokenText() const { return std::string(TokenView()); }
+    // The same, valid until the next NextToken or Reset.
+    std::string_view TokenView() const;
+
+    // 0-based line of the last token.
+    int LineIndex() const { return lineIndex_; }
+    // 1-based position of the next character to read.
+    int Column() const { return column_; }
+    // Moves the next read within the current line; values below 1 mean 1.
+    void SetColumn(int column) { column_ = column < 1 ? 1 : column; }
+    // 1-based position where the last token began.
+    int TokenStart() const { return tokenStart_; }
+    int CurrentState() const { return currentState_; }
+    int LastToken() const { return lastToken_; }
+    bool AtEnd() const { return lastToken_ == -1 || lineIndex_ >= LineCount(); }
+    // The text of the current line.
+    const std::string& CurrentLine() const { return line_; }
+
+private:
+    int LineCount() const {
+        return vector_ ? static_cast<int>(vector_->size()) : list_ ? list_->Count() : 0;
+    }
+    const std::string& LineAt(int index) const {
+        return vector_ ? (*vector_)[static_cast<std::size_t>(index)] : list_->begin()[index].text;
+    }
+
+    const std::vector<std::string>* vector_ = nullptr;
+    const TStringList* list_ = nullptr;
+    bool linesSet_ = false;
+    std::string line_;
+    int lineIndex_ = 0;
+    int column_ = 1;
+    int tokenStart_ = 1;
+    int currentState_ = 0;
+    int lastToken_ = 0;
+    TEasyRegExprScratch scratch_;
+};
+
+} // namespace lexmend

@@ -1,0 +1,44 @@
+// The sorted literal list of one bucket: texts in ordinal order, or in an
+// order that folds ASCII letters, each with the rule it leads to.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lexmend {
+
+// Where a rule leads: the new state and the token class, both indexes.
+struct TEasyRule {
+    int NewState = 0;
+    int Token = 0;
+};
+
+class TFastStringList {
+public:
+    explicit TFastStringList(bool caseSensitive = false) : caseSensitive_(caseSensitive) {}
+
+    bool CaseSensitive() const { return caseSensitive_; }
+    int Count() const { return static_cast<int>(items_.size()); }
+    bool Empty() const { return items_.empty(); }
+    const std::string& Strings(int index) const { return items_[index].first; }
+    const TEasyRule& Rules(int index) const { return items_[index].second; }
+
+    // Files text in sorted position; a text that is already there (by this
+    // list's comparison) gets the new rule instead.
+    void Add(std::string_view text, const TEasyRule& rule);
+    // Index of text by binary search, or -1.
+    int IndexOf(std::string_view text) const;
+    // Compares as the list orders: <0, 0, >0.
+    int Compare(std::string_view a, std::string_view b) const;
+
+private:
+    // Position of the first item not below text, and whether it equals text.
+    std::pair<int, bool> Search(std::string_view text) const;
+
+    bool caseSensitive_;
+    std::vector<std::pair<std::string, TEasyRule>> items_;
+};
+
+} // namespace lexmend
