@@ -235,6 +235,7 @@ TEST_P(StorageTest, AShorterListLeavesTheOldEntriesInTheStore) {
     owner.defaultMain = TStringList{"a.zvm", "b.zvm", "c.zvm", "d.zvm", "e.zvm"};
     {
         TZelvikConfig config(&owner);
+        config.EnsureLoaded();
         config.Save();
         TStringList& main = config.ConfiguredMainDictionaries();
         main.Delete(4);
@@ -323,6 +324,7 @@ TEST_F(ConfigTest, SetActiveCustomListsANewNameAndIgnoresTheSameOne) {
 TEST_F(ConfigTest, SettersNotifyOnlyRealChangesAndSaveWritesOnlyWhenDirty) {
     owner.storage = TConfigStorage::csCallback;
     TZelvikConfig config(&owner);
+    config.EnsureLoaded();
     config.Save();
     const int writes = owner.writes;
     config.Save();

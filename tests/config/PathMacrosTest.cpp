@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "dictionaries/DictionaryCompiler.h"
+#include "dictionaries/MainDictionary.h"
 #include "dictionaries/PathMacros.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -182,6 +184,33 @@ TEST(DictionaryFiles, WordProcessorDictionariesComeFromTheRegistry) {
     FindMSWordCustomDictionaryFiles(files);
     EXPECT_EQ(Items(files),
               (std::vector<std::string>{proofed, dir.File("full.dic"), dir.File("machine.dic")}));
+}
+
+TEST(DictionaryFiles, MainDictionaryOpensFromTheFirstFolderThatHoldsIt) {
+    TTempDir dir;
+    ForceFolder(dir.File("one"));
+    ForceFolder(dir.File("two"));
+    ForceFolder(dir.File("me"));
+    TDictionaryCompiler compiler;
+    compiler.AddWord("alpha");
+    compiler.WriteFile(dir.File("two/Words.zvm"));
+    compiler.WriteFile(dir.File("me/Words.zvm"));
+    WriteFileAtomic(dir.File("one/Words.zvm"), "not a dictionary");
+    const TStringList folders{dir.File("one"), dir.File("missing"), dir.File("two"),
+                              dir.File("%ConfigID%")};
+
+    auto found = OpenMainDictionary("Words.zvm", folders, "me");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->DictionaryFile(), dir.File("two/Words.zvm"));
+    EXPECT_TRUE(found->IsWord("alpha"));
+
+    auto direct = OpenMainDictionary(dir.File("%ConfigID%/Words.zvm"), folders, "me");
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(direct->DictionaryFile(), dir.File("me/Words.zvm"));
+
+    EXPECT_FALSE(OpenMainDictionary("Other.zvm", folders, "me"));
+    EXPECT_FALSE(OpenMainDictionary(dir.File("one/Words.zvm"), folders, "me"));
+    EXPECT_FALSE(DirectoryExists(dir.File("missing"))); // nothing is created
 }
 
 } // namespace
