@@ -59,7 +59,8 @@ public:
 private:
     struct TChildren {
         std::uint32_t count = 0;
-        std::uint32_t reference = 0; // node index (count 1) or link offset
+        std::uint32_t reference = 0; // node index when single, else link offset
+        bool single = false;
     };
     bool ParseHeader(const std::uint8_t* data, std::size_t size);
     bool AttachView(const std::uint8_t* data, std::size_t size);

@@ -1,0 +1,751 @@
+// Custom dictionaries: hash table over a word area, the .zvu file, merged
+// saves, and plain-text word processor dictionaries.
+#include "dictionaries/CustomDictionary.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "dictionaries/DictionaryUtil.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+
+namespace lexmend {
+
+namespace {
+
+constexpr std::size_t kBannerSize = 119;
+constexpr std::size_t kCheckedPrefix = kBannerSize + 1; // banner + 0 byte
+constexpr std::size_t kCountsOffset = 121;
+constexpr std::size_t kSlotsOffset = 141;
+constexpr std::int32_t kAreaStep = 65535;
+
+class TFileHandle {
+public:
+    explicit TFileHandle(int fd = -1) : fd_(fd) {}
+    ~TFileHandle() { Close(); }
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+    void Close() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+private:
+    int fd_;
+};
+
+bool ReadFully(int fd, char* out, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::read(fd, out, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        out += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::int32_t Le32(const char* p) {
+    std::uint32_t v = static_cast<std::uint8_t>(p[0]) | static_cast<std::uint8_t>(p[1]) << 8 |
+                      static_cast<std::uint8_t>(p[2]) << 16 |
+                      static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[3])) << 24;
+    return static_cast<std::int32_t>(v);
+}
+
+void PutLe32(std::string& out, std::int32_t value) {
+    std::uint32_t v = static_cast<std::uint32_t>(value);
+    char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                     static_cast<char>(v >> 24)};
+    out.append(bytes, 4);
+}
+
+bool IsValidTableSize(std::int32_t size) {
+    return size == 0 || (size > 0 && NextTableSize(size - 1) == size);
+}
+
+bool IsEntryKind(char c) {
+    return c == 'I' || c == 'E' || c == 'A';
+}
+
+std::string FolderOf(const std::string& path) {
+    std::string folder = ExtractFileDir(path);
+    return folder.empty() ? std::string(".") : folder;
+}
+
+} // namespace
+
+TCustomDictionary::TCustomDictionary() = default;
+
+TCustomDictionary::~TCustomDictionary() {
+    TCustomDictionary::SetContentLoaded(false);
+}
+
+bool TCustomDictionary::CheckDictionaryFile(const std::string& name, bool keepOpen, int& handle) {
+    handle = -1;
+    if (name.empty()) {
+        return true;
+    }
+    TFileHandle file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) {
+        if (errno != ENOENT) {
+            return false;
+        }
+        // A new file: accepted when one can be created there.
+        int probe = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (probe < 0) {
+            return false;
+        }
+        ::close(probe);
+        ::unlink(name.c_str());
+        return true;
+    }
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    char head[kCountsOffset];
+    if (!ReadFully(file.Get(), head, sizeof head)) {
+        return false;
+    }
+    std::string_view banner = CustomDictionaryBanner();
+    if (std::memcmp(head, banner.data(), kBannerSize) != 0 || head[kBannerSize] != 0) {
+        return false;
+    }
+    if (keepOpen) {
+        handle = file.Release();
+    }
+    return true;
+}
+
+bool TCustomDictionary::CheckDictionaryFile(const std::string& name) {
+    int handle = -1;
+    return CheckDictionaryFile(name, false, handle);
+}
+
+bool TCustomDictionary::SetDictionaryFile(const std::string& name) {
+    if (!CheckDictionaryFile(name)) {
+        return false;
+    }
+    const bool wasLoaded = contentLoaded_;
+    SetContentLoaded(false);
+    dictionaryFile_ = name;
+    trackChanges_ = !name.empty();
+    if (wasLoaded) {
+        SetContentLoaded(true);
+    }
+    return true;
+}
+
+void TCustomDictionary::ClearContent() {
+    ignoredCount_ = excludedCount_ = correctionCount_ = 0;
+    entryCount_ = 0;
+    usedLength_ = 0;
+    std::vector<char>().swap(area_);
+    tableSize_ = 0;
+    std::vector<std::int32_t>().swap(table_);
+    kindListsBuilt_ = false;
+    ignoredList_.clear();
+    excludedList_.clear();
+    correctionList_.clear();
+    ClearLogs();
+}
+
+void TCustomDictionary::ClearLogs() {
+    for (auto* log : {&removedIgnored_, &removedExcluded_, &removedCorrections_, &addedIgnored_,
+                      &addedExcluded_, &addedCorrections_, &addedReplacements_}) {
+        log->clear();
+    }
+}
+
+void TCustomDictionary::SetContentLoaded(bool value) {
+    if (value == contentLoaded_) {
+        return;
+    }
+    if (!value) {
+        if (hasChanges_) {
+            Save();
+        }
+        ClearContent();
+        hasChanges_ = false;
+        contentLoaded_ = false;
+        return;
+    }
+    if (dictionaryFile_.empty()) {
+        contentLoaded_ = true;
+        return;
+    }
+    // The stamp is taken before the file is opened: a write that slips in
+    // between makes the next save merge, never overwrite.
+    std::optional<TFileStamp> stamp = GetFileStamp(dictionaryFile_);
+    int handle = -1;
+    if (!CheckDictionaryFile(dictionaryFile_, true, handle)) {
+        return;
+    }
+    TFileHandle file(handle);
+    ClearContent();
+    if (file.Get() < 0) {
+        fileStamp_.reset();
+        hasChanges_ = true; // the first save creates the file
+    } else {
+        fileStamp_ = stamp;
+        ReadContent(file.Get());
+    }
+    contentLoaded_ = true;
+}
+
+void TCustomDictionary::EnsureLoaded() {
+    if (!contentLoaded_) {
+        SetContentLoaded(true);
+    }
+}
+
+bool TCustomDictionary::ReadContent(int handle) {
+    auto fail = [this] {
+        ClearContent();
+        return false;
+    };
+    struct stat st {};
+    if (::fstat(handle, &st) != 0 || st.st_size < static_cast<off_t>(kSlotsOffset + 4)) {
+        return fail();
+    }
+    const std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
+    if (::lseek(handle, static_cast<off_t>(kCountsOffset), SEEK_SET) < 0) {
+        return fail();
+    }
+    char counts[20];
+    if (!ReadFully(handle, counts, sizeof counts)) {
+        return fail();
+    }
+    const std::int32_t size = Le32(counts + 16);
+    if (!IsValidTableSize(size) ||
+        kSlotsOffset + 4ull * static_cast<std::uint64_t>(size) + 4 > fileSize) {
+        return fail();
+    }
+    std::string slots(4ull * static_cast<std::uint64_t>(size) + 4, '\0');
+    if (!ReadFully(handle, slots.data(), slots.size())) {
+        return fail();
+    }
+    const std::int32_t used = Le32(slots.data() + 4ull * static_cast<std::uint64_t>(size));
+    if (used < 0 || kSlotsOffset + slots.size() + static_cast<std::uint64_t>(used) > fileSize) {
+        return fail();
+    }
+    const std::int64_t capacity = (static_cast<std::int64_t>(used) / kAreaStep + 1) * kAreaStep;
+    area_.assign(static_cast<std::size_t>(capacity), '\0');
+    if (!ReadFully(handle, area_.data(), static_cast<std::size_t>(used))) {
+        return fail();
+    }
+    usedLength_ = used;
+    ignoredCount_ = Le32(counts);
+    excludedCount_ = Le32(counts + 4);
+    correctionCount_ = Le32(counts + 8);
+    tableSize_ = size;
+    table_.resize(static_cast<std::size_t>(size));
+    // Slots that point nowhere sensible are taken as deleted, and the entry
+    // count is that of the live slots, so a damaged file cannot wedge the table.
+    entryCount_ = 0;
+    for (std::int32_t i = 0; i < size; ++i) {
+        std::int32_t v = Le32(slots.data() + 4 * static_cast<std::size_t>(i));
+        if (v > 0 && !(ValidPosition(v) && IsEntryKind(area_[static_cast<std::size_t>(v) - 1]))) {
+            v = -1;
+        } else if (v < 0) {
+            v = -1;
+        }
+        table_[static_cast<std::size_t>(i)] = v;
+        entryCount_ += v > 0 ? 1 : 0;
+    }
+    kindListsBuilt_ = false;
+    return true;
+}
+
+std::string TCustomDictionary::Serialize() const {
+    std::string out;
+    out.reserve(kSlotsOffset + 4 * table_.size() + 4 + static_cast<std::size_t>(usedLength_));
+    out.append(CustomDictionaryBanner());
+    out.push_back('\0');
+    out.push_back('\x1A');
+    PutLe32(out, ignoredCount_);
+    PutLe32(out, excludedCount_);
+    PutLe32(out, correctionCount_);
+    PutLe32(out, entryCount_);
+    PutLe32(out, tableSize_);
+    for (std::int32_t slot : table_) {
+        PutLe32(out, slot);
+    }
+    PutLe32(out, usedLength_);
+    out.append(area_.data(), static_cast<std::size_t>(usedLength_));
+    return out;
+}
+
+bool TCustomDictionary::WriteContent(const std::string& name) {
+    // A temporary file renamed over the old one: a failed write leaves the
+    // old dictionary whole.
+    try {
+        WriteFileAtomic(name, Serialize());
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool TCustomDictionary::ValidPosition(std::int32_t position) const {
+    return position >= 1 && position < usedLength_;
+}
+
+TEntryKind TCustomDictionary::KindAt(std::int32_t position) const {
+    return static_cast<TEntryKind>(area_[static_cast<std::size_t>(position) - 1]);
+}
+
+std::string_view TCustomDictionary::TextAt(std::int32_t position) const {
+    if (!ValidPosition(position)) {
+        return {};
+    }
+    const char* begin = area_.data() + position;
+    const std::size_t limit = static_cast<std::size_t>(usedLength_ - position);
+    const void* zero = std::memchr(begin, 0, limit);
+    return {begin, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - begin) : limit};
+}
+
+TCustomDictionary::TFound TCustomDictionary::FindEntry(TEntryKind kind, std::string_view word) {
+    EnsureLoaded();
+    TFound result;
+    if (tableSize_ <= 0) {
+        return result;
+    }
+    std::int64_t slot = HashWord(word, tableSize_);
+    const std::int64_t step = ProbeStep(static_cast<std::int32_t>(slot));
+    for (std::int32_t probes = 0; probes < tableSize_; ++probes) {
+        const std::int32_t value = table_[static_cast<std::size_t>(slot)];
+        result.position = value;
+        result.slot = static_cast<std::int32_t>(slot);
+        if (value == 0) {
+            return result;
+        }
+        if (value > 0 && TextAt(value) == word) {
+            result.found = kind == TEntryKind::Any || KindAt(value) == kind;
+            return result;
+        }
+        slot = (slot + step) % tableSize_;
+    }
+    // No empty slot on the probe path: rebuild without the deleted slots.
+    Rebuild(tableSize_);
+    return TFound{};
+}
+
+void TCustomDictionary::PlaceInTable(std::vector<std::int32_t>& table, std::string_view word,
+                                     std::int32_t position) const {
+    const std::int32_t size = static_cast<std::int32_t>(table.size());
+    if (size <= 0) {
+        return;
+    }
+    std::int64_t slot = HashWord(word, size);
+    if (table[static_cast<std::size_t>(slot)] <= 0) {
+        table[static_cast<std::size_t>(slot)] = position;
+        return;
+    }
+    const std::int64_t step = ProbeStep(static_cast<std::int32_t>(slot));
+    for (std::int32_t probes = 0; probes < size; ++probes) {
+        slot = (slot + step) % size;
+        if (table[static_cast<std::size_t>(slot)] == 0) {
+            table[static_cast<std::size_t>(slot)] = position;
+            return;
+        }
+    }
+}
+
+void TCustomDictionary::Rebuild(std::int32_t size) {
+    std::vector<std::int32_t> fresh(static_cast<std::size_t>(size), 0);
+    for (std::int32_t value : table_) {
+        if (value > 0) {
+            PlaceInTable(fresh, TextAt(value), value);
+        }
+    }
+    table_.swap(fresh);
+    tableSize_ = size;
+    kindListsBuilt_ = false;
+}
+
+void TCustomDictionary::InsertInTable(std::string_view word, std::int32_t position) {
+    if (static_cast<std::int64_t>(entryCount_) * 4 >= tableSize_) {
+        Rebuild(NextTableSize(tableSize_));
+    }
+    PlaceInTable(table_, word, position);
+}
+
+std::int32_t TCustomDictionary::AppendEntryBytes(TEntryKind kind, std::string_view word,
+                                                 std::string_view replacement) {
+    const bool pair = kind == TEntryKind::Correction;
+    const std::size_t need = 1 + word.size() + 1 + (pair ? replacement.size() + 1 : 0);
+    const std::size_t used = static_cast<std::size_t>(usedLength_);
+    if (used + need > area_.size()) {
+        std::size_t capacity = area_.size();
+        while (used + need > capacity) {
+            capacity += kAreaStep;
+        }
+        area_.resize(capacity, '\0');
+    }
+    char* out = area_.data() + used;
+    *out++ = static_cast<char>(kind);
+    std::memcpy(out, word.data(), word.size());
+    out += word.size();
+    *out++ = '\0';
+    if (pair) {
+        std::memcpy(out, replacement.data(), replacement.size());
+        out += replacement.size();
+        *out++ = '\0';
+    }
+    usedLength_ = static_cast<std::int32_t>(used + need);
+    return static_cast<std::int32_t>(used + 1);
+}
+
+bool TCustomDictionary::AddEntry(TEntryKind kind, std::string_view word,
+                                 std::string_view replacement) {
+    EnsureLoaded();
+    if (word.size() + replacement.size() > kMaxEntryBytes) {
+        return false;
+    }
+    // A 0 byte would end the stored text early.
+    if (word.empty() || word.find('\0') != std::string_view::npos ||
+        replacement.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    if (FindEntry(TEntryKind::Any, word).found) {
+        return false;
+    }
+    const std::int32_t position = AppendEntryBytes(kind, word, replacement);
+    ++entryCount_;
+    InsertInTable(word, position);
+    if (kindListsBuilt_) {
+        switch (kind) {
+        case TEntryKind::Ignored:
+            ignoredList_.push_back(position);
+            break;
+        case TEntryKind::Excluded:
+            excludedList_.push_back(position);
+            break;
+        default:
+            correctionList_.push_back(position);
+            break;
+        }
+    }
+    return true;
+}
+
+bool TCustomDictionary::RemoveEntry(TEntryKind kind, std::string_view word) {
+    TFound f = FindEntry(kind, word);
+    if (!f.found) {
+        return false;
+    }
+    kindListsBuilt_ = false;
+    table_[static_cast<std::size_t>(f.slot)] = -1;
+    --entryCount_;
+    return true;
+}
+
+void TCustomDictionary::BuildKindLists() {
+    EnsureLoaded();
+    ignoredList_.clear();
+    excludedList_.clear();
+    correctionList_.clear();
+    ignoredList_.reserve(static_cast<std::size_t>(std::max(0, ignoredCount_)) + 256);
+    excludedList_.reserve(static_cast<std::size_t>(std::max(0, excludedCount_)) + 256);
+    correctionList_.reserve(static_cast<std::size_t>(std::max(0, correctionCount_)) + 256);
+    for (std::int32_t value : table_) {
+        if (value <= 0) {
+            continue;
+        }
+        switch (KindAt(value)) {
+        case TEntryKind::Ignored:
+            ignoredList_.push_back(value);
+            break;
+        case TEntryKind::Excluded:
+            excludedList_.push_back(value);
+            break;
+        case TEntryKind::Correction:
+            correctionList_.push_back(value);
+            break;
+        default:
+            break;
+        }
+    }
+    kindListsBuilt_ = true;
+}
+
+std::int32_t TCustomDictionary::IgnoredWordCount() {
+    BuildKindLists();
+    return static_cast<std::int32_t>(ignoredList_.size());
+}
+
+std::int32_t TCustomDictionary::ExcludedWordCount() {
+    BuildKindLists();
+    return static_cast<std::int32_t>(excludedList_.size());
+}
+
+std::int32_t TCustomDictionary::CorrectionCount() {
+    BuildKindLists();
+    return static_cast<std::int32_t>(correctionList_.size());
+}
+
+std::string TCustomDictionary::IgnoredWord(std::int32_t index) {
+    BuildKindLists();
+    if (index < 0 || index >= static_cast<std::int32_t>(ignoredList_.size())) {
+        return {};
+    }
+    return std::string(TextAt(ignoredList_[static_cast<std::size_t>(index)]));
+}
+
+std::string TCustomDictionary::ExcludedWord(std::int32_t index) {
+    BuildKindLists();
+    if (index < 0 || index >= static_cast<std::int32_t>(excludedList_.size())) {
+        return {};
+    }
+    return std::string(TextAt(excludedList_[static_cast<std::size_t>(index)]));
+}
+
+void TCustomDictionary::CorrectionPair(std::int32_t index, std::string& word,
+                                       std::string& replacement) {
+    BuildKindLists();
+    word.clear();
+    replacement.clear();
+    if (index < 0 || index >= static_cast<std::int32_t>(correctionList_.size())) {
+        return;
+    }
+    const std::int32_t position = correctionList_[static_cast<std::size_t>(index)];
+    std::string_view w = TextAt(position);
+    word.assign(w);
+    replacement.assign(TextAt(position + static_cast<std::int32_t>(w.size()) + 1));
+}
+
+bool TCustomDictionary::IsIgnored(std::string_view word) {
+    return FindEntry(TEntryKind::Ignored, word).found;
+}
+
+bool TCustomDictionary::IsExcluded(std::string_view word) {
+    return FindEntry(TEntryKind::Excluded, word).found;
+}
+
+bool TCustomDictionary::FindCorrection(std::string_view word, std::string& replacement) {
+    TFound f = FindEntry(TEntryKind::Correction, word);
+    if (!f.found) {
+        return false;
+    }
+    replacement.assign(TextAt(f.position + static_cast<std::int32_t>(word.size()) + 1));
+    return true;
+}
+
+bool TCustomDictionary::AddIgnored(std::string_view word) {
+    if (!AddEntry(TEntryKind::Ignored, word, {})) {
+        return false;
+    }
+    if (trackChanges_) {
+        addedIgnored_.emplace_back(word);
+    }
+    hasChanges_ = true;
+    ++ignoredCount_;
+    return true;
+}
+
+bool TCustomDictionary::AddExcluded(std::string_view word) {
+    if (!AddEntry(TEntryKind::Excluded, word, {})) {
+        return false;
+    }
+    if (trackChanges_) {
+        addedExcluded_.emplace_back(word);
+    }
+    hasChanges_ = true;
+    ++excludedCount_;
+    return true;
+}
+
+bool TCustomDictionary::AddCorrection(std::string_view word, std::string_view replacement) {
+    if (!AddEntry(TEntryKind::Correction, word, replacement)) {
+        return false;
+    }
+    if (trackChanges_) {
+        addedCorrections_.emplace_back(word);
+        addedReplacements_.emplace_back(replacement);
+    }
+    hasChanges_ = true;
+    ++correctionCount_;
+    return true;
+}
+
+bool TCustomDictionary::RemoveIgnored(std::string_view word) {
+    if (!RemoveEntry(TEntryKind::Ignored, word)) {
+        return false;
+    }
+    if (trackChanges_) {
+        removedIgnored_.emplace_back(word);
+    }
+    hasChanges_ = true;
+    --ignoredCount_;
+    return true;
+}
+
+bool TCustomDictionary::RemoveExcluded(std::string_view word) {
+    if (!RemoveEntry(TEntryKind::Excluded, word)) {
+        return false;
+    }
+    if (trackChanges_) {
+        removedExcluded_.emplace_back(word);
+    }
+    hasChanges_ = true;
+    --excludedCount_;
+    return true;
+}
+
+bool TCustomDictionary::RemoveCorrection(std::string_view word) {
+    if (!RemoveEntry(TEntryKind::Correction, word)) {
+        return false;
+    }
+    if (trackChanges_) {
+        removedCorrections_.emplace_back(word);
+    }
+    hasChanges_ = true;
+    --correctionCount_;
+    return true;
+}
+
+std::unique_ptr<TCustomDictionary> TCustomDictionary::CreateSibling() const {
+    return std::make_unique<TCustomDictionary>();
+}
+
+void TCustomDictionary::Save() {
+    if (!hasChanges_ || dictionaryFile_.empty()) {
+        return;
+    }
+    {
+        // Writers of one folder are serialised from the stamp check to the
+        // rename, so no save slips in between.
+        TFolderLock lock(FolderOf(dictionaryFile_));
+        SaveLocked();
+    }
+    hasChanges_ = false;
+    ClearLogs();
+}
+
+void TCustomDictionary::SaveLocked() {
+    int handle = -1;
+    if (!CheckDictionaryFile(dictionaryFile_, true, handle)) {
+        return;
+    }
+    TFileHandle file(handle);
+    file.Close();
+    std::optional<TFileStamp> current = GetFileStamp(dictionaryFile_);
+    if (!current) {
+        current = fileStamp_;
+    }
+    if (current == fileStamp_) {
+        WriteContent(dictionaryFile_);
+        return;
+    }
+    // Another writer changed the file: apply this instance's changes to its
+    // current content instead of overwriting it.
+    std::unique_ptr<TCustomDictionary> sibling = CreateSibling();
+    if (!sibling->SetDictionaryFile(dictionaryFile_)) {
+        return;
+    }
+    sibling->SetContentLoaded(true);
+    for (const std::string& w : addedIgnored_) {
+        sibling->AddIgnored(w);
+    }
+    for (const std::string& w : addedExcluded_) {
+        sibling->AddExcluded(w);
+    }
+    for (std::size_t i = 0; i < addedCorrections_.size(); ++i) {
+        sibling->AddCorrection(addedCorrections_[i], addedReplacements_[i]);
+    }
+    for (const std::string& w : removedIgnored_) {
+        sibling->RemoveIgnored(w);
+    }
+    for (const std::string& w : removedExcluded_) {
+        sibling->RemoveExcluded(w);
+    }
+    for (const std::string& w : removedCorrections_) {
+        sibling->RemoveCorrection(w);
+    }
+    if (sibling->hasChanges_) {
+        sibling->SaveLocked();
+    }
+    sibling->hasChanges_ = false;
+    sibling->ClearLogs();
+}
+
+void TCustomDictionary::SaveToFile(const std::string& name) {
+    EnsureLoaded();
+    WriteContent(name);
+}
+
+void TCustomDictionary::ClearAll() {
+    EnsureLoaded();
+    ClearContent();
+}
+
+std::unique_ptr<TCustomDictionary> LoadTextDictionary(const std::string& fileName) {
+    if (!FileExists(fileName)) {
+        return nullptr;
+    }
+    auto dictionary = std::make_unique<TCustomDictionary>();
+    std::optional<std::string> text = ReadFileToString(fileName);
+    if (!text) {
+        return dictionary;
+    }
+    std::string_view rest = *text;
+    if (rest.substr(0, 3) == "\xEF\xBB\xBF") {
+        rest.remove_prefix(3);
+    }
+    // Text files are UTF-8 here; a file that is not is taken as the code page.
+    const bool utf8 = IsValidUtf8(rest);
+    const TCodePage& page = TCodePage::Active();
+    while (!rest.empty()) {
+        std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (utf8) {
+            std::size_t lost = 0;
+            std::string word = page.FromUtf8(line, &lost);
+            if (lost == 0) {
+                dictionary->AddIgnored(word);
+            }
+        } else {
+            dictionary->AddIgnored(line);
+        }
+    }
+    dictionary->SetHasChanges(false);
+    return dictionary;
+}
+
+std::string ResolveCustomDictionaryPath(const std::string& name,
+                                        const std::vector<std::string>& folders) {
+    if (name.find('/') != std::string::npos) {
+        std::string folder = ExtractFileDir(name);
+        if (!folder.empty()) {
+            ForceDirectories(folder);
+        }
+        return name;
+    }
+    for (const std::string& folder : folders) {
+        ForceDirectories(folder);
+        std::string path = JoinPath(folder, name);
+        if (FileExists(path)) {
+            return path;
+        }
+    }
+    return folders.empty() ? name : JoinPath(folders.front(), name);
+}
+
+} // namespace lexmend

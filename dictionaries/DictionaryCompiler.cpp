@@ -1,0 +1,355 @@
+// Main dictionary compiler: builds the character tree, compresses runs,
+// numbers the nodes by section and packs the file.
+#include "dictionaries/DictionaryCompiler.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "dictionaries/DictionaryUtil.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+
+namespace lexmend {
+
+namespace {
+
+constexpr std::size_t kHeaderBlock = 1024;
+constexpr std::uint32_t kMaxExtra = 8;
+constexpr std::uint32_t kNoChildren = 0xFFFFF;
+constexpr std::uint32_t kWideLinkNodes = 65535;
+constexpr std::size_t kProgressWords = 50000;
+
+void PutLe16(std::string& out, std::uint32_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+void PutLe32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
+}
+
+// One character of the uncompressed tree; children sorted by character.
+struct TTrieNode {
+    std::uint8_t c = 0;
+    bool endsWord = false;
+    std::vector<std::uint32_t> children;
+};
+
+// One node of the file: its character, extra characters and children.
+struct TPackedNode {
+    std::uint8_t c = 0;
+    bool endsWord = false;
+    std::string extra;
+    std::vector<std::uint32_t> children; // packed node ids
+    std::uint32_t index = 0;             // global index in the file
+};
+
+class TPacker {
+public:
+    explicit TPacker(const std::vector<TTrieNode>& trie) : trie_(trie) {}
+
+    // Packs the subtree of trie node t; returns its packed id.
+    std::uint32_t Pack(std::uint32_t t, int level) {
+        // Words are at most 500 bytes, so the recursion stays shallow.
+        const std::uint32_t id = static_cast<std::uint32_t>(packed_.size());
+        packed_.emplace_back();
+        packed_[id].c = trie_[t].c;
+        packed_[id].endsWord = trie_[t].endsWord;
+        std::uint32_t tail = t;
+        std::string extra;
+        if (level >= 2) {
+            // A chain of single children where no word ends becomes extra characters.
+            while (extra.size() < kMaxExtra && trie_[tail].children.size() == 1 &&
+                   !trie_[trie_[tail].children[0]].endsWord) {
+                tail = trie_[tail].children[0];
+                extra.push_back(static_cast<char>(trie_[tail].c));
+            }
+        }
+        std::vector<std::uint32_t> children;
+        children.reserve(trie_[tail].children.size());
+        for (std::uint32_t child : trie_[tail].children) {
+            children.push_back(Pack(child, level + 1));
+        }
+        packed_[id].extra = std::move(extra);
+        packed_[id].children = std::move(children);
+        return id;
+    }
+
+    std::vector<TPackedNode>& Packed() { return packed_; }
+
+private:
+    const std::vector<TTrieNode>& trie_;
+    std::vector<TPackedNode> packed_;
+};
+
+void AppendLink(std::string& out, std::uint32_t target, bool wide) {
+    if (!wide) {
+        PutLe16(out, target);
+    } else if (target < 0x8000) {
+        out.push_back(static_cast<char>(0x80 | (target >> 8)));
+        out.push_back(static_cast<char>(target & 0xFF));
+    } else {
+        out.push_back(static_cast<char>((target >> 16) & 0x7F));
+        out.push_back(static_cast<char>((target >> 8) & 0xFF));
+        out.push_back(static_cast<char>(target & 0xFF));
+    }
+}
+
+} // namespace
+
+TDictionaryCompiler::TDictionaryCompiler(int codePage) : codePage_(codePage) {
+    TCodePage::Get(codePage); // refuses an unknown code page
+}
+
+void TDictionaryCompiler::SetTitle(std::string_view utf8Title) {
+    std::u16string title;
+    std::size_t i = 0;
+    while (i < utf8Title.size()) {
+        // Decode one UTF-8 sequence; invalid bytes become U+FFFD.
+        unsigned char b = static_cast<unsigned char>(utf8Title[i]);
+        char32_t u = 0xFFFD;
+        std::size_t len = b < 0x80         ? 1
+                          : (b >> 5) == 6  ? 2
+                          : (b >> 4) == 14 ? 3
+                          : (b >> 3) == 30 ? 4
+                                           : 0;
+        if (len == 0 || i + len > utf8Title.size() || !IsValidUtf8(utf8Title.substr(i, len))) {
+            len = 1;
+        } else if (len == 1) {
+            u = b;
+        } else {
+            u = b & (0x7F >> len);
+            for (std::size_t k = 1; k < len; ++k) {
+                u = (u << 6) | (static_cast<unsigned char>(utf8Title[i + k]) & 0x3F);
+            }
+        }
+        i += len;
+        if (u >= 0x10000) {
+            u -= 0x10000;
+            title.push_back(static_cast<char16_t>(0xD800 + (u >> 10)));
+            title.push_back(static_cast<char16_t>(0xDC00 + (u & 0x3FF)));
+        } else {
+            title.push_back(static_cast<char16_t>(u));
+        }
+    }
+    if (title.size() > 255) {
+        throw Exception("the dictionary title is longer than 255 characters; shorten it");
+    }
+    title_ = std::move(title);
+}
+
+bool TDictionaryCompiler::AddWord(std::string_view word) {
+    const bool usable = !word.empty() && word.size() <= kMaxWordBytes &&
+                        std::none_of(word.begin(), word.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (!usable) {
+        ++stats_.skipped;
+        return false;
+    }
+    words_.emplace_back(word);
+    return true;
+}
+
+bool TDictionaryCompiler::AddUtf8Word(std::string_view utf8) {
+    std::size_t lost = 0;
+    std::string word = TCodePage::Get(codePage_).FromUtf8(utf8, &lost);
+    if (lost > 0) {
+        ++stats_.skipped;
+        return false;
+    }
+    return AddWord(word);
+}
+
+void TDictionaryCompiler::AddWordListFile(const std::string& path) {
+    std::optional<std::string> text = ReadFileToString(path);
+    if (!text) {
+        throw Exception("cannot read the word list '" + path + "'; check that the file exists");
+    }
+    std::string_view rest = *text;
+    if (rest.substr(0, 3) == "\xEF\xBB\xBF") {
+        rest.remove_prefix(3);
+    }
+    std::size_t lines = 0;
+    while (!rest.empty()) {
+        std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.empty()) {
+            continue;
+        }
+        AddUtf8Word(line);
+        ++lines;
+    }
+    if (lines >= kProgressWords && OnProgress) {
+        OnProgress("read " + std::to_string(lines) + " words from " + path);
+    }
+}
+
+std::string TDictionaryCompiler::Build() {
+    std::vector<std::string> words = words_;
+    std::sort(words.begin(), words.end());
+    auto last = std::unique(words.begin(), words.end());
+    const std::size_t skipped = stats_.skipped;
+    stats_ = TStats{};
+    stats_.skipped = skipped;
+    stats_.duplicates = static_cast<std::size_t>(words.end() - last);
+    words.erase(last, words.end());
+    stats_.words = words.size();
+
+    // The plain tree. Words are sorted, so a matching child is always the last one.
+    std::vector<TTrieNode> trie(1);
+    for (const std::string& w : words) {
+        std::uint32_t node = 0;
+        for (char ch : w) {
+            const std::uint8_t c = static_cast<std::uint8_t>(ch);
+            auto& kids = trie[node].children;
+            if (!kids.empty() && trie[kids.back()].c == c) {
+                node = kids.back();
+                continue;
+            }
+            const std::uint32_t id = static_cast<std::uint32_t>(trie.size());
+            trie[node].children.push_back(id);
+            trie.emplace_back();
+            trie.back().c = c;
+            node = id;
+        }
+        trie[node].endsWord = true;
+    }
+
+    TPacker packer(trie);
+    packer.Pack(0, 0);
+    std::vector<TPackedNode>& nodes = packer.Packed();
+    std::vector<TTrieNode>().swap(trie);
+
+    // Global indices: breadth-first order, grouped by section.
+    std::vector<std::uint32_t> order;
+    order.reserve(nodes.size());
+    {
+        std::deque<std::uint32_t> queue{0};
+        while (!queue.empty()) {
+            std::uint32_t id = queue.front();
+            queue.pop_front();
+            order.push_back(id);
+            for (std::uint32_t child : nodes[id].children) {
+                queue.push_back(child);
+            }
+        }
+    }
+    std::array<std::uint32_t, 9> counts{};
+    for (std::uint32_t id : order) {
+        ++counts[nodes[id].extra.size()];
+    }
+    std::array<std::uint32_t, 9> next{};
+    for (int k = 1; k < 9; ++k) {
+        next[k] = next[k - 1] + counts[k - 1];
+    }
+    std::vector<std::uint32_t> byIndex(nodes.size());
+    for (std::uint32_t id : order) {
+        const std::uint32_t index = next[nodes[id].extra.size()]++;
+        nodes[id].index = index;
+        byIndex[index] = id;
+    }
+    const std::uint32_t total = static_cast<std::uint32_t>(nodes.size());
+    const bool wide = total >= kWideLinkNodes;
+    // Single-child references have 20 bits.
+    if (total > kNoChildren) {
+        throw Exception("the word list makes " + std::to_string(total) +
+                        " tree nodes, more than a dictionary file can hold; split it");
+    }
+
+    // Linkage block, in node index order; node words and first-letter entries.
+    std::string linkage;
+    std::vector<std::uint32_t> nodeValue(total, 0);
+    std::string firstLetters(2048, '\0');
+    for (std::uint32_t index = 0; index < total; ++index) {
+        const TPackedNode& n = nodes[byIndex[index]];
+        const std::size_t childCount = n.children.size();
+        std::uint32_t count = 0;
+        std::uint32_t reference = kNoChildren;
+        if (childCount == 1) {
+            count = 1;
+            reference = nodes[n.children[0]].index;
+        } else if (childCount >= 2) {
+            reference = static_cast<std::uint32_t>(linkage.size());
+            if (childCount <= 7) {
+                count = static_cast<std::uint32_t>(childCount);
+            } else {
+                linkage.push_back(static_cast<char>(childCount));
+            }
+            for (std::uint32_t child : n.children) {
+                AppendLink(linkage, nodes[child].index, wide);
+            }
+            if (reference >= kNoChildren) {
+                throw Exception("the word list makes a linkage block larger than a dictionary "
+                                "file can hold; split it");
+            }
+        }
+        nodeValue[index] =
+            n.c | (reference & 0xFFFFF) << 8 | count << 28 | (n.endsWord ? 0x80000000u : 0u);
+    }
+    // First-level nodes: the root's children.
+    for (std::uint32_t child : nodes[0].children) {
+        const TPackedNode& n = nodes[child];
+        char* entry = firstLetters.data() + 8 * n.c;
+        entry[0] = n.endsWord ? 1 : 0;
+        entry[1] = static_cast<char>(n.children.size());
+        std::uint32_t reference = 0;
+        const std::uint32_t value = nodeValue[n.index];
+        if (n.children.size() == 1) {
+            reference = nodes[n.children[0]].index;
+        } else if (n.children.size() >= 2) {
+            reference = (value >> 8) & 0xFFFFF;
+            if (n.children.size() >= 8) {
+                ++reference; // past the count byte
+            }
+        }
+        for (int i = 0; i < 4; ++i) {
+            entry[4 + i] = static_cast<char>((reference >> (8 * i)) & 0xFF);
+        }
+    }
+
+    std::string out(kHeaderBlock, '\0');
+    std::string_view banner = MainDictionaryBanner();
+    std::copy(banner.begin(), banner.end(), out.begin());
+    out.push_back(static_cast<char>(title_.size()));
+    for (char16_t unit : title_) {
+        PutLe16(out, unit);
+    }
+    PutLe16(out, 0);
+    PutLe32(out, static_cast<std::uint32_t>(languageId_));
+    PutLe32(out, static_cast<std::uint32_t>(words.size()));
+    PutLe32(out, total);
+    for (std::uint32_t c : counts) {
+        PutLe32(out, c);
+    }
+    for (std::uint32_t index = 0; index < total; ++index) {
+        PutLe32(out, nodeValue[index]);
+        out.append(nodes[byIndex[index]].extra);
+    }
+    PutLe32(out, static_cast<std::uint32_t>(linkage.size()));
+    out.append(linkage);
+    out.append(firstLetters);
+    out.append(1024, '\0');
+
+    stats_.nodes = total;
+    stats_.sections = counts;
+    stats_.linkageBytes = static_cast<std::uint32_t>(linkage.size());
+    stats_.fileBytes = out.size();
+    if (OnProgress && words.size() >= kProgressWords) {
+        OnProgress("built " + std::to_string(total) + " nodes for " + std::to_string(words.size()) +
+                   " words");
+    }
+    return out;
+}
+
+void TDictionaryCompiler::WriteFile(const std::string& path) {
+    WriteFileAtomic(path, Build());
+}
+
+} // namespace lexmend

@@ -1,0 +1,233 @@
+// Rule tree and phonetic encoder with the English, French, Russian and
+// general rule tables.
+#include "dictionaries/PhoneticsMap.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "platform/CodePage.h"
+
+namespace lexmend {
+
+namespace {
+
+struct TRule {
+    const char* source;
+    const char* replacement;
+    std::int32_t consumed;
+};
+
+// Rules in the order they are added.
+const std::initializer_list<TRule> kEnglishRules = {
+    {"b", "b", 1},   {"cia", "x", 1}, {"ch", "x", 2},  {"ci", "s", 1},  {"ce", "s", 1},
+    {"cy", "s", 1},  {"c", "k", 1},   {"dge", "j", 2}, {"dgy", "j", 2}, {"dgi", "j", 2},
+    {"d", "t", 1},   {"f", "f", 1},   {"gha", "k", 2}, {"ghe", "k", 2}, {"ghi", "k", 2},
+    {"gho", "k", 2}, {"ghu", "k", 2}, {"ghy", "k", 2}, {"gh", "", 2},   {"gn", "n", 2},
+    {"gi", "j", 1},  {"ge", "j", 1},  {"gy", "j", 1},  {"g", "k", 1},   {"h", "h", 1},
+    {"aha", "h", 2}, {"ahe", "h", 2}, {"ahi", "h", 2}, {"aho", "h", 2}, {"ahu", "h", 2},
+    {"eha", "h", 2}, {"ehe", "h", 2}, {"ehi", "h", 2}, {"eho", "h", 2}, {"ehu", "h", 2},
+    {"iha", "h", 2}, {"ihe", "h", 2}, {"ihi", "h", 2}, {"iho", "h", 2}, {"ihu", "h", 2},
+    {"oha", "h", 2}, {"ohe", "h", 2}, {"ohi", "h", 2}, {"oho", "h", 2}, {"ohu", "h", 2},
+    {"uha", "h", 2}, {"uhe", "h", 2}, {"uhi", "h", 2}, {"uho", "h", 2}, {"uhu", "h", 2},
+    {"ah", "", 2},   {"eh", "", 2},   {"ih", "", 2},   {"oh", "", 2},   {"uh", "", 2},
+    {"j", "j", 1},   {"ck", "k", 2},  {"k", "k", 1},   {"l", "l", 1},   {"m", "m", 1},
+    {"n", "n", 1},   {"ph", "f", 2},  {"p", "p", 1},   {"q", "k", 1},   {"r", "r", 1},
+    {"sh", "x", 2},  {"sio", "x", 1}, {"sia", "x", 1}, {"s", "s", 1},   {"tia", "x", 1},
+    {"tio", "x", 1}, {"th", "0", 2},  {"tch", "x", 3}, {"t", "t", 1},   {"v", "f", 1},
+    {"wa", "w", 1},  {"we", "w", 1},  {"wi", "w", 1},  {"wo", "w", 1},  {"wu", "w", 1},
+    {"wy", "w", 1},  {"x", "ks", 1},  {"ya", "y", 1},  {"ye", "y", 1},  {"yi", "y", 1},
+    {"yo", "y", 1},  {"yu", "y", 1},  {"yy", "y", 2},  {"z", "s", 1},
+};
+
+const std::initializer_list<TRule> kFrenchRules = {
+    {"b", "b", 1}, {"p", "b", 1}, {"c", "c", 1}, {"k", "c", 1}, {"q", "c", 1}, {"d", "d", 1},
+    {"t", "d", 1}, {"l", "l", 1}, {"m", "m", 1}, {"n", "m", 1}, {"r", "r", 1}, {"g", "g", 1},
+    {"j", "g", 1}, {"x", "x", 1}, {"z", "x", 1}, {"s", "x", 1}, {"f", "f", 1}, {"v", "f", 1},
+};
+
+const std::initializer_list<TRule> kGeneralRules = {
+    {"b", "b", 1}, {"f", "b", 1}, {"p", "b", 1}, {"v", "b", 1}, {"c", "k", 1}, {"g", "k", 1},
+    {"j", "k", 1}, {"k", "k", 1}, {"q", "k", 1}, {"s", "k", 1}, {"x", "k", 1}, {"z", "k", 1},
+    {"d", "d", 1}, {"t", "d", 1}, {"l", "l", 1}, {"m", "m", 1}, {"n", "m", 1}, {"r", "r", 1},
+};
+
+// Windows-1251 bytes.
+const std::initializer_list<TRule> kRussianRules = {
+    {"\xE1", "\xE1\xFC", 1},
+    {"\xE2", "\xE2\xFC", 1},
+    {"\xE3", "\xE3\xFC", 1},
+    {"\xE4", "\xF2", 1},
+    {"\xE7", "\xF1", 1},
+    {"\xEA", "\xE3", 1},
+    {"\xEB", "\xEB\xFC", 1},
+    {"\xEC", "\xEC\xFC", 1},
+    {"\xED", "\xED\xFC", 1},
+    {"\xEF", "\xEF\xFC", 1},
+    {"\xF0", "\xF0\xFC", 1},
+    {"\xF1", "\xF1\xFC", 1},
+    {"\xF2", "\xF2\xFC", 1},
+    {"\xE6", "\xF8", 1},
+    {"\xEE", "\xE0", 1},
+    {"\xEE\xF0\xEE", "\xEE\xF0\xE0", 3},
+    {"\xEE\xEB\xEE", "\xEE\xEB\xE0", 3},
+    {"\xED\xED", "\xED", 2},
+    {"\xF1\xF1", "\xF1", 2},
+    {"\xE5\xE5", "\xE5", 2},
+    {"\xE6\xE8", "\xE6\xFB", 2},
+    {"\xF8\xE8", "\xF8\xFB", 2},
+    {"\xF9", "\xF8\xFC", 1},
+    {"\xF9\xF3", "\xF8\xFE", 2},
+    {"\xF1\xF7", "\xF9", 2},
+    {"\xF1\xF8", "\xF8", 1},
+};
+
+} // namespace
+
+TReplaceNode::~TReplaceNode() = default;
+
+std::unique_ptr<TReplaceNode> TReplaceNode::Create() const {
+    return std::make_unique<TReplaceNode>();
+}
+
+bool TReplaceNode::FindRule(std::string_view input, std::size_t pos, std::string_view& replacement,
+                            std::int32_t& consumedLength) const {
+    // Walk down along the input; the deepest node that ends a rule wins.
+    const TReplaceNode* found = nullptr;
+    const TReplaceNode* node = this;
+    if (node->endsRule_) {
+        found = node;
+    }
+    while (pos < input.size() && node->hasBranches_) {
+        const TReplaceNode* next = node->branches_[static_cast<unsigned char>(input[pos])].get();
+        if (!next) {
+            break;
+        }
+        node = next;
+        ++pos;
+        if (node->endsRule_) {
+            found = node;
+        }
+    }
+    if (!found) {
+        return false;
+    }
+    replacement = found->replacementText_;
+    consumedLength = found->consumedLength_;
+    return true;
+}
+
+void TReplaceNode::ClearRules() {
+    for (auto& branch : branches_) {
+        branch.reset();
+    }
+    hasBranches_ = false;
+}
+
+void TReplaceNode::AddRule(std::string_view source, std::string_view replacement,
+                           std::int32_t consumedLength) {
+    TReplaceNode* node = this;
+    for (char ch : source) {
+        auto& branch = node->branches_[static_cast<unsigned char>(ch)];
+        if (!branch) {
+            branch = Create();
+            node->hasBranches_ = true;
+        }
+        node = branch.get();
+    }
+    node->endsRule_ = true;
+    node->replacementText_ = std::string(replacement);
+    node->consumedLength_ = consumedLength;
+}
+
+void TPhoneticsMap::SetLanguage(std::int32_t languageId) {
+    if (languageId == ruleLanguage_) {
+        return;
+    }
+    ruleLanguage_ = languageId;
+    ClearRules();
+    const std::initializer_list<TRule>* table = &kGeneralRules;
+    switch (languageId & 0xFF) {
+    case 9:
+        table = &kEnglishRules;
+        break;
+    case 25:
+        table = &kRussianRules;
+        break;
+    case 12:
+        table = &kFrenchRules;
+        break;
+    default:
+        break;
+    }
+    for (const TRule& rule : *table) {
+        AddRule(rule.source, rule.replacement, rule.consumed);
+    }
+}
+
+void TPhoneticsMap::SetStartDepth(std::int32_t n) {
+    if (n > 0) {
+        prefixDepth_ = n;
+    }
+}
+
+std::string TPhoneticsMap::Encode(std::string_view word) const {
+    std::string code;
+    EncodeInto(word, code);
+    return code;
+}
+
+void TPhoneticsMap::EncodeInto(std::string_view word, std::string& code) const {
+    code.clear();
+    const TCodePage& page = TCodePage::Active();
+    // Lower-case into a stack buffer for the usual word lengths.
+    char small[256];
+    std::string large;
+    char* lower = small;
+    if (word.size() > sizeof small) {
+        large.resize(word.size());
+        lower = large.data();
+    }
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        lower[i] = page.Lower(word[i]);
+    }
+    std::string_view rest(lower, word.size());
+    if (rest.empty()) {
+        return;
+    }
+    std::size_t keep = std::min<std::size_t>(static_cast<std::size_t>(prefixDepth_), rest.size());
+    code.append(rest.substr(0, keep));
+    std::size_t pos = keep;
+    std::int32_t budget = codeLimit_;
+    while (pos < rest.size()) {
+        std::string_view replacement;
+        std::int32_t consumed = 0;
+        if (!FindRule(rest, pos, replacement, consumed)) {
+            ++pos;
+            continue;
+        }
+        if (collapseRepeats_ && !code.empty() && consumed == 1 && !replacement.empty() &&
+            replacement.front() == code.back()) {
+            ++pos;
+            continue;
+        }
+        code.append(replacement);
+        budget -= static_cast<std::int32_t>(replacement.size());
+        if (budget <= 0) {
+            break;
+        }
+        // A rule consumes at least one byte, so the loop always advances.
+        pos += static_cast<std::size_t>(consumed > 0 ? consumed : 1);
+    }
+}
+
+bool TPhoneticsMap::DistanceAcceptable(std::string_view word, std::int32_t distance) const {
+    if (distance > maxDistance_) {
+        return false;
+    }
+    if (distanceDivisor_ <= 0) {
+        return true;
+    }
+    return distance <= static_cast<std::int32_t>(word.size()) / distanceDivisor_;
+}
+
+} // namespace lexmend

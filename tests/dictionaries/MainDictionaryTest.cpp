@@ -1,0 +1,398 @@
+// The dictionary compiler and the main dictionary reader: the file layout,
+// word tests over compressed runs and wide links, refused files, lazy mapping
+// and the phonetic candidate search.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dictionaries/DictionaryCompiler.h"
+#include "dictionaries/DictionaryUtil.h"
+#include "dictionaries/MainDictionary.h"
+#include "dictionaries/PhoneticsMap.h"
+#include "platform/StringList.h"
+#include "tests/common/TestUtil.h"
+
+namespace lexmend {
+namespace {
+
+std::string Compile(const std::vector<std::string>& words, std::int32_t language = 1033,
+                    const std::string& title = "") {
+    TDictionaryCompiler compiler;
+    compiler.SetLanguageId(language);
+    compiler.SetTitle(title);
+    for (const std::string& w : words) {
+        compiler.AddWord(w);
+    }
+    return compiler.Build();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::vector<std::string> Dump(TMainDictionary& d) {
+    std::vector<std::string> words;
+    d.EnumerateWords([&](std::string_view w) { words.emplace_back(w); });
+    return words;
+}
+
+std::uint32_t Le32At(const std::string& s, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) {
+        v = v << 8 | static_cast<std::uint8_t>(s[at + i]);
+    }
+    return v;
+}
+
+// The file of the four words a, at, ate and to, byte for byte.
+std::string ExampleFile() {
+    std::string f(1024, '\0');
+    std::string_view banner = MainDictionaryBanner();
+    std::copy(banner.begin(), banner.end(), f.begin());
+    f += std::string("\x00", 1);             // no title
+    f += std::string("\x00\x00", 2);         // its end
+    f += std::string("\x09\x04\x00\x00", 4); // language 1033
+    f += std::string("\x04\x00\x00\x00", 4); // words
+    f += std::string("\x06\x00\x00\x00", 4); // nodes
+    f += std::string("\x06\x00\x00\x00", 4); // C0
+    f += std::string(32, '\0');              // C1..C8
+    f += std::string("\x00\x00\x00\x20", 4); // root
+    f += std::string("\x61\x03\x00\x90", 4); // a
+    f += std::string("\x74\x04\x00\x10", 4); // t
+    f += std::string("\x74\x05\x00\x90", 4); // t of at
+    f += std::string("\x6F\xFF\xFF\x8F", 4); // o of to
+    f += std::string("\x65\xFF\xFF\x8F", 4); // e of ate
+    f += std::string("\x04\x00\x00\x00", 4); // L
+    f += std::string("\x01\x00\x02\x00", 4); // links of the root
+    std::string letters(2048, '\0');
+    letters.replace(8 * 0x61, 8, std::string("\x01\x01\x00\x00\x03\x00\x00\x00", 8));
+    letters.replace(8 * 0x74, 8, std::string("\x00\x01\x00\x00\x04\x00\x00\x00", 8));
+    f += letters;
+    f += std::string(1024, '\0');
+    return f;
+}
+
+TEST(DictionaryCompiler, FourWordExampleComesOutByteForByte) {
+    TDictionaryCompiler compiler;
+    compiler.SetLanguageId(1033);
+    // Order and duplicates of the input do not matter.
+    for (const char* w : {"to", "ate", "a", "at", "to"}) {
+        compiler.AddWord(w);
+    }
+    std::string image = compiler.Build();
+    EXPECT_EQ(image.size(), 4179u);
+    EXPECT_EQ(image, ExampleFile());
+    EXPECT_EQ(compiler.Stats().words, 4u);
+    EXPECT_EQ(compiler.Stats().duplicates, 1u);
+    EXPECT_EQ(compiler.Stats().nodes, 6u);
+}
+
+TEST(DictionaryCompiler, SkipsWhatTheCodePageCannotHold) {
+    TDictionaryCompiler compiler(1252);
+    EXPECT_TRUE(compiler.AddUtf8Word("caf\xC3\xA9"));               // café
+    EXPECT_FALSE(compiler.AddUtf8Word("\xE6\x97\xA5\xE6\x9C\xAC")); // not in 1252
+    EXPECT_FALSE(compiler.AddUtf8Word("bad\xFF"));                  // not UTF-8
+    EXPECT_FALSE(compiler.AddWord(""));
+    EXPECT_FALSE(compiler.AddWord("tab\there"));
+    EXPECT_FALSE(compiler.AddWord(std::string(501, 'x')));
+    EXPECT_TRUE(compiler.AddWord(std::string(500, 'x')));
+    TMainDictionary d;
+    d.OpenImage("mem", compiler.Build());
+    EXPECT_EQ(compiler.Stats().skipped, 5u);
+    EXPECT_EQ(compiler.Stats().words, 2u);
+    EXPECT_TRUE(d.IsWord("caf\xE9"));
+    EXPECT_TRUE(d.IsWord(std::string(500, 'x')));
+}
+
+TEST(MainDictionary, ReadsTheExampleFile) {
+    test::TTempDir dir;
+    const std::string path = dir.File("four.zvm");
+    WriteBytes(path, ExampleFile());
+    TMainDictionary d;
+    d.Open(path);
+    ASSERT_EQ(d.DictionaryFile(), path);
+    EXPECT_FALSE(d.Mapped()); // mapped lazily
+    EXPECT_EQ(d.LanguageId(), 1033);
+    EXPECT_EQ(d.DeclaredWordCount(), 4u);
+    EXPECT_EQ(d.TotalNodes(), 6u);
+    EXPECT_EQ(d.DictionaryTitle(), "");
+    struct {
+        const char* word;
+        bool found;
+    } cases[] = {{"a", true},     {"at", true},   {"ate", true}, {"to", true},
+                 {"", false},     {"t", false},   {"A", false},  {"At", false},
+                 {"ates", false}, {"tot", false}, {"b", false},  {"ta", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(d.IsWord(c.word), c.found) << c.word;
+    }
+    EXPECT_TRUE(d.Mapped());
+    EXPECT_EQ(Dump(d), (std::vector<std::string>{"a", "at", "ate", "to"}));
+    d.SetMapped(false);
+    EXPECT_FALSE(d.Mapped());
+    EXPECT_TRUE(d.IsWord("ate")); // maps again
+}
+
+TEST(MainDictionary, RunsOfExtraCharacters) {
+    // u of qu carries i; the long word is split into runs of at most eight.
+    const std::string longWord = "antidisestablishment";
+    TMainDictionary d;
+    d.OpenImage("mem", Compile({"quit", "quiz", longWord, "The", "the"}));
+    ASSERT_EQ(d.DictionaryFile(), "mem");
+    ASSERT_TRUE(d.IsWord("quit"));
+    const auto& counts = d.SectionCounts();
+    EXPECT_EQ(counts[1], 1u); // u+"i"
+    EXPECT_EQ(counts[8], 2u); // n+"tidisest", a+"blishmen"
+    struct {
+        std::string word;
+        bool found;
+    } cases[] = {
+        {"quit", true},
+        {"quiz", true},
+        {"qui", false},
+        {"qu", false},
+        {"quix", false},
+        {"quits", false},
+        {"The", true},
+        {"the", true},
+        {"THE", false},
+        {"tHe", false},
+        {longWord, true},
+        {longWord + "s", false},
+        {"antidisest", false}, // ends right after a run
+        {"antidises", false},  // ends inside a run
+        {"antidisesta", false},
+        {"antidisestablishmen", false},
+        {"antidisestablishmenx", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(d.IsWord(c.word), c.found) << c.word;
+    }
+}
+
+// Random word sets: every word is found, nothing else is, and the dump gives
+// the set in order. Small alphabets make long runs; wide ones make nodes
+// with eight and more children.
+TEST(MainDictionary, RandomWordSetsRoundTrip) {
+    struct {
+        std::string alphabet;
+        std::size_t words, maxLength;
+        bool wideLinks;
+    } cases[] = {
+        {"ab", 300, 24, false},
+        {"abcdefghijklmnopqrstuvwxyz'", 2000, 12, false},
+        {"\xE0\xE9\xFC"
+         "AZaz09-",
+         1500, 10, false},
+        {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", 40000, 14, true},
+    };
+    std::mt19937 rng(12345);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alphabet);
+        std::set<std::string> words;
+        std::uniform_int_distribution<std::size_t> len(1, c.maxLength);
+        std::uniform_int_distribution<std::size_t> pick(0, c.alphabet.size() - 1);
+        while (words.size() < c.words) {
+            std::string w;
+            for (std::size_t n = len(rng); n > 0; --n) {
+                w.push_back(c.alphabet[pick(rng)]);
+            }
+            words.insert(w);
+        }
+        std::vector<std::string> list(words.begin(), words.end());
+        std::shuffle(list.begin(), list.end(), rng);
+        TMainDictionary d;
+        d.OpenImage("mem", Compile(list));
+        ASSERT_EQ(d.DictionaryFile(), "mem");
+        EXPECT_EQ(d.TotalNodes() >= 65535, c.wideLinks) << d.TotalNodes();
+        EXPECT_EQ(d.DeclaredWordCount(), words.size());
+        for (const std::string& w : words) {
+            ASSERT_TRUE(d.IsWord(w)) << w;
+        }
+        std::size_t probes = 0;
+        while (probes < 3000) {
+            std::string w;
+            for (std::size_t n = len(rng) + 1; n > 0; --n) {
+                w.push_back(c.alphabet[pick(rng)]);
+            }
+            if (!words.count(w)) {
+                ASSERT_FALSE(d.IsWord(w)) << w;
+                ++probes;
+            }
+        }
+        // Tree order is byte order.
+        EXPECT_EQ(Dump(d), std::vector<std::string>(words.begin(), words.end()));
+    }
+}
+
+TEST(MainDictionary, WideLinksAreVariableBigEndian) {
+    std::vector<std::string> words;
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    while (words.size() < 30000) {
+        std::string w;
+        for (int n = 0; n < 9; ++n) {
+            w.push_back(static_cast<char>(letter(rng)));
+        }
+        words.push_back(w);
+    }
+    const std::string image = Compile(words);
+    TMainDictionary d;
+    d.OpenImage("mem", image);
+    ASSERT_GE(d.TotalNodes(), 65535u);
+    std::size_t end = 1075;
+    for (int k = 0; k < 9; ++k) {
+        end += std::size_t(d.SectionCounts()[k]) * (4 + k);
+    }
+    const std::uint32_t linkageSize = Le32At(image, end);
+    const std::string linkage = image.substr(end + 4, linkageSize);
+    // The root has 26 children: a count byte, then links 1 and 2 as two bytes
+    // with bit 7 set.
+    const std::uint32_t root = Le32At(image, 1075);
+    EXPECT_EQ((root >> 28) & 7, 0u);
+    const std::uint32_t at = (root >> 8) & 0xFFFFF;
+    EXPECT_EQ(std::uint8_t(linkage[at]), 26);
+    EXPECT_EQ(linkage.substr(at + 1, 4), std::string("\x80\x01\x80\x02", 4));
+    // The last link names one of the last nodes: three bytes, bit 7 clear.
+    const std::uint32_t last = std::uint32_t(std::uint8_t(linkage[linkageSize - 3])) << 16 |
+                               std::uint32_t(std::uint8_t(linkage[linkageSize - 2])) << 8 |
+                               std::uint8_t(linkage[linkageSize - 1]);
+    EXPECT_LT(std::uint8_t(linkage[linkageSize - 3]), 0x80);
+    EXPECT_GE(last, 0x8000u);
+    EXPECT_LT(last, d.TotalNodes());
+    for (const std::string& w : words) {
+        ASSERT_TRUE(d.IsWord(w)) << w;
+    }
+}
+
+TEST(MainDictionary, RefusesForeignShortAndTruncatedFiles) {
+    test::TTempDir dir;
+    const std::string good = Compile({"alpha", "beta"}, 1033, "Test");
+    std::string oneByteOff = good;
+    oneByteOff[60] ^= 0x01;
+    std::string zeroInBanner = good;
+    zeroInBanner[100] = '\0';
+    struct {
+        const char* name;
+        std::string bytes;
+        bool opens;
+    } cases[] = {
+        {"exact1024", good.substr(0, 1024), false},
+        {"banner", oneByteOff, false},
+        {"zero", zeroInBanner, false},
+        {"header", good.substr(0, 1030), false},
+        {"empty", "", false},
+        {"truncated", good.substr(0, good.size() - 1), true},
+        {"tables", good.substr(0, good.size() - 3000), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(std::string(c.name) + ".zvm");
+        WriteBytes(path, c.bytes);
+        TMainDictionary d;
+        d.Open(path);
+        EXPECT_EQ(d.DictionaryFile() == path, c.opens);
+        // A truncated file opens, but cannot be mapped and finds nothing.
+        EXPECT_FALSE(d.IsWord("alpha"));
+        EXPECT_FALSE(d.Mapped());
+    }
+    TMainDictionary missing;
+    missing.Open(dir.File("none.zvm"));
+    EXPECT_EQ(missing.DictionaryFile(), "");
+}
+
+TEST(MainDictionary, ReopenResetsHitCounterAndKeepsMapping) {
+    test::TTempDir dir;
+    const std::string a = dir.File("a.zvm"), b = dir.File("b.zvm");
+    WriteBytes(a, Compile({"one"}, 1033, "First"));
+    WriteBytes(b, Compile({"two"}, 1036,
+                          "Fran\xC3\xA7"
+                          "ais"));
+    TMainDictionary d;
+    d.Open(a);
+    EXPECT_TRUE(d.IsWord("one"));
+    d.IncHitCounter();
+    EXPECT_EQ(d.DictionaryTitle(), "First");
+    d.Open(b);
+    EXPECT_EQ(d.HitCounter(), 0u);
+    EXPECT_TRUE(d.Mapped());
+    EXPECT_EQ(d.DictionaryTitle(), "Fran\xE7"
+                                   "ais");
+    EXPECT_EQ(d.LanguageId(), 1036);
+    EXPECT_FALSE(d.IsWord("one"));
+    EXPECT_TRUE(d.IsWord("two"));
+    // A failed open leaves the dictionary on its file.
+    d.Open(dir.File("missing.zvm"));
+    EXPECT_EQ(d.DictionaryFile(), b);
+    EXPECT_TRUE(d.IsWord("two"));
+}
+
+TEST(MainDictionary, PhoneticCandidatesShareTheCode) {
+    TPhoneticsMap map;
+    map.SetLanguage(1033);
+    TMainDictionary d;
+    d.OpenImage("mem", Compile({"knight", "knit", "knot", "knitting", "kn", "night", "Knut", "knob",
+                                "knighthood", "knotty"}));
+    TStringList list;
+    list.Add("KNOT"); // already there in another case
+    d.FindPhoneticCandidates("Knight", map, list);
+    // Only words under the prefix "Kn" (as typed) with the code knt.
+    EXPECT_EQ(list.Text(), "KNOT\r\nKnut\r\n");
+    TStringList lower;
+    d.FindPhoneticCandidates("knight", map, lower);
+    // knotty codes as knt too; knitting and knighthood code longer.
+    EXPECT_EQ(lower.Text(), "knight\r\nknit\r\nknot\r\nknotty\r\n");
+    for (const std::string& w : lower) {
+        EXPECT_EQ(map.Encode(w), "knt");
+    }
+    TStringList none;
+    d.FindPhoneticCandidates("k", map, none); // a one-character code: no search
+    d.FindPhoneticCandidates("zz", map, none);
+    EXPECT_EQ(none.Count(), 0);
+}
+
+TEST(MainDictionary, PhoneticSearchStartsInsideARun) {
+    TPhoneticsMap map;
+    map.SetLanguage(1033);
+    map.SetStartDepth(3);
+    TMainDictionary d;
+    // s carries the run "tr" below the first-level node a.
+    d.OpenImage("mem", Compile({"astronaut", "astral", "astrid"}));
+    TStringList list;
+    d.FindPhoneticCandidates("astrel", map, list);
+    EXPECT_EQ(list.Text(), "astral\r\n");
+}
+
+TEST(MainDictionary, PhoneticSearchStopsAddingPast500) {
+    // kn + one to four vowels + t: 780 words, all coded knt.
+    std::vector<std::string> words;
+    const std::string vowels = "aeiou";
+    std::vector<std::string> middles{""};
+    for (int len = 1; len <= 4; ++len) {
+        std::vector<std::string> longer;
+        for (const std::string& m : middles) {
+            for (char v : vowels) {
+                longer.push_back(m + v);
+            }
+        }
+        for (const std::string& m : longer) {
+            words.push_back("kn" + m + "t");
+        }
+        middles = longer;
+    }
+    ASSERT_EQ(words.size(), 780u);
+    TPhoneticsMap map;
+    map.SetLanguage(1033);
+    TMainDictionary d;
+    d.OpenImage("mem", Compile(words));
+    TStringList list;
+    d.FindPhoneticCandidates("knight", map, list);
+    EXPECT_EQ(list.Count(), 501);
+}
+
+} // namespace
+} // namespace lexmend
