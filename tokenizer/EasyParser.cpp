@@ -18,7 +18,6 @@ constexpr std::array<bool, 256> MakeWordChars() {
     t['_'] = true;
     return t;
 }
-constexpr std::array<bool, 256> kWordChars = MakeWordChars();
 
 inline bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
@@ -102,9 +101,7 @@ std::array<std::string_view, 4> RuleWords(std::string_view line) {
 
 } // namespace
 
-bool IsWordChar(unsigned char c) {
-    return kWordChars[c];
-}
+const std::array<bool, 256> kWordChars = MakeWordChars();
 
 TEasyParserRule& TEasyParserState::Bucket(unsigned char c) {
     std::unique_ptr<TEasyParserRule>& slot = Buckets[c];

@@ -19,7 +19,10 @@ namespace lexmend {
 class TStringList;
 
 // '0'-'9', 'A'-'Z', '_', 'a'-'z': the characters of a reserved word.
-bool IsWordChar(unsigned char c);
+extern const std::array<bool, 256> kWordChars;
+inline bool IsWordChar(unsigned char c) {
+    return kWordChars[c];
+}
 
 // A compiled pattern with the rule it leads to.
 class TEasyParserRegExpr : public TEasyRegExpr {

@@ -337,7 +337,7 @@ struct TEasyRegExprScratch::TLevel {
 TEasyRegExprScratch::TEasyRegExprScratch() = default;
 TEasyRegExprScratch::~TEasyRegExprScratch() = default;
 
-TEasyRegExprScratch::TLevel& TEasyRegExprScratch::Level(std::size_t depth) {
+TEasyRegExprScratch::TLevel& TEasyRegExprScratch::AddLevel(std::size_t depth) {
     while (levels_.size() <= depth) {
         levels_.push_back(std::make_unique<TLevel>());
     }

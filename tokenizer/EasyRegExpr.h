@@ -28,9 +28,12 @@ public:
     TEasyRegExprScratch& operator=(const TEasyRegExprScratch&) = delete;
 
     struct TLevel;
-    TLevel& Level(std::size_t depth);
+    TLevel& Level(std::size_t depth) {
+        return depth < levels_.size() ? *levels_[depth] : AddLevel(depth);
+    }
 
 private:
+    TLevel& AddLevel(std::size_t depth);
     std::vector<std::unique_ptr<TLevel>> levels_;
 };
 

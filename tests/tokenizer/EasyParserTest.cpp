@@ -1,0 +1,250 @@
+// The rule language and the lexer's iteration: declarations, how literals
+// and patterns are filed and tried, end-of-line rules, state carried over
+// lines, the default token, running past the end and the errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Errors.h"
+#include "tokenizer/EasySourceParser.h"
+
+namespace lexmend {
+namespace {
+
+using TLines = std::vector<std::string>;
+
+// Every token up to the first -1 as "LINE:START:CLASS:TEXT"; a -1 token is
+// listed too when it carries text (a state without table).
+TLines Lex(TEasySourceParser& parser, const TLines& lines) {
+    parser.SetLines(&lines);
+    parser.Reset();
+    TLines out;
+    for (int guard = 0; guard < 10000; ++guard) {
+        const int token = parser.NextToken();
+        const std::string name =
+            token >= 0 ? parser.TokenNames()[static_cast<std::size_t>(token)] : "-1";
+        if (token == -1 && parser.TokenView().empty()) {
+            break;
+        }
+        out.push_back(std::to_string(parser.LineIndex()) + ":" +
+                      std::to_string(parser.TokenStart()) + ":" + name + ":" + parser.TokenText());
+        if (token == -1) {
+            break;
+        }
+    }
+    return out;
+}
+
+TLines Lex(const TLines& rules, const TLines& lines) {
+    TEasySourceParser parser;
+    parser.SetRules(rules);
+    return Lex(parser, lines);
+}
+
+const TLines kHeader = {"State=s",  "State=str",  "State=unused", "Token=none",
+                        "Token=kw", "Token=word", "Token=text",   "Token=op"};
+
+TLines With(TLines rules) {
+    TLines all = kHeader;
+    all.insert(all.end(), rules.begin(), rules.end());
+    return all;
+}
+
+TEST(EasyParserTest, ReadsDeclarations) {
+    TEasySourceParser p;
+    p.SetRules(TLines{"  // Language: Demo  ", "//a comment", "CaseSensitive", "State=plain",
+                      "State = exact , casesensitive", "state=loud CaseSensitive", "STATE=other,x",
+                      "Token=tNone", " token = tString ", "Delimiters=;.,=", "", "   "});
+    ASSERT_EQ(p.StateNames().size(), 4u);
+    EXPECT_EQ(p.StateNames()[0].Name, "plain");
+    EXPECT_FALSE(p.StateNames()[0].CaseSensitive);
+    EXPECT_EQ(p.StateNames()[1].Name, "exact");
+    EXPECT_TRUE(p.StateNames()[1].CaseSensitive);
+    EXPECT_TRUE(p.StateNames()[2].CaseSensitive); // the word anywhere in the line
+    EXPECT_EQ(p.StateNames()[3].Name, "other");
+    EXPECT_FALSE(p.StateNames()[3].CaseSensitive);
+    EXPECT_EQ(p.TokenNames(), (TLines{"tNone", "tString"}));
+    EXPECT_EQ(p.TokenIndex("TSTRING"), 1);
+    EXPECT_EQ(p.TokenIndex("tcomment"), -1);
+    EXPECT_EQ(p.StateIndex("EXACT"), 1);
+    EXPECT_EQ(p.Delimiters(), ";.,=");
+    EXPECT_TRUE(p.CaseSensitive());
+    EXPECT_EQ(p.Language(), "Demo");
+    EXPECT_EQ(p.StateCount(), 4);
+    EXPECT_EQ(p.States(0), nullptr); // no rule built it
+}
+
+TEST(EasyParserTest, LiteralsMatchWholeWordsWithoutRegardToCase) {
+    const TLines rules = With({"s 'begin' s kw", "s 'END' s kw", "s ':=' s op"});
+    EXPECT_EQ(Lex(rules, {"BEGIN Begin beginning end := x"}),
+              (TLines{"0:1:kw:BEGIN", "0:6:none: ", "0:7:kw:Begin",
+                      "0:12:none: ", "0:13:none:beginning ", "0:23:kw:end",
+                      "0:26:none: ", "0:27:none::", "0:28:none:=", "0:29:none: ", "0:30:none:x"}));
+    // A case-sensitive state compares exactly.
+    TLines exact = rules;
+    exact[0] = "State=s, CaseSensitive";
+    EXPECT_EQ(Lex(exact, {"begin Begin END"}),
+              (TLines{"0:1:kw:begin", "0:6:none: ", "0:7:none:Begin ", "0:13:kw:END"}));
+}
+
+TEST(EasyParserTest, LaterLiteralReplacesTheEarlierOne) {
+    EXPECT_EQ(Lex(With({"s 'if' s kw", "s 'IF' s op"}), {"if"}), (TLines{"0:1:op:if"}));
+}
+
+TEST(EasyParserTest, LiteralsComeBeforePatternsOfTheirBucket) {
+    EXPECT_EQ(Lex(With({"s 'do' s kw", "s [a-z]+ s word"}), {"do dot"}),
+              (TLines{"0:1:kw:do", "0:3:none: ", "0:4:word:dot"}));
+}
+
+TEST(EasyParserTest, LaterFiledPatternWinsEvenWhenShorter) {
+    EXPECT_EQ(Lex(With({"s [a-z]+ s word", "s a s op"}), {"abc bca"}),
+              (TLines{"0:1:op:a", "0:2:word:bc", "0:4:none: ", "0:5:word:bca"}));
+    // Negated single characters go to the front and so are tried last.
+    EXPECT_EQ(Lex(With({"s ![x] s op", "s b s kw"}), {"bc"}), (TLines{"0:1:kw:b", "0:2:op:c"}));
+}
+
+TEST(EasyParserTest, DropsRulesWithUndeclaredNamesOrAnEmptyFirstWord) {
+    const TLines rules = With({"s x nowhere word", "s y s missing", "nostate z s word",
+                               " s w s word", "s [a-c]+ s word"});
+    EXPECT_EQ(Lex(rules, {"xyzwab"}), (TLines{"0:1:none:xyzwab"}));
+    EXPECT_EQ(Lex(rules, {"ab+"}), (TLines{"0:1:word:ab", "0:3:none:+"}));
+}
+
+TEST(EasyParserTest, QuotedWordsMayHoldBlanks) {
+    TEasySourceParser p;
+    p.SetRules(With({"s 'a b' str kw", "str [a-z]+ s word"}));
+    // The literal is filed (so state s is built) but never equals a word run.
+    EXPECT_EQ(Lex(p, {"a b"}), (TLines{"0:1:none:a ", "0:3:none:b"}));
+    EXPECT_NE(p.States(0), nullptr);
+    EXPECT_EQ(p.States(0)->Buckets['A']->Literals.Strings(0), "a b");
+}
+
+TEST(EasyParserTest, EndOfLineRulesCloseOrCarryTheState) {
+    const TLines open =
+        With({"s \\' str text", "str [^\\']* str text", "str \\' s text", "s [a-z]+ s word"});
+    const TLines lines = {"x 'abc", "def' y"};
+    // Without an end-of-line rule the string goes on in the next line.
+    EXPECT_EQ(Lex(open, lines), (TLines{"0:1:word:x", "0:2:none: ", "0:3:text:'", "0:4:text:abc",
+                                        "1:1:text:def", "1:4:text:'", "1:5:none: ", "1:6:word:y"}));
+    // With one, the last filed applies at the end of the line.
+    TLines closed = open;
+    closed.push_back("str $ s kw");
+    closed.push_back("str $ s op");
+    EXPECT_EQ(Lex(closed, lines), (TLines{"0:1:word:x", "0:2:none: ", "0:3:text:'", "0:4:op:abc",
+                                          "1:1:word:def", "1:4:text:'", "1:5:op: y"}));
+}
+
+TEST(EasyParserTest, DefaultTokenIsAWordWithItsBlanksOrOneCharacter) {
+    const TLines lines = {"ab_1  \t+-", "   ", std::string("\0x", 2)};
+    EXPECT_EQ(Lex(With({"s q s op"}), lines),
+              (TLines{"0:1:none:ab_1  \t", "0:8:none:+", "0:9:none:-",
+                      "1:1:none:   ", std::string("2:1:none:\0", 10), "2:2:none:x"}));
+}
+
+TEST(EasyParserTest, EmptyMatchCountsAsOneCharacter) {
+    EXPECT_EQ(Lex(With({"s {x$}|y* s op"}), {"xa", "x"}),
+              (TLines{"0:1:op:x", "0:2:none:a", "1:1:op:x"}));
+}
+
+TEST(EasyParserTest, CaretMatchesOnlyAtTheFirstColumn) {
+    EXPECT_EQ(Lex(With({"s ^\\# str kw", "str [#1-#255]* s kw"}), {"#a #b"}),
+              (TLines{"0:1:kw:#", "0:2:kw:a #b"}));
+    EXPECT_EQ(Lex(With({"s ^\\# str kw"}), {" #"}), (TLines{"0:1:none: ", "0:2:none:#"}));
+}
+
+TEST(EasyParserTest, SkipsEmptyLinesAndRunsPastTheEnd) {
+    TEasySourceParser p;
+    p.SetRules(With({"s [a-z]+ s word"}));
+    const TLines lines = {"", "ab", "", "", "c", ""};
+    p.SetLines(&lines);
+    p.Reset();
+    EXPECT_EQ(p.NextToken(), 2);
+    EXPECT_EQ(p.LineIndex(), 1);
+    EXPECT_EQ(p.NextToken(), 2);
+    EXPECT_EQ(p.LineIndex(), 4);
+    EXPECT_EQ(p.TokenText(), "c");
+    EXPECT_FALSE(p.AtEnd());
+    for (int extra = 0; extra < 3; ++extra) {
+        EXPECT_EQ(p.NextToken(), -1);
+        EXPECT_EQ(p.LineIndex(), 6 + extra);
+        EXPECT_TRUE(p.AtEnd());
+        EXPECT_EQ(p.TokenText(), "");
+    }
+}
+
+TEST(EasyParserTest, EmptyRuleListGivesTheFirstLineAsClassMinusOne) {
+    TEasySourceParser p;
+    p.SetRules(TLines{});
+    const TLines lines = {"program x;", "end."};
+    p.SetLines(&lines);
+    p.Reset();
+    EXPECT_FALSE(p.AtEnd());
+    EXPECT_EQ(p.NextToken(), -1);
+    EXPECT_EQ(p.TokenText(), "program x;");
+    EXPECT_EQ(p.LineIndex(), 0);
+    EXPECT_TRUE(p.AtEnd());
+}
+
+TEST(EasyParserTest, StateWithoutTableEndsTheText) {
+    EXPECT_EQ(Lex(With({"s x unused kw"}), {"xab", "more"}), (TLines{"0:1:kw:x", "0:2:-1:ab"}));
+}
+
+TEST(EasyParserTest, ResetAndColumnControlTheRead) {
+    TEasySourceParser p;
+    EXPECT_THROW(
+        {
+            try {
+                p.Reset();
+            } catch (const Exception& e) {
+                EXPECT_STREQ(e.what(), "Strings can't be nil");
+                throw;
+            }
+        },
+        Exception);
+    p.SetRules(With({"s [a-z]+ s word", "s \\' str text", "str [^\\']* str text"}));
+    const TLines lines = {"ab 'cd ef", "gh"};
+    p.SetLines(&lines);
+    p.Reset();
+    EXPECT_EQ(p.NextToken(), 2);
+    p.SetColumn(5);
+    EXPECT_EQ(p.NextToken(), 2);
+    EXPECT_EQ(p.TokenText(), "cd");
+    EXPECT_EQ(p.TokenStart(), 5);
+    EXPECT_EQ(p.Column(), 7);
+    while (p.NextToken() != -1) {
+    }
+    // Reset goes back to line 0 and state 0.
+    p.Reset();
+    EXPECT_EQ(p.LineIndex(), 0);
+    EXPECT_EQ(p.Column(), 1);
+    EXPECT_EQ(p.LastToken(), 0);
+    EXPECT_EQ(p.NextToken(), 2);
+    EXPECT_EQ(p.CurrentState(), 0);
+    p.SetColumn(0); // means column 1
+    EXPECT_EQ(p.NextToken(), 2);
+    EXPECT_EQ(p.TokenText(), "ab");
+    p.SetColumn(4);
+    EXPECT_EQ(p.NextToken(), 3);
+    EXPECT_EQ(p.CurrentState(), 1);
+    p.SetColumn(100); // past the end: the next read moves on, still in the string
+    EXPECT_EQ(p.NextToken(), 3);
+    EXPECT_EQ(p.LineIndex(), 1);
+    EXPECT_EQ(p.TokenText(), "gh");
+}
+
+TEST(EasyParserTest, InvalidPatternStopsTheAssignmentAndKeepsTheTables) {
+    TEasySourceParser p;
+    p.SetRules(With({"s [a-z]+ s word"}));
+    try {
+        p.SetRules(With({"s [a-z]+ s kw", "s [abc s word"}));
+        FAIL() << "assigned";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "[abc is invalid mask at (1)");
+    }
+    EXPECT_EQ(Lex(p, {"ab"}), (TLines{"0:1:word:ab"}));
+    EXPECT_EQ(p.Rules().size(), kHeader.size() + 1);
+}
+
+} // namespace
+} // namespace lexmend
