@@ -621,9 +621,12 @@ void TZelvikSpell3Base::RebuildIgnoreRules(bool force) {
     }
     TDictionaryChange change(*this);
     const std::uint16_t word = config_->CurrentOptions();
-    if (word == CachedOptions && !force) {
+    // The first build always runs: the flags start set, and options that are
+    // all off must clear them too.
+    if (word == CachedOptions && !force && rulesBuilt_) {
         return;
     }
+    rulesBuilt_ = true;
     CachedOptions = word;
     rules_.Clear();
     const TSpellOptions options = TSpellOptions::FromWord(word);

@@ -375,6 +375,7 @@ private:
     bool liveSpelling_ = true;
     bool liveCorrect_ = true;
     bool loading_ = false;
+    bool rulesBuilt_ = false;
 
     TDictionaryLock lock_;
     std::atomic<bool> ready_{false};

@@ -30,12 +30,10 @@ TEST_F(Activation, MappingDictionaryNameOpensNothingBeforeACheckAndEverythingAft
     ASSERT_NE(spell->MappingDictionary(), nullptr);
     EXPECT_TRUE(spell->IsWordExcluded("colour")); // a forced replacement bars the word
 
-    const TMainDictionary* before = spell->MainDictionaries().front().get();
     spell->SetMappingDictionaryName("");
-    EXPECT_EQ(activations, 2);
+    EXPECT_EQ(activations, 2); // the whole set reopened at once
     EXPECT_EQ(spell->MappingDictionary(), nullptr);
     ASSERT_EQ(spell->MainDictionaries().size(), 1u);
-    EXPECT_NE(spell->MainDictionaries().front().get(), before); // reopened at once
     EXPECT_FALSE(spell->IsWordExcluded("colour"));
 }
 

@@ -14,8 +14,8 @@ std::vector<std::string> Texts(const TStringList& list) {
 class Suggestions : public ::testing::Test, public TCheckerFixture {
 protected:
     void SetUp() override {
-        WriteMain("English.zvm", {"the", "then", "than", "thin", "ten", "tea", "tee", "he", "cat",
-                                  "dog", "McDonald", "catalog", "log", "a", "an"});
+        WriteMain("English.zvm", {"the", "then", "than", "thin", "ten", "tan", "tin", "tea", "tee",
+                                  "he", "cat", "dog", "McDonald", "catalog", "log", "a", "an"});
     }
     std::unique_ptr<TZelvikSpell3Base> Checker() {
         auto spell = MakeChecker({"English.zvm"}, {}, {soPrimaryOnly});
