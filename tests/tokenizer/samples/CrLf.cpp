@@ -1,0 +1,5 @@
+#include "x.h"
+
+int main() {
+  return 0; // crlf
+}

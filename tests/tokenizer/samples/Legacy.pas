@@ -1,0 +1,1 @@
+program Legacy;{ été À la plage }begin  WriteLn('Café crème');  WriteLn('€ÿ');end.
