@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <typeinfo>
 
 #include "dictionaries/DictionaryUtil.h"
 #include "dictionaries/PathMacros.h"
@@ -89,6 +90,7 @@ void TZelvikSpell3Base::SetPhoneticsMap(std::unique_ptr<TPhoneticsMap> map) {
     if (map) {
         std::lock_guard guard(suggestMutex_);
         phonetics_ = std::move(map);
+        spareMap_.reset();
     }
 }
 
@@ -304,7 +306,7 @@ void TZelvikSpell3Base::AdjustCase(const std::string& word, std::string& adjuste
         adjusted[0] = cp.Lower(word[0]);
         break;
     case cmInitialCapsOrUpcase:
-        if (cp.UpperCase(word) == word) {
+        if (std::all_of(word.begin(), word.end(), [&](char c) { return cp.Upper(c) == c; })) {
             adjusted = cp.LowerCase(word);
         } else {
             adjusted[0] = cp.Lower(word[0]);
@@ -323,6 +325,11 @@ void TZelvikSpell3Base::AdjustCase(const std::string& word, std::string& adjuste
 
 bool TZelvikSpell3Base::PossessiveOfKnownWord(const std::string& word) {
     static const std::string_view suffixes[] = {"'s", "'S", "\x92s", "\x92S"};
+    const std::size_t n = word.size();
+    if (n < 2 || (word[n - 2] != '\'' && word[n - 2] != '\x92') ||
+        (word[n - 1] != 's' && word[n - 1] != 'S')) {
+        return false;
+    }
     bool possessive = false;
     for (std::string_view suffix : suffixes) {
         const auto at = word.find(suffix);
@@ -435,13 +442,16 @@ bool TZelvikSpell3Base::FindAutoCorrection(const std::string& word, std::string&
 void TZelvikSpell3Base::SuggestionFilter(std::string_view candidate, bool& accept) {
     const std::string word(candidate);
     accept = Ask([&] {
+        // The adjusted form is looked up only when it differs: the same
+        // look-up again could only fail again.
         std::string adjusted;
         bool ok;
         if (PrimaryOnly) {
             ok = InMainDictionaries(word) ||
-                 (AdjustCase(word, adjusted), InMainDictionaries(adjusted));
+                 (AdjustCase(word, adjusted), adjusted != word && InMainDictionaries(adjusted));
         } else {
-            ok = InAnyDictionary(word) || (AdjustCase(word, adjusted), InAnyDictionary(adjusted));
+            ok = InAnyDictionary(word) ||
+                 (AdjustCase(word, adjusted), adjusted != word && InAnyDictionary(adjusted));
         }
         if (!ok && EnglishLoaded_) {
             ok = PossessiveOfKnownWord(word);
@@ -494,7 +504,35 @@ void TZelvikSpell3Base::SuggestLocked(const std::string& word, int maximum, TStr
     }
 
     TStringList work;
-    const TSuggestionsGenerator::TCandidateTest test = [this](std::string_view candidate) {
+    // With primary-only suggestions, a candidate holding a byte that no main
+    // dictionary word holds (in either case) cannot pass: skip its look-ups.
+    const bool prefilter = PrimaryOnly && AllowedCases != cmCustom;
+    if (prefilter && !mainBytesValid_) {
+        mainBytes_.fill(false);
+        for (const char c : std::string_view("'\x92sS")) {
+            mainBytes_[static_cast<unsigned char>(c)] = true;
+        }
+        for (auto& d : mainDictionaries_) {
+            if (CanRead(*d)) {
+                d->EnumerateWords([&](std::string_view w) {
+                    for (const char c : w) {
+                        mainBytes_[static_cast<unsigned char>(c)] = true;
+                    }
+                });
+            }
+        }
+        mainBytesValid_ = true;
+    }
+    const TCodePage& cp = TCodePage::Active();
+    const TSuggestionsGenerator::TCandidateTest test = [&](std::string_view candidate) {
+        if (prefilter) {
+            for (const char c : candidate) {
+                if (!mainBytes_[static_cast<unsigned char>(c)] &&
+                    !mainBytes_[static_cast<unsigned char>(cp.Lower(c))]) {
+                    return false;
+                }
+            }
+        }
         bool accept = false;
         SuggestionFilter(candidate, accept);
         return accept;
@@ -505,7 +543,7 @@ void TZelvikSpell3Base::SuggestLocked(const std::string& word, int maximum, TStr
     if (PhoneticSuggestions && !mainDictionaries_.empty() && CanRead(*mainDictionaries_[0])) {
         TMainDictionary& primary = *mainDictionaries_[0];
         if (phonetics_->RuleLanguage() != primary.LanguageId()) {
-            phonetics_->SetLanguage(primary.LanguageId());
+            SwitchPhoneticLanguage(primary.LanguageId());
             if (OnAdjustPhoneticsMap) {
                 OnAdjustPhoneticsMap(*this);
             }
@@ -513,7 +551,7 @@ void TZelvikSpell3Base::SuggestLocked(const std::string& word, int maximum, TStr
         primary.FindPhoneticCandidates(word, *phonetics_, work);
         // English rules find too little for some words: try the general table too.
         if (IsEnglish(phonetics_->RuleLanguage()) && work.Count() < 20) {
-            phonetics_->SetLanguage(0);
+            SwitchPhoneticLanguage(0);
             if (OnAdjustPhoneticsMap) {
                 OnAdjustPhoneticsMap(*this);
             }
@@ -567,6 +605,26 @@ void TZelvikSpell3Base::SuggestLocked(const std::string& word, int maximum, TStr
         }
     }
     list.Assign(work);
+}
+
+// The English pass and the general pass alternate on every suggestion: the
+// map of the other language is kept, settings copied, instead of rebuilding
+// the rule tree each time. A host's own map class is switched in place.
+void TZelvikSpell3Base::SwitchPhoneticLanguage(std::int32_t language) {
+    if (typeid(*phonetics_) != typeid(TPhoneticsMap)) {
+        phonetics_->SetLanguage(language);
+        return;
+    }
+    if (!spareMap_) {
+        spareMap_ = std::make_unique<TPhoneticsMap>();
+    }
+    spareMap_->SetStartDepth(phonetics_->PrefixDepth());
+    spareMap_->SetCollapseRepeats(phonetics_->CollapseRepeats());
+    spareMap_->SetCodeLimit(phonetics_->CodeLimit());
+    spareMap_->SetDistanceDivisor(phonetics_->DistanceDivisor());
+    spareMap_->SetMaxDistance(phonetics_->MaxDistance());
+    spareMap_->SetLanguage(language);
+    std::swap(phonetics_, spareMap_);
 }
 
 void TZelvikSpell3Base::GetSuggestions(const std::string& word, TStringList& list) {
@@ -665,6 +723,7 @@ void TZelvikSpell3Base::ActivateDictionaries() {
 
     mainDictionaries_.clear();
     mainHits_.clear();
+    mainBytesValid_ = false;
     const TStringList mainNames = config_->ConfiguredMainDictionaries();
     for (const std::string& name : mainNames) {
         if (auto d = OpenMainDictionary(name)) {

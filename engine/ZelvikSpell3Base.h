@@ -11,6 +11,7 @@
 // another thread sees no run parser.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -324,6 +325,7 @@ protected:
     bool PossessiveOfKnownWord(const std::string& word);
     bool WordAcceptable(const std::string& word);
     bool WordExcluded(const std::string& word);
+    void SwitchPhoneticLanguage(std::int32_t language);
     void SuggestLocked(const std::string& word, int maximum, TStringList& list);
     void BindEngine();
     void EngineCharacter(char ch, TControlParser* parser, bool& skip);
@@ -337,6 +339,9 @@ private:
     std::unique_ptr<TParsingEngine> engine_;
     std::unique_ptr<TSuggestionsGenerator> generator_;
     std::unique_ptr<TPhoneticsMap> phonetics_;
+    std::unique_ptr<TPhoneticsMap> spareMap_; // the other language's map (Suggest)
+    std::array<bool, 256> mainBytes_{};       // bytes of the main dictionaries' words
+    bool mainBytesValid_ = false;
     std::unique_ptr<TZelvikConfig> config_;
     std::unique_ptr<TCustomDictionary> internalDictionary_;
     TParserIgnoreList rules_;

@@ -1,0 +1,127 @@
+// Suggestions of the spell checker set up as the checking service sets it
+// up, over American.zvm beside the programs.
+//   bench_suggest                 Google Benchmark timings of a few words
+//   bench_suggest --list FILE     each line "MISSPELLING CORRECT...": median and
+//                                 95th-percentile time of GetSuggestions, top-1 and
+//                                 top-5 accuracy, and the words missed (--misses FILE)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/CheckerSetup.h"
+#include "engine/ZelvikSpell3Base.h"
+#include "platform/CodePage.h"
+
+using namespace lexmend;
+
+namespace {
+
+std::unique_ptr<TZelvikSpell3Base> MakeChecker() {
+    auto spell = std::make_unique<TZelvikSpell3Base>();
+    SetUpAsService(*spell);
+    spell->ReorderMainDictionaries();
+    return spell;
+}
+
+void BM_GetSuggestions(benchmark::State& state) {
+    static const char* words[] = {"teh", "recieve", "accomodate", "seperate", "definately",
+                                  "occured", "wierd", "goverment", "untill", "beleive"};
+    auto spell = MakeChecker();
+    TStringList list;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        spell->GetSuggestions(words[i++ % std::size(words)], list);
+        benchmark::DoNotOptimize(list.Count());
+    }
+}
+BENCHMARK(BM_GetSuggestions)->Unit(benchmark::kMicrosecond);
+
+int RunList(const std::string& file, const std::string& missesFile) {
+    std::ifstream in(file);
+    if (!in) {
+        std::cerr << "bench_suggest: cannot read '" << file << "'\n";
+        return 2;
+    }
+    const TCodePage& cp = TCodePage::Get(1252);
+    auto spell = MakeChecker();
+    if (spell->MainDictionaries().empty() && !spell->IsInMainDictionaries("the")) {
+        std::cerr << "bench_suggest: American.zvm not found beside the program\n";
+        return 2;
+    }
+    std::ofstream misses;
+    if (!missesFile.empty()) {
+        misses.open(missesFile);
+    }
+    std::vector<double> times;
+    int total = 0, top1 = 0, top5 = 0;
+    std::string line;
+    TStringList list;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const auto space = line.find(' ');
+        if (space == std::string::npos) {
+            continue;
+        }
+        const std::string word = cp.FromUtf8(line.substr(0, space));
+        const std::string correct = cp.FromUtf8(line.substr(space + 1));
+        const auto start = std::chrono::steady_clock::now();
+        spell->GetSuggestions(word, list);
+        const auto end = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        ++total;
+        int at = -1;
+        for (int i = 0; i < list.Count() && at < 0; ++i) {
+            if (list[i] == correct) {
+                at = i;
+            }
+        }
+        top1 += at == 0;
+        top5 += at >= 0 && at < 5;
+        if (misses.is_open() && at != 0) {
+            misses << line << "\t" << at << "\t";
+            for (int i = 0; i < std::min(list.Count(), 5); ++i) {
+                misses << (i ? ", " : "") << cp.ToUtf8(list[i]);
+            }
+            misses << "\n";
+        }
+    }
+    if (total == 0) {
+        std::cerr << "bench_suggest: no words in '" << file << "'\n";
+        return 2;
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    const double p95 = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+    std::printf("lexmend\t%d words\ttop1 %.1f%%\ttop5 %.1f%%\tmedian %.3f ms\tp95 %.3f ms\n",
+                total, 100.0 * top1 / total, 100.0 * top5 / total, median, p95);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string list, missesFile;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--list") {
+            list = argv[i + 1];
+        } else if (std::string(argv[i]) == "--misses") {
+            missesFile = argv[i + 1];
+        }
+    }
+    if (!list.empty()) {
+        return RunList(list, missesFile);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
