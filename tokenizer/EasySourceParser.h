@@ -55,7 +55,6 @@ private:
 
     const std::vector<std::string>* vector_ = nullptr;
     const TStringList* list_ = nullptr;
-    bool linesSet_ = false;
     std::string line_;
     int lineIndex_ = 0;
     int column_ = 1;
