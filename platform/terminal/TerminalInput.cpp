@@ -306,7 +306,12 @@ void TTerminalInput::Mouse(const TTerminalEvent& event) {
     }
     TControl* control = ControlAt(*form, event.Cell);
     TControl& target = control ? *control : *form;
-    const TPoint client = target.ScreenToClient(CellCenter(event.Cell));
+    // Client pixels as the cells show them: the control's top left cell is
+    // its pixel origin, whatever rounding placed it there.
+    const TRect cells = control ? CellsOfPixels(target.ScreenRect()) : ClientCells(target);
+    const TPoint origin = control ? target.ClientOrigin() : TPoint{0, 0};
+    const TPoint client{(event.Cell.X - cells.Left) * kCellWidth + kCellWidth / 2 - origin.X,
+                        (event.Cell.Y - cells.Top) * kCellHeight + kCellHeight / 2 - origin.Y};
     switch (event.Action) {
     case TMouseAction::WheelUp:
     case TMouseAction::WheelDown:
