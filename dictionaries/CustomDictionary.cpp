@@ -458,9 +458,13 @@ void TCustomDictionary::BuildKindLists() {
     ignoredList_.clear();
     excludedList_.clear();
     correctionList_.clear();
-    ignoredList_.reserve(static_cast<std::size_t>(std::max(0, ignoredCount_)) + 256);
-    excludedList_.reserve(static_cast<std::size_t>(std::max(0, excludedCount_)) + 256);
-    correctionList_.reserve(static_cast<std::size_t>(std::max(0, correctionCount_)) + 256);
+    // The stored counts are hints; a damaged file's are bounded by the entries.
+    auto hint = [this](std::int32_t count) {
+        return static_cast<std::size_t>(std::clamp(count, 0, entryCount_)) + 256;
+    };
+    ignoredList_.reserve(hint(ignoredCount_));
+    excludedList_.reserve(hint(excludedCount_));
+    correctionList_.reserve(hint(correctionCount_));
     for (std::int32_t value : table_) {
         if (value <= 0) {
             continue;

@@ -222,6 +222,21 @@ std::string TDictionaryCompiler::Build() {
         trie[node].endsWord = true;
     }
 
+    // Children are stored with the most words below them first (ties in byte
+    // order), so look-ups scan fewer siblings. Children have larger ids than
+    // their parent, so one backward pass counts the words below each node.
+    std::vector<std::uint32_t> below(trie.size(), 0);
+    for (std::size_t id = trie.size(); id-- > 0;) {
+        below[id] += trie[id].endsWord ? 1 : 0;
+        for (std::uint32_t child : trie[id].children) {
+            below[id] += below[child];
+        }
+    }
+    for (TTrieNode& n : trie) {
+        std::stable_sort(n.children.begin(), n.children.end(),
+                         [&](std::uint32_t x, std::uint32_t y) { return below[x] > below[y]; });
+    }
+
     TPacker packer(trie);
     packer.Pack(0, 0);
     std::vector<TPackedNode>& nodes = packer.Packed();

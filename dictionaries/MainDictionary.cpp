@@ -188,9 +188,13 @@ bool TMainDictionary::EnsureMapped() {
     return mapped_;
 }
 
-const std::uint8_t* TMainDictionary::Node(std::uint32_t index, std::uint32_t& extra) const {
-    // Most nodes lie in the first sections; the loop ends at the right one.
-    for (int k = 0; k < kSectionCount; ++k) {
+inline const std::uint8_t* TMainDictionary::Node(std::uint32_t index, std::uint32_t& extra) const {
+    // Most nodes carry no extra characters: section 0 first.
+    if (index < sectionFirst_[1]) {
+        extra = 0;
+        return sections_[0] + static_cast<std::size_t>(index) * 4;
+    }
+    for (int k = 1; k < kSectionCount; ++k) {
         if (index < sectionFirst_[k + 1]) {
             extra = static_cast<std::uint32_t>(k);
             return sections_[k] + (index - sectionFirst_[k]) * (4 + k);
@@ -199,7 +203,7 @@ const std::uint8_t* TMainDictionary::Node(std::uint32_t index, std::uint32_t& ex
     return nullptr;
 }
 
-bool TMainDictionary::ReadLink(std::uint32_t& offset, std::uint32_t& target) const {
+inline bool TMainDictionary::ReadLink(std::uint32_t& offset, std::uint32_t& target) const {
     if (totalNodes_ < kWideLinkNodes) {
         if (offset + 2ull > linkageSize_) {
             return false;
@@ -240,30 +244,59 @@ bool TMainDictionary::NodeChildren(std::uint32_t value, TChildren& children) con
     return children.count > 0;
 }
 
-bool TMainDictionary::FindChild(const TChildren& children, std::uint8_t c,
-                                std::uint32_t& index) const {
-    std::uint32_t extra = 0;
+const std::uint8_t* TMainDictionary::FindChild(const TChildren& children, std::uint8_t c,
+                                               std::uint32_t& index, std::uint32_t& extra) const {
     if (children.single) {
         const std::uint8_t* node = Node(children.reference, extra);
-        if (node && NodeChar(Le32(node)) == c) {
+        if (node && node[0] == c) {
             index = children.reference;
-            return true;
+            return node;
         }
-        return false;
+        return nullptr;
     }
     std::uint32_t offset = children.reference;
+    if (totalNodes_ < kWideLinkNodes) {
+        // Two-byte links: a tight loop over the list.
+        if (offset + 2ull * children.count > linkageSize_) {
+            return nullptr;
+        }
+        const std::uint8_t* link = linkage_ + offset;
+        for (std::uint32_t i = 0; i < children.count; ++i, link += 2) {
+            const std::uint32_t target = link[0] | static_cast<std::uint32_t>(link[1]) << 8;
+            const std::uint8_t* node = Node(target, extra);
+            if (node && node[0] == c) {
+                index = target;
+                return node;
+            }
+        }
+        return nullptr;
+    }
+    // Variable big-endian links.
+    const std::uint8_t* link = linkage_ + offset;
+    const std::uint8_t* const end = linkage_ + linkageSize_;
     for (std::uint32_t i = 0; i < children.count; ++i) {
-        std::uint32_t target = 0;
-        if (!ReadLink(offset, target)) {
-            return false;
+        if (end - link < 2) {
+            return nullptr;
+        }
+        std::uint32_t target;
+        if (link[0] & 0x80) {
+            target = static_cast<std::uint32_t>(link[0] & 0x7F) << 8 | link[1];
+            link += 2;
+        } else {
+            if (end - link < 3) {
+                return nullptr;
+            }
+            target = static_cast<std::uint32_t>(link[0]) << 16 |
+                     static_cast<std::uint32_t>(link[1]) << 8 | link[2];
+            link += 3;
         }
         const std::uint8_t* node = Node(target, extra);
-        if (node && NodeChar(Le32(node)) == c) {
+        if (node && node[0] == c) {
             index = target;
-            return true;
+            return node;
         }
     }
-    return false;
+    return nullptr;
 }
 
 bool TMainDictionary::IsWord(std::string_view word) {
@@ -280,12 +313,12 @@ bool TMainDictionary::IsWord(std::string_view word) {
     }
     std::size_t i = 1;
     for (;;) {
-        std::uint32_t index = 0;
-        if (!FindChild(children, static_cast<std::uint8_t>(word[i]), index)) {
+        std::uint32_t index = 0, extra = 0;
+        const std::uint8_t* node =
+            FindChild(children, static_cast<std::uint8_t>(word[i]), index, extra);
+        if (!node) {
             return false;
         }
-        std::uint32_t extra = 0;
-        const std::uint8_t* node = Node(index, extra);
         const std::uint32_t value = Le32(node);
         if (i == word.size() - 1) {
             return NodeEndsWord(value);
@@ -400,12 +433,13 @@ void TMainDictionary::FindPhoneticCandidates(std::string_view word, TPhoneticsMa
     std::size_t i = 0;
     while (i < prefix.size()) {
         std::uint32_t index = 0;
-        if (!FindChild(children, static_cast<std::uint8_t>(prefix[i]), index)) {
+        const std::uint8_t* node =
+            FindChild(children, static_cast<std::uint8_t>(prefix[i]), index, extra);
+        if (!node) {
             return;
         }
         start = index;
         startDepth = i;
-        const std::uint8_t* node = Node(index, extra);
         ++i;
         for (std::uint32_t j = 0; j < extra && i < prefix.size(); ++j, ++i) {
             if (static_cast<std::uint8_t>(prefix[i]) != node[4 + j]) {

@@ -71,7 +71,10 @@ private:
     bool NodeChildren(std::uint32_t value, TChildren& children) const;
     // Reads the link at `offset` of the linkage block; false past its end.
     bool ReadLink(std::uint32_t& offset, std::uint32_t& target) const;
-    bool FindChild(const TChildren& children, std::uint8_t c, std::uint32_t& index) const;
+    // The first child whose character is c (its node, index and extra
+    // character count), or nullptr.
+    const std::uint8_t* FindChild(const TChildren& children, std::uint8_t c, std::uint32_t& index,
+                                  std::uint32_t& extra) const;
     template <class Visit> void Walk(std::uint32_t index, std::size_t depth, Visit& visit);
 
     // Phonetic search state, valid during one FindPhoneticCandidates.

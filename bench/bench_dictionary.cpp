@@ -1,0 +1,142 @@
+// Main dictionary speed: IsWord on American.zvm for known and unknown words
+// (single thread, lookups per second, heap allocations per lookup), and the
+// time and size of compiling American.zvm from the word list.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dictionaries/DictionaryCompiler.h"
+#include "dictionaries/MainDictionary.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+
+namespace {
+
+std::atomic<std::size_t> gAllocations{0};
+
+const std::string kWordList = "/usr/share/dict/american-english";
+const std::string kDictionary = std::string(LEXMEND_BIN_DIR) + "/American.zvm";
+
+struct TWords {
+    std::vector<std::string> known, unknown;
+};
+
+const TWords& Words(lexmend::TMainDictionary& d) {
+    static TWords words = [&] {
+        TWords w;
+        std::string text = lexmend::ReadFileToString(kWordList).value_or("");
+        const lexmend::TCodePage& page = lexmend::TCodePage::Get(1252);
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) {
+                end = text.size();
+            }
+            std::size_t lost = 0;
+            std::string word = page.FromUtf8(text.substr(start, end - start), &lost);
+            start = end + 1;
+            if (word.empty() || lost) {
+                continue;
+            }
+            w.known.push_back(word);
+            // A near miss: the last two letters exchanged, or a letter added.
+            std::string miss = word;
+            if (miss.size() >= 2 && miss[miss.size() - 1] != miss[miss.size() - 2]) {
+                std::swap(miss[miss.size() - 1], miss[miss.size() - 2]);
+            } else {
+                miss.push_back('q');
+            }
+            if (!d.IsWord(miss)) {
+                w.unknown.push_back(miss);
+            }
+        }
+        // Random order, so the lookups do not walk the tree in file order.
+        std::mt19937 rng(42);
+        std::shuffle(w.known.begin(), w.known.end(), rng);
+        std::shuffle(w.unknown.begin(), w.unknown.end(), rng);
+        return w;
+    }();
+    return words;
+}
+
+void Lookups(benchmark::State& state, bool known) {
+    lexmend::TMainDictionary d;
+    d.Open(kDictionary);
+    if (d.DictionaryFile() != kDictionary) {
+        state.SkipWithError("American.zvm is not built");
+        return;
+    }
+    const std::vector<std::string>& words = known ? Words(d).known : Words(d).unknown;
+    if (words.empty()) {
+        state.SkipWithError("no word list");
+        return;
+    }
+    std::size_t i = 0, found = 0, lookups = 0;
+    const std::size_t allocationsBefore = gAllocations.load();
+    for (auto _ : state) {
+        found += d.IsWord(words[i]) ? 1 : 0;
+        if (++i == words.size()) {
+            i = 0;
+        }
+        ++lookups;
+    }
+    const std::size_t allocations = gAllocations.load() - allocationsBefore;
+    benchmark::DoNotOptimize(found);
+    state.SetItemsProcessed(static_cast<std::int64_t>(lookups));
+    state.counters["allocs_per_lookup"] =
+        lookups ? static_cast<double>(allocations) / static_cast<double>(lookups) : 0.0;
+    state.counters["found_ratio"] =
+        lookups ? static_cast<double>(found) / static_cast<double>(lookups) : 0.0;
+}
+
+void BM_IsWordKnown(benchmark::State& state) {
+    Lookups(state, true);
+}
+void BM_IsWordUnknown(benchmark::State& state) {
+    Lookups(state, false);
+}
+
+void BM_CompileAmerican(benchmark::State& state) {
+    std::size_t bytes = 0, nodes = 0;
+    for (auto _ : state) {
+        lexmend::TDictionaryCompiler compiler(1252);
+        compiler.SetLanguageId(1033);
+        compiler.SetTitle("American English");
+        compiler.AddWordListFile(kWordList);
+        std::string image = compiler.Build();
+        bytes = image.size();
+        nodes = compiler.Stats().nodes;
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+    state.counters["nodes"] = static_cast<double>(nodes);
+}
+
+BENCHMARK(BM_IsWordKnown);
+BENCHMARK(BM_IsWordUnknown);
+BENCHMARK(BM_CompileAmerican)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Counts heap allocations, so the lookups can show they make none.
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+BENCHMARK_MAIN();
