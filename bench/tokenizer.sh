@@ -25,4 +25,4 @@ fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXMEND_BENCH=ON \
     -DLEXMEND_TESTS=OFF >/dev/null
 cmake --build "$build" --target bench_tokenizer
-"$build/bench/bench_tokenizer" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true "$@"
+"$build/bin/bench_tokenizer" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true "$@"
