@@ -74,6 +74,45 @@ void Wheel(TControl& c, int rows) {
     c.Invalidate();
 }
 
+// Page Up and Page Down in list views and tree views, which leave them to
+// the driver: a page is the rows the control shows.
+bool PageKey(TWinControl* focused, std::uint16_t key) {
+    if (!focused || (key != vk::Prior && key != vk::Next)) {
+        return false;
+    }
+    const int sign = key == vk::Next ? 1 : -1;
+    const TRect cells = CellsOfPixels(focused->ScreenRect());
+    if (auto* v = dynamic_cast<TListView*>(focused)) {
+        if (v->ItemCount() == 0) {
+            return true;
+        }
+        const int header = v->ViewStyle() == TViewStyle::vsReport && v->ShowColumnHeaders() ? 1 : 0;
+        const int page = std::max(1, cells.Height() - header - 1);
+        TListItem* current = v->ItemFocused() ? v->ItemFocused() : v->Selected();
+        const int index = current ? v->IndexOf(current) : 0;
+        v->PerformSelect(std::clamp(index + sign * page, 0, v->ItemCount() - 1));
+        return true;
+    }
+    if (auto* t = dynamic_cast<TTreeView*>(focused)) {
+        const std::vector<TTreeNode*> nodes = t->VisibleNodes();
+        if (nodes.empty()) {
+            return true;
+        }
+        const int page = std::max(1, cells.Height() - 1);
+        const auto it = std::find(nodes.begin(), nodes.end(), t->Selected());
+        const int index = it == nodes.end() ? 0 : static_cast<int>(it - nodes.begin());
+        TTreeNode* target =
+            nodes[std::clamp(index + sign * page, 0, static_cast<int>(nodes.size()) - 1)];
+        for (int i = 0; i < t->Count(); ++i) {
+            if (t->Item(i) == target) {
+                t->PerformSelect(i);
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TForm* TTerminalInput::KeyTarget() {
@@ -230,6 +269,15 @@ void TTerminalInput::Key(std::uint16_t key, TShiftState shift) {
     }
     if (key == vk::Escape && shift == 0) {
         form->Close();
+        return;
+    }
+    if (shift == 0 && PageKey(form->ActiveControl(), key)) {
+        form->Invalidate();
+        return;
+    }
+    // Controls that take Backspace as a character (in-place editing).
+    if (key == vk::Back && shift == 0 && form->PerformChar('\b')) {
+        form->Invalidate();
         return;
     }
     if (shift == ssAlt && key < 0x80) {

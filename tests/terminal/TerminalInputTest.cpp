@@ -14,7 +14,9 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/TreeView.h"
 
 using namespace lexmend::ui;
 using namespace lexmend::ui::terminal;
@@ -206,6 +208,50 @@ TEST_F(TerminalInputTest, ClicksFocusAndPressAndTheWheelScrolls) {
     Send(Click({1, 1})); // on the form behind
     EXPECT_TRUE(back->Active());
     EXPECT_EQ(log_, "click OK Front- Back+ ");
+}
+
+} // namespace
+
+namespace {
+
+// Keys in list views and tree views: arrows and pages move, Space ticks,
+// F2 edits a caption in place (typing, Backspace, Enter keeps it).
+TEST_F(TerminalInputTest, ListViewsAndTreeViewsTakeTheirKeys) {
+    TForm* f = MakeForm("Lists", 0, 0);
+    auto* view = TComponent::Create<TListView>(f);
+    view->SetParent(f);
+    view->SetBounds(8, 8, 200, 80); // five rows
+    view->SetViewStyle(TViewStyle::vsList);
+    view->SetCheckboxes(true);
+    for (int i = 0; i < 12; ++i) {
+        view->AddItem()->SetCaption("word" + std::to_string(i));
+    }
+    view->SetFocus();
+    view->PerformSelect(0);
+    Keys({KeyEvent(vk::Down), KeyEvent(vk::Next)});
+    EXPECT_EQ(view->IndexOf(view->Selected()), 5);
+    Keys({KeyEvent(vk::Prior), KeyEvent(vk::Prior)});
+    EXPECT_EQ(view->IndexOf(view->Selected()), 0);
+    Send(CharEvent(' '));
+    EXPECT_TRUE(view->Item(0)->Checked());
+    Keys({KeyEvent(vk::F2), KeyEvent(vk::Back), CharEvent('X'), KeyEvent(vk::Return)});
+    EXPECT_EQ(view->Item(0)->Caption(), "wordX");
+    EXPECT_EQ(view->EditingItem(), nullptr);
+
+    auto* tree = TComponent::Create<TTreeView>(f);
+    tree->SetParent(f);
+    tree->SetBounds(8, 96, 200, 48); // three rows
+    for (int i = 0; i < 6; ++i) {
+        tree->Add(nullptr, "node" + std::to_string(i));
+    }
+    tree->SetFocus();
+    tree->PerformSelect(0);
+    Keys({KeyEvent(vk::Next)});
+    EXPECT_EQ(tree->Selected()->Text(), "node2");
+    Keys({KeyEvent(vk::Next), KeyEvent(vk::Next)});
+    EXPECT_EQ(tree->Selected()->Text(), "node5");
+    Keys({KeyEvent(vk::Up), KeyEvent(vk::Prior)});
+    EXPECT_EQ(tree->Selected()->Text(), "node2");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/RichTextEdit.h"
 #include "platform/ui/Skin.h"
 #include "platform/ui/SourceEdit.h"
 
@@ -193,6 +194,34 @@ TEST_F(TerminalPaintTest, TheSourceViewerHighlightsItsSelection) {
     }
     EXPECT_NE(canvas_.At(11, 3).Style, palette.Style(TElement::Selection));
     EXPECT_NE(canvas_.At(16, 3).Style, palette.Style(TElement::Selection));
+}
+
+TEST_F(TerminalPaintTest, TheRichTextEditorUnderlinesMisspelledWords) {
+    TForm* f = MakeForm("Property", 0, 0, 40, 6);
+    auto* editor = Add<TRichTextEdit>(f, 0, 0, 320, 64);
+    editor->LoadText("Ths is rigth\nsecond lne");
+    editor->OnSpellingCheck = [](TRichTextEdit&, const std::string& word, int, bool& wrong) {
+        wrong = word == "Ths" || word == "rigth" || word == "lne";
+    };
+    editor->StartLiveSpelling();
+    for (int i = 0; i < 200 && editor->LiveSpellingPending(); ++i) {
+        Application().WaitForPosted(20);
+        Application().ProcessMessages();
+    }
+    ASSERT_FALSE(editor->LiveSpellingPending());
+    Paint();
+    EXPECT_EQ(Cells(1, 1, 12), "Ths is rigth");
+    EXPECT_EQ(Cells(1, 2, 10), "second lne");
+    const std::string marks = "xxx  "
+                              "  xxxxx";
+    for (int i = 0; i < 12; ++i) {
+        const bool underlined = canvas_.At(1 + i, 1).Style.Attr & caUnderline;
+        EXPECT_EQ(underlined, marks[i] == 'x') << "column " << i;
+    }
+    EXPECT_TRUE(canvas_.At(8, 2).Style.Attr & caUnderline);
+    EXPECT_FALSE(canvas_.At(6, 2).Style.Attr & caUnderline);
+    EXPECT_EQ(canvas_.At(1, 1).Style.Fg, TTerminalPalette().Style(TElement::Misspelled).Fg);
+    editor->StopLiveSpelling();
 }
 
 TEST_F(TerminalPaintTest, MessageBoxesAreSmallCentredWindows) {

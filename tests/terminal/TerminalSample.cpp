@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -110,6 +111,14 @@ int main(int argc, char** argv) {
         cancel->OnClick = [&](TControl&) {
             result = "cancel";
             Application().Terminate();
+        };
+        // F12 fails with an error nobody catches: the terminal must be
+        // given back all the same.
+        form->SetKeyPreview(true);
+        form->OnKeyDown = [](TWinControl&, std::uint16_t& key, TShiftState) {
+            if (key == vk::F12) {
+                throw std::runtime_error("the sample failed on purpose");
+            }
         };
         form->OnActivate = [&](TForm&) { events += "main+ "; };
         form->OnDeactivate = [&](TForm&) { events += "main- "; };

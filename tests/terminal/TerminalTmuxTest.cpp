@@ -3,6 +3,7 @@
 // it: text, and which cells stand out (colours and attributes).
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -186,7 +187,8 @@ protected:
         result_ = dir_.Path() + "/result.txt";
         const std::string command = "env LANG=C.UTF-8 TERM=tmux-256color LEXMEND_UI=terminal " +
                                     Quote(TERMINAL_SAMPLE) + " " + Quote(result_);
-        Tmux("-f /dev/null new-session -d -s sample -x 80 -y 24 " + Quote(command));
+        Tmux("-f /dev/null new-session -d -s sample -x 80 -y 24 " + Quote(command) +
+             " \\; set-option -g remain-on-exit on");
         ASSERT_TRUE(WaitFor("Terminal Sample")) << Screen().Text();
     }
     void TearDown() override {
@@ -203,6 +205,23 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     void Type(const std::string& text) { Keys("-l " + Quote(text)); }
+    // A pane variable of tmux ("alternate_on", "pane_dead", ...).
+    std::string Pane(const std::string& name) {
+        std::string value = Tmux("display -p -t sample '#{" + name + "}'");
+        while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) {
+            value.pop_back();
+        }
+        return value;
+    }
+    bool WaitForExit(int ms = 5000) {
+        for (int waited = 0; waited < ms; waited += 50) {
+            if (Pane("pane_dead") == "1") {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
     TScreenShot Screen() { return TScreenShot(Tmux("capture-pane -p -e -t sample")); }
     bool WaitFor(const std::string& text, int ms = 5000) {
         for (int waited = 0; waited < ms; waited += 50) {
@@ -287,6 +306,40 @@ TEST_F(TerminalSampleTest, MenusOpenWithF10AndShowTheirItems) {
     Keys("Enter Escape");
     EXPECT_EQ(Result(), "result=cancel\nname=\nitem=Red\nloud=0\nevents=main- main+ \n");
 }
+
+// However the program ends, the terminal gets its modes back: the normal
+// screen, the cursor keys' normal mode and no mouse reports.
+struct TStop {
+    const char* Name;
+    const char* Keys; // sent with send-keys, or
+    int Signal;       // sent to the program
+};
+
+class TerminalRestoreTest : public TerminalSampleTest,
+                            public ::testing::WithParamInterface<TStop> {};
+
+TEST_P(TerminalRestoreTest, TheTerminalIsGivenBack) {
+    ASSERT_EQ(Pane("alternate_on") + Pane("keypad_cursor_flag") + Pane("mouse_standard_flag"),
+              "111")
+        << "the driver switched the modes on";
+    if (GetParam().Signal != 0) {
+        const int pid = std::stoi(Pane("pane_pid"));
+        ASSERT_EQ(kill(pid, GetParam().Signal), 0);
+    } else {
+        Keys(GetParam().Keys);
+    }
+    ASSERT_TRUE(WaitForExit()) << Screen().Text();
+    EXPECT_EQ(Pane("alternate_on"), "0");
+    EXPECT_EQ(Pane("keypad_cursor_flag"), "0");
+    EXPECT_EQ(Pane("mouse_standard_flag"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, TerminalRestoreTest,
+                         ::testing::Values(TStop{"NormalEnd", "Escape", 0},
+                                           TStop{"CtrlC", "C-c", 0}, TStop{"Sigterm", "", SIGTERM},
+                                           TStop{"Sighup", "", SIGHUP},
+                                           TStop{"UncaughtError", "F12", 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // Ways of ending the program from the keyboard, and what it reports.
 struct TEnding {
