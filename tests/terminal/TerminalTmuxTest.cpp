@@ -150,6 +150,14 @@ public:
         }
         return s;
     }
+    // The character at a cell (empty beyond the captured text).
+    std::string At(int x, int y) const {
+        if (y < 0 || y >= static_cast<int>(rows_.size()) || x < 0 ||
+            x >= static_cast<int>(rows_[y].size())) {
+            return "";
+        }
+        return rows_[y][x].Ch;
+    }
     // Row and column (in cells) of the first place that shows `text`.
     bool Find(const std::string& text, int& row, int& column) const {
         for (int y = 0; y < static_cast<int>(rows_.size()); ++y) {
@@ -200,9 +208,20 @@ protected:
     std::string Tmux(const std::string& args) {
         return Shell("tmux -L " + socket_ + " " + args + " 2>&1");
     }
+    // Sends keys and waits until the screen has stopped changing.
     void Keys(const std::string& keys) {
         Tmux("send-keys -t sample " + keys);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        Settle();
+    }
+    void Settle() {
+        std::string last;
+        int same = 0;
+        for (int waited = 0; waited < 5000 && same < 3; waited += 50) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const std::string now = Tmux("capture-pane -p -e -t sample");
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
     }
     void Type(const std::string& text) { Keys("-l " + Quote(text)); }
     // A pane variable of tmux ("alternate_on", "pane_dead", ...).
@@ -284,6 +303,20 @@ TEST_F(TerminalSampleTest, TypingSelectingAndOkShowTheMessageBoxAndTheResult) {
     Keys("Enter");
     // The message box took the activation while it was shown.
     EXPECT_EQ(Result(), "result=ok\nname=World\nitem=Green\nloud=1\nevents=main- main+ \n");
+}
+
+TEST_F(TerminalSampleTest, AResizedTerminalIsDrawnAgain) {
+    Tmux("resize-window -t sample -x 100 -y 30");
+    Settle();
+    const TScreenShot shot = Screen();
+    int row, column;
+    EXPECT_TRUE(shot.Find("Terminal Sample", row, column)) << shot.Text();
+    // The desktop reaches the new edges.
+    EXPECT_NE(shot.At(0, 0), " ");
+    EXPECT_EQ(shot.At(99, 0), shot.At(0, 0)) << shot.Text();
+    EXPECT_EQ(shot.At(50, 28), shot.At(0, 0)) << shot.Text();
+    Keys("Escape");
+    EXPECT_EQ(Result(), "result=cancel\nname=\nitem=Red\nloud=0\nevents=\n");
 }
 
 TEST_F(TerminalSampleTest, TheBusyMarkShowsWhileTheProgramWorks) {
