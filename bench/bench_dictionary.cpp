@@ -1,6 +1,7 @@
 // Main dictionary speed: IsWord on American.zvm for known and unknown words
-// (single thread, lookups per second, heap allocations per lookup), and the
-// time and size of compiling American.zvm from the word list.
+// and for the words of a text (single thread, lookups per second, heap
+// allocations per lookup), and the time and size of compiling American.zvm
+// from the word list.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,8 +24,12 @@ std::atomic<std::size_t> gAllocations{0};
 const std::string kWordList = "/usr/share/dict/american-english";
 const std::string kDictionary = std::string(LEXMEND_BIN_DIR) + "/American.zvm";
 
+// An English text whose words are looked up in reading order, as a check
+// run does (Debian's base system ships it).
+const std::string kText = "/usr/share/common-licenses/GPL-3";
+
 struct TWords {
-    std::vector<std::string> known, unknown;
+    std::vector<std::string> known, unknown, text;
 };
 
 const TWords& Words(lexmend::TMainDictionary& d) {
@@ -56,6 +61,16 @@ const TWords& Words(lexmend::TMainDictionary& d) {
                 w.unknown.push_back(miss);
             }
         }
+        std::string prose = lexmend::ReadFileToString(kText).value_or("");
+        std::string word;
+        for (char c : prose) {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'') {
+                word.push_back(c);
+            } else if (!word.empty()) {
+                w.text.push_back(word);
+                word.clear();
+            }
+        }
         // Random order, so the lookups do not walk the tree in file order.
         std::mt19937 rng(42);
         std::shuffle(w.known.begin(), w.known.end(), rng);
@@ -65,14 +80,19 @@ const TWords& Words(lexmend::TMainDictionary& d) {
     return words;
 }
 
-void Lookups(benchmark::State& state, bool known) {
+enum class TKind { Known, Unknown, Text };
+
+void Lookups(benchmark::State& state, TKind kind) {
     lexmend::TMainDictionary d;
     d.Open(kDictionary);
     if (d.DictionaryFile() != kDictionary) {
         state.SkipWithError("American.zvm is not built");
         return;
     }
-    const std::vector<std::string>& words = known ? Words(d).known : Words(d).unknown;
+    const TWords& all = Words(d);
+    const std::vector<std::string>& words = kind == TKind::Known     ? all.known
+                                            : kind == TKind::Unknown ? all.unknown
+                                                                     : all.text;
     if (words.empty()) {
         state.SkipWithError("no word list");
         return;
@@ -95,11 +115,17 @@ void Lookups(benchmark::State& state, bool known) {
         lookups ? static_cast<double>(found) / static_cast<double>(lookups) : 0.0;
 }
 
+// Every word of the list once, in random order: the worst case for the cache.
 void BM_IsWordKnown(benchmark::State& state) {
-    Lookups(state, true);
+    Lookups(state, TKind::Known);
 }
+// Near misses of every word, in random order.
 void BM_IsWordUnknown(benchmark::State& state) {
-    Lookups(state, false);
+    Lookups(state, TKind::Unknown);
+}
+// The words of an English text in reading order.
+void BM_IsWordText(benchmark::State& state) {
+    Lookups(state, TKind::Text);
 }
 
 void BM_CompileAmerican(benchmark::State& state) {
@@ -120,11 +146,15 @@ void BM_CompileAmerican(benchmark::State& state) {
 
 BENCHMARK(BM_IsWordKnown);
 BENCHMARK(BM_IsWordUnknown);
+BENCHMARK(BM_IsWordText);
 BENCHMARK(BM_CompileAmerican)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 // Counts heap allocations, so the lookups can show they make none.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) {

@@ -450,7 +450,7 @@ void TMainDictionary::FindPhoneticCandidates(std::string_view word, TPhoneticsMa
             return;
         }
     }
-    if (prefix.empty()) {
+    if (prefix.empty() || startDepth >= kWordBufferSize) {
         return;
     }
 

@@ -272,6 +272,27 @@ TEST(CustomDictionary, NewFileIsCreatedOnFirstSave) {
     EXPECT_EQ(Le32At(f, 141), 0);
 }
 
+// A marked but unloaded dictionary (how a new custom dictionary is made)
+// creates a missing file and leaves an existing one's entries alone.
+TEST(CustomDictionary, MarkedUnloadedSaveCreatesOrKeeps) {
+    test::TTempDir dir;
+    const std::string existing = dir.File("existing.zvu"), fresh = dir.File("fresh.zvu");
+    {
+        TCustomDictionary seed;
+        seed.SetDictionaryFile(existing);
+        seed.AddIgnored("kept");
+    }
+    const std::string before = ReadBytes(existing);
+    for (const std::string& path : {existing, fresh}) {
+        TCustomDictionary d;
+        ASSERT_TRUE(d.SetDictionaryFile(path));
+        d.SetHasChanges(true);
+        d.Save();
+    }
+    EXPECT_EQ(ReadBytes(existing), before);
+    EXPECT_EQ(ReadBytes(fresh).size(), 145u);
+}
+
 TEST(CustomDictionary, TwoInstancesMergeTheirSaves) {
     test::TTempDir dir;
     const std::string path = dir.File("shared.zvu");

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "dictionaries/CustomDictionary.h"
@@ -13,14 +14,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace lexmend;
-    static const std::string path = [] {
-        char name[] = "/tmp/fuzz_zvu_XXXXXX";
-        int fd = mkstemp(name);
-        if (fd >= 0) {
-            close(fd);
+    // One scratch file for the whole run, removed at exit.
+    struct TScratch {
+        std::string path;
+        TScratch() {
+            std::string pattern = std::filesystem::temp_directory_path() / "fuzz_zvu_XXXXXX";
+            int fd = mkstemp(pattern.data());
+            if (fd >= 0) {
+                close(fd);
+            }
+            path = pattern;
         }
-        return std::string(name);
-    }();
+        ~TScratch() { unlink(path.c_str()); }
+    };
+    static const TScratch scratch;
+    const std::string& path = scratch.path;
     std::string file(CustomDictionaryBanner());
     file.push_back('\0');
     file.append(reinterpret_cast<const char*>(data), size);
