@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/Component.h"
+#include "platform/ui/TextOperations.h"
 #include "platform/ui/UITypes.h"
 
 namespace lexmend::ui {
@@ -127,6 +128,11 @@ public:
     // A context-menu request at a client position (-1, -1: from the
     // keyboard): OnContextPopup, then the popup menu unless handled.
     virtual void PerformContextPopup(TPoint mousePos);
+
+    // The text operations of edit controls and of the rich-text editor
+    // (none for other controls).
+    virtual IEditOperations* EditOperations() { return nullptr; }
+    virtual IRichDocument* RichDocument() { return nullptr; }
 
     // A short text for dumps and for "expect": what the control shows.
     virtual std::string DisplayText() const { return caption_; }

@@ -14,7 +14,7 @@
 
 namespace lexmend::ui {
 
-class TCustomEdit : public TWinControl {
+class TCustomEdit : public TWinControl, public IEditOperations {
 public:
     TCustomEdit();
 
@@ -34,37 +34,42 @@ public:
     std::string SelText() const;
     void SelectAll() { SetSel(0, static_cast<int>(Text().size())); }
     // Selects from `start` to `end` (either order; -1 as end: to the end).
-    void SetSel(int start, int end);
-    void GetSel(int& start, int& end) const;
+    void SetSel(int start, int end) override;
+    void GetSel(int& start, int& end) const override;
     // Replaces the selection (user input and code alike; OnChange).
-    void ReplaceSel(std::string_view text);
+    void ReplaceSel(std::string_view text) override;
 
-    int LineCount() const;
+    int LineCount() const override;
     // The text of line `line` without its line break; empty out of range.
-    std::string GetLine(int line) const;
+    std::string GetLine(int line) const override;
     // The character position of the first character of `line` (-1: the
     // caret's line); -1 when there is no such line.
-    int LineIndex(int line) const;
+    int LineIndex(int line) const override;
     // The line that holds character `pos` (-1: the caret's line).
-    int LineFromChar(int pos) const;
+    int LineFromChar(int pos) const override;
     int LineLength(int line) const { return static_cast<int>(GetLine(line).size()); }
     // Scrolls by lines (and columns); the first visible line stays in range.
-    void LineScroll(int columns, int lines);
-    int FirstVisibleLine() const { return topLine_; }
+    void LineScroll(int columns, int lines) override;
+    int FirstVisibleLine() const override { return topLine_; }
     int FirstVisibleColumn() const { return leftColumn_; }
     // Scrolls so that the caret can be seen.
-    void ScrollCaret();
+    void ScrollCaret() override;
     // Lines that fit into the client area (at least 1).
-    int VisibleLineCount() const;
-    int LineHeight() const { return kCellHeight; }
+    int VisibleLineCount() const override;
+    int LineHeight() const override { return kCellHeight; }
     // The client position of character `pos` (its top left); (-1, -1) when
     // pos lies beyond the text.
-    TPoint PosFromChar(int pos) const;
+    TPoint PosFromChar(int pos) const override;
     // The character nearest to a client position.
     int CharFromPos(TPoint p) const;
 
     std::function<void(TCustomEdit&)> OnChange;
     std::string DisplayText() const override { return Text(); }
+
+    IEditOperations* EditOperations() override { return this; }
+    TRect EditClientScreenRect() const override { return ClientScreenRect(); }
+    TPoint EditClientToScreen(TPoint p) const override { return ClientToScreen(p); }
+    std::string EditClassName() const override { return ClassName(); }
 
 protected:
     bool KeyDown(std::uint16_t key, TShiftState shift) override;

@@ -324,6 +324,15 @@ void TForm::SetActiveControl(TWinControl* c) {
     Invalidate();
 }
 
+void TForm::ForgetControl(const TControl* c) {
+    for (const TControl* a = activeControl_; a; a = a->Parent()) {
+        if (a == c) {
+            activeControl_ = nullptr;
+            return;
+        }
+    }
+}
+
 void TForm::SelectNext(bool forward) {
     std::vector<TWinControl*> list;
     GetTabOrderList(list);

@@ -113,7 +113,10 @@ protected:
 
 private:
     friend class TApplication;
+    friend class TControl;
     void DoActivate(bool active);
+    // A control on the form is being destroyed: it loses the focus quietly.
+    void ForgetControl(const TControl* c);
     // Showing changed: tab sheets and other controls learn it.
     void ShowingChanged();
 

@@ -53,20 +53,20 @@ struct TMisspelling {
 
 enum class TLiveSpellingMode { lsmManual, lsmOnChange };
 
-class TRichTextEdit : public TWinControl {
+class TRichTextEdit : public TWinControl, public IRichDocument {
 public:
     TRichTextEdit();
     ~TRichTextEdit() override;
 
     // Styles; style 0 exists from the start.
     int StyleCount() const { return static_cast<int>(styles_.size()); }
-    const TTextStyle& Style(int index) const { return styles_.at(index); }
+    const TTextStyle& Style(int index) const override { return styles_.at(index); }
     int AddStyle(TTextStyle style);
 
     // Document.
-    int ItemCount() const { return static_cast<int>(items_.size()); }
-    const TRichItem& Item(int index) const { return items_.at(index); }
-    bool IsTextItem(int index) const;
+    int ItemCount() const override { return static_cast<int>(items_.size()); }
+    const TRichItem& Item(int index) const override { return items_.at(index); }
+    bool IsTextItem(int index) const override;
     void Clear();
     void AddItem(TRichItem item);
     // One paragraph per line (CR LF, LF or CR) in style `styleNo`.
@@ -79,13 +79,13 @@ public:
     void SetItemText(int item, std::string text);
     // Replaces the range [from, to) (in one item) by text; returns false
     // for a protected or non-text item. The caret ends after the text.
-    bool ReplaceRange(TRichPos from, TRichPos to, std::string_view text);
+    bool ReplaceRange(TRichPos from, TRichPos to, std::string_view text) override;
 
     // Selection (anchor and caret; the caret is where typing goes).
-    TRichPos CaretPos() const { return caret_; }
+    TRichPos CaretPos() const override { return caret_; }
     void SetCaretPos(TRichPos p);
-    void SetSelection(TRichPos from, TRichPos to);
-    void GetSelection(TRichPos& from, TRichPos& to) const; // ordered
+    void SetSelection(TRichPos from, TRichPos to) override;
+    void GetSelection(TRichPos& from, TRichPos& to) const override; // ordered
     bool SelectionExists() const { return !(anchor_ == caret_); }
     std::string SelText() const;
     // Replaces the selection by text, like typing; false when protected.
@@ -96,7 +96,7 @@ public:
     TRichPos PosFromIndex(int index) const;
     int IndexFromPos(TRichPos p) const;
     // Client position of a document position (one line per paragraph).
-    TPoint ClientPosOf(TRichPos p) const;
+    TPoint ClientPosOf(TRichPos p) const override;
 
     // Live spelling.
     std::string Delimiters() const;
@@ -120,6 +120,11 @@ public:
 
     std::function<void(TRichTextEdit&)> OnChange;
     std::function<void(TRichTextEdit&)> OnSelect;
+
+    IRichDocument* RichDocument() override { return this; }
+    TRect DocClientScreenRect() const override { return ClientScreenRect(); }
+    TPoint DocClientToScreen(TPoint p) const override { return ClientToScreen(p); }
+    void DocInvalidate() override { Invalidate(); }
     std::string DisplayText() const override { return PlainText(); }
     void PerformMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     bool WantsReturn() const override { return true; }

@@ -89,7 +89,11 @@ TSourceEdit::TSourceEdit() {
 }
 
 TSourceEdit::~TSourceEdit() {
-    SetSource(nullptr);
+    // Leaves the buffer without telling anyone: no events from a destructor.
+    if (source_) {
+        auto& list = source_->editors_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
 }
 
 void TSourceEdit::SetSource(TSourceBuffer* s) {
