@@ -133,6 +133,9 @@ int main(int argc, char** argv) {
         out << "result=" << result << "\nname=" << name->Text()
             << "\nitem=" << (index >= 0 ? list->Items()[index] : "")
             << "\nloud=" << (loud->Checked() ? 1 : 0) << "\nevents=" << events << "\n";
+        out.close();
+        form->Free();
+        notes->Free();
         Application().SetDriver(nullptr);
     } catch (const lexmend::Exception& e) {
         Application().SetDriver(nullptr);
