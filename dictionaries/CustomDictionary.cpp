@@ -205,6 +205,13 @@ void TCustomDictionary::SetContentLoaded(bool value) {
     contentLoaded_ = true;
 }
 
+void TCustomDictionary::EnsureKindLists() {
+    EnsureLoaded();
+    if (!kindListsBuilt_) {
+        BuildKindLists();
+    }
+}
+
 void TCustomDictionary::EnsureLoaded() {
     if (!contentLoaded_) {
         SetContentLoaded(true);
@@ -487,22 +494,22 @@ void TCustomDictionary::BuildKindLists() {
 }
 
 std::int32_t TCustomDictionary::IgnoredWordCount() {
-    BuildKindLists();
+    EnsureKindLists();
     return static_cast<std::int32_t>(ignoredList_.size());
 }
 
 std::int32_t TCustomDictionary::ExcludedWordCount() {
-    BuildKindLists();
+    EnsureKindLists();
     return static_cast<std::int32_t>(excludedList_.size());
 }
 
 std::int32_t TCustomDictionary::CorrectionCount() {
-    BuildKindLists();
+    EnsureKindLists();
     return static_cast<std::int32_t>(correctionList_.size());
 }
 
 std::string TCustomDictionary::IgnoredWord(std::int32_t index) {
-    BuildKindLists();
+    EnsureKindLists();
     if (index < 0 || index >= static_cast<std::int32_t>(ignoredList_.size())) {
         return {};
     }
@@ -510,7 +517,7 @@ std::string TCustomDictionary::IgnoredWord(std::int32_t index) {
 }
 
 std::string TCustomDictionary::ExcludedWord(std::int32_t index) {
-    BuildKindLists();
+    EnsureKindLists();
     if (index < 0 || index >= static_cast<std::int32_t>(excludedList_.size())) {
         return {};
     }
@@ -519,7 +526,7 @@ std::string TCustomDictionary::ExcludedWord(std::int32_t index) {
 
 void TCustomDictionary::CorrectionPair(std::int32_t index, std::string& word,
                                        std::string& replacement) {
-    BuildKindLists();
+    EnsureKindLists();
     word.clear();
     replacement.clear();
     if (index < 0 || index >= static_cast<std::int32_t>(correctionList_.size())) {

@@ -114,6 +114,7 @@ protected:
 private:
     static bool CheckDictionaryFile(const std::string& name, bool keepOpen, int& handle);
     void EnsureLoaded();
+    void EnsureKindLists();
     void ClearContent();
     void ClearLogs();
     void SaveLocked();

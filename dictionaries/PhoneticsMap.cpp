@@ -51,7 +51,7 @@ const std::initializer_list<TRule> kGeneralRules = {
     {"d", "d", 1}, {"t", "d", 1}, {"l", "l", 1}, {"m", "m", 1}, {"n", "m", 1}, {"r", "r", 1},
 };
 
-// Windows-1251 bytes.
+// Bytes of code page 1251.
 const std::initializer_list<TRule> kRussianRules = {
     {"\xE1", "\xE1\xFC", 1},
     {"\xE2", "\xE2\xFC", 1},

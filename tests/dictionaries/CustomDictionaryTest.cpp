@@ -95,6 +95,13 @@ TEST(CustomDictionary, AWordHasOneKindAndRefusalsChangeNothing) {
     EXPECT_EQ(d.ExcludedWord(5), "");
     d.CorrectionPair(1, w, r);
     EXPECT_EQ(w + r, "");
+    // The listing follows later additions and removals.
+    EXPECT_EQ(d.IgnoredWordCount(), 1);
+    ASSERT_TRUE(d.AddIgnored("more"));
+    EXPECT_EQ(d.IgnoredWordCount(), 2);
+    ASSERT_TRUE(d.RemoveIgnored("word"));
+    EXPECT_EQ(d.IgnoredWordCount(), 1);
+    EXPECT_EQ(d.IgnoredWord(0), "more");
 }
 
 TEST(CustomDictionary, EntryLimitIs500Bytes) {
