@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "platform/Errors.h"
-#include "platform/terminal/TerminalDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     }
     std::string result = "none", events;
     try {
-        Application().SetDriver(CreateTerminalDriver());
+        // The driver by its registered name, as LEXMEND_UI=terminal picks it.
+        Application().SetDriver(CreateDriver("terminal"));
 
         auto* notes = TComponent::CreateNamed<TForm>(nullptr, "NotesForm");
         notes->SetCaption("Notes");

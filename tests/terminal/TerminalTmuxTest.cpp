@@ -340,6 +340,21 @@ TEST_F(TerminalSampleTest, MenusOpenWithF10AndShowTheirItems) {
     EXPECT_EQ(Result(), "result=cancel\nname=\nitem=Red\nloud=0\nevents=main- main+ \n");
 }
 
+TEST(TerminalOutsideATerminal, TheDriverRefusesWithAClearMessage) {
+    lexmend::test::TTempDir dir;
+    const std::string result = dir.Path() + "/result.txt";
+    const std::string output =
+        Shell(Quote(TERMINAL_SAMPLE) + " " + Quote(result) + " </dev/null 2>&1");
+    EXPECT_NE(output.find("The terminal display needs a terminal: run lexmend in a terminal or "
+                          "set LEXMEND_UI=script:FILE"),
+              std::string::npos)
+        << output;
+    std::ifstream in(result);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first.rfind("error=", 0), 0u) << first;
+}
+
 // However the program ends, the terminal gets its modes back: the normal
 // screen, the cursor keys' normal mode and no mouse reports.
 struct TStop {
