@@ -77,7 +77,7 @@ bool TRichTextEdit::IsTextItem(int index) const {
 void TRichTextEdit::Clear() {
     items_.clear();
     anchor_ = caret_ = {};
-    Changed(true);
+    DocumentChanged(true);
 }
 
 void TRichTextEdit::AddItem(TRichItem item) {
@@ -85,7 +85,7 @@ void TRichTextEdit::AddItem(TRichItem item) {
         item.NewPara = true;
     }
     items_.push_back(std::move(item));
-    Changed(true);
+    DocumentChanged(true);
 }
 
 void TRichTextEdit::LoadText(std::string_view text, int styleNo) {
@@ -112,7 +112,7 @@ void TRichTextEdit::LoadText(std::string_view text, int styleNo) {
         flush();
     }
     anchor_ = caret_ = {};
-    Changed(true);
+    DocumentChanged(true);
 }
 
 std::string TRichTextEdit::PlainText() const {
@@ -139,7 +139,7 @@ void TRichTextEdit::SetItemText(int item, std::string text) {
     items_[item].Text = std::move(text);
     anchor_ = ClampPos(anchor_);
     caret_ = ClampPos(caret_);
-    Changed(true);
+    DocumentChanged(true);
 }
 
 bool TRichTextEdit::ReplaceRange(TRichPos from, TRichPos to, std::string_view text) {
@@ -153,7 +153,7 @@ bool TRichTextEdit::ReplaceRange(TRichPos from, TRichPos to, std::string_view te
     int b = std::clamp(std::max(from.Offset, to.Offset), 0, len);
     t.replace(a, b - a, text);
     caret_ = anchor_ = {from.Item, a + static_cast<int>(text.size())};
-    Changed(true);
+    DocumentChanged(true);
     return true;
 }
 
@@ -346,7 +346,7 @@ bool TRichTextEdit::KeyChar(char ch) {
                 // Joins the paragraph with the one before.
                 if (caret_.Item > 0 && items_[caret_.Item].NewPara) {
                     items_[caret_.Item].NewPara = false;
-                    Changed(true);
+                    DocumentChanged(true);
                 }
                 return true;
             }
@@ -366,7 +366,7 @@ bool TRichTextEdit::KeyChar(char ch) {
         item.Text.resize(caret_.Offset);
         items_.insert(items_.begin() + caret_.Item + 1, std::move(tail));
         caret_ = anchor_ = {caret_.Item + 1, 0};
-        Changed(true);
+        DocumentChanged(true);
         return true;
     }
     if (c < 32) {
@@ -390,7 +390,7 @@ void TRichTextEdit::SetDelimiters(std::string d) {
     }
 }
 
-void TRichTextEdit::Changed(bool text) {
+void TRichTextEdit::DocumentChanged(bool text) {
     Invalidate();
     if (!text) {
         return;

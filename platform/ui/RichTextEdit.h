@@ -135,7 +135,7 @@ protected:
 
 private:
     struct TSpellTask;
-    void Changed(bool text);
+    void DocumentChanged(bool text);
     bool IsDelimiter(unsigned char c) const { return delimiterTable_[c]; }
     void WorkerLoop();
     void ApplyMarks(unsigned generation, std::vector<TMisspelling> marks);
