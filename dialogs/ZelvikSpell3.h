@@ -1,6 +1,6 @@
 // The spell checker component as the service uses it: the checking logic of
-// TZelvikSpell3Base plus the fonts of its default dialogs. Its checks show
-// dialogs (UIType suiDialog); the default dialogs attach here.
+// TZelvikSpell3Base plus its default dialogs and their fonts. Its checks show
+// dialogs (UIType suiDialog).
 #pragma once
 
 #include <string>
@@ -28,6 +28,24 @@ public:
     TUIFont UILanguageFontControls;
     TUIFont UILanguageFontText;
     bool UILanguageUseFonts = false;
+
+    // The spell dialog (TlxSpellForm), owned by the form nearest to the
+    // control being checked.
+    void CreateSpellDialog() override;
+    using TZelvikSpell3Base::ShowAddDictionaryDir;
+    using TZelvikSpell3Base::ShowConfigDialog;
+    using TZelvikSpell3Base::ShowCustomDictionariesDialog;
+    using TZelvikSpell3Base::ShowEditCustomDictionaryDialog;
+    // Without their event the configuration and dictionary dialogs show
+    // nothing yet; adding a dictionary folder asks with the folder browser.
+    void ShowConfigDialog(ui::TComponent* Owner) override;
+    void ShowCustomDictionariesDialog(ui::TComponent* Owner) override;
+    void ShowEditCustomDictionaryDialog(ui::TComponent* Owner,
+                                        TCustomDictionary* Dictionary) override;
+    void ShowAddDictionaryDir(ui::TComponent* Owner) override;
+    // Gives the form's controls the dialog fonts (text fields the text font
+    // when UseTextFont).
+    virtual void ApplyUIFonts(ui::TForm* Form, bool UseTextFont);
 };
 
 } // namespace lexmend

@@ -35,6 +35,18 @@ enum TSpellDialogInitialPos : int {
 
 enum TSpellDialogAvoidPos : int { saNone, saAvoid, saAvoidUpDown, saMove, saMoveUpDown };
 
+// The choice made in the spelling menu; also the tags of its items.
+enum TSpellPopupOption : int {
+    spCancel = 0,
+    spDialog = 1,
+    spAutoCorrect = 2,
+    spChangeAll = 3,
+    spAdd = 4,
+    spIgnoreAll = 5,
+    spIgnore = 6,
+    spReplace = 7,
+};
+
 // Languages of the user-interface string table.
 enum TSpellLanguageType : int {
     ltEnglish,

@@ -32,12 +32,21 @@
 #include "engine/ParserIgnoreList.h"
 #include "engine/ParsingEngine.h"
 #include "engine/SpellCheckerTypes.h"
+#include "engine/SpellStrings.h"
 #include "engine/SpellTypes.h"
 #include "platform/StringList.h"
+#include "platform/ui/UITypes.h"
+
+namespace lexmend::ui {
+class TComponent;
+class TForm;
+class TMenuItem;
+class TWinControl;
+} // namespace lexmend::ui
 
 namespace lexmend {
 
-class TForm;
+class TSpellDialogControl;
 
 // One undo entry of a check run.
 struct TZelvikUndo {
@@ -275,9 +284,140 @@ public:
     virtual const TStringList& GetCustomDictionaryFiles();
     const TStringList& GetMSWordCustomDictionaryFiles() override;
 
+    // ---- check runs (ZelvikSpell3Run.cpp) ---------------------------------------------
+    // Each starts a run; with SynchronousCheck the call returns when it has
+    // ended, pumping the application's messages meanwhile. Replacements of
+    // CheckText land in Text.
+    virtual void CheckText(std::string& Text);
+    virtual void CheckEditControl(ui::TWinControl* Control, TSpellCheckMode Mode);
+    virtual void CheckRichEditControl(ui::TWinControl* Control, TSpellCheckMode Mode);
+    virtual void CheckWindow(ui::TWinControl* Handle, TSpellCheckMode Mode);
+    // A parser passed by pointer stays the caller's; one handed over is freed
+    // at the end of the run when OwnsParser is set (else when the component
+    // goes).
+    virtual void CheckParser(TControlParser* Parser, TSpellCheckMode Mode);
+    void CheckParser(std::unique_ptr<TControlParser> Parser, TSpellCheckMode Mode);
+    virtual void ContinueCheck();
+    virtual void CompleteCheck();
+    virtual void CheckWithWrap(TControlParser* Parser);
+    virtual void BeginMultiPart();
+    virtual void EndMultiPart();
+    virtual void StopCheck(bool Flag);
+    virtual void ResumeCheck();
+    // Dialog commands; each does nothing outside a run.
+    virtual void Ignore();
+    virtual void IgnoreAll();
+    virtual void Change(const std::string& Replacement);
+    virtual void ChangeAll(const std::string& Replacement);
+    virtual void Add();
+    virtual void AutoCorrect(const std::string& Replacement);
+    virtual void Undo();
+    virtual void IgnoreRepeated();
+    virtual void DeleteRepeated();
+    virtual void Cancel();
+    virtual void ReplaceWord(const std::string& Replacement, int State);
+    virtual void SkipWord(int State);
+    // Counting scans without dialog (CheckWords false counts only words).
+    virtual void ScanParser(TControlParser* Parser, TSpellCheckMode Mode, bool CheckWords,
+                            bool StopAtFirstError, bool& HasErrors, int& ErrorCount,
+                            int& WordsCounted);
+    int CountTextWords(const std::string& Text);
+    int CountControlWords(ui::TWinControl* Control, TSpellCheckMode Mode);
+    int CountWords(TControlParser* Parser, TSpellCheckMode Mode);
+    int CountWords(std::unique_ptr<TControlParser> Parser, TSpellCheckMode Mode);
+
     // ---- undo -------------------------------------------------------------------------
     bool CanUndo() const { return !UndoList.empty(); }
     virtual void ClearUndo();
+    virtual void AddUndo(TSpellAction Action, const std::string& Replacement, bool Automatic);
+    virtual void NotifyUndo(int UndoState, TSpellAction Action, int& Data);
+    virtual void UndoLast();
+
+    // ---- the spell dialog (DialogHosting.cpp) --------------------------------------------
+    // Create: a dialog is needed (store a new form); otherwise free SpellForm.
+    std::function<void(TZelvikSpell3Base&, ui::TForm*& SpellForm, bool Create)> OnCreateSpellDialog;
+    std::function<void(TZelvikSpell3Base&)> OnSpellDialogShow;
+    std::function<void(TZelvikSpell3Base&)> OnSpellDialogHide;
+    std::function<void(TZelvikSpell3Base&)> OnPositionDialog;
+    std::function<void(TZelvikSpell3Base&)> OnShowEndMessage;
+    std::function<void(TZelvikSpell3Base&)> OnDialogActivate;
+    std::function<void(TZelvikSpell3Base&)> OnDialogDeactivate;
+    std::function<void(TZelvikSpell3Base&, TSpellLanguageString Id, std::string& Text)> OnGetString;
+    std::function<void(TZelvikSpell3Base&, ui::TComponent* Owner)> OnShowConfigDialog;
+    std::function<void(TZelvikSpell3Base&, ui::TComponent* Owner)> OnShowCustomDictionariesDialog;
+    std::function<void(TZelvikSpell3Base&, ui::TComponent* Owner, TCustomDictionary* Dictionary)>
+        OnShowEditCustomDictionaryDialog;
+    std::function<void(TZelvikSpell3Base&, ui::TComponent* Owner)> OnShowAddDictionaryDir;
+
+    virtual TSpellDialogControl* BindDialogControl(ui::TForm* Form,
+                                                   TCustomDictionary* CustomDictionary);
+    virtual void DialogShowHook(ui::TForm& Form);
+    virtual void DialogDeactivateHook(ui::TForm& Form);
+    virtual void DialogActivateHook(ui::TForm& Form);
+    virtual void PromptWord();
+    virtual void MoveDialogOffSelection(bool Horizontal, bool Vertical);
+    virtual void PlaceDialogBesideControl();
+    virtual void PositionDialog();
+    virtual void AvoidSelection();
+    // The default dialog; the engine has none (a subclass supplies it).
+    virtual void CreateSpellDialog() {}
+    virtual void ShowSpellDialog();
+    virtual void HideSpellDialog();
+    void CloseSpellDialog() { HideSpellDialog(); }
+    virtual void ShowEndMessage();
+    // Moves Form off R (below it, or above it when there is no room below),
+    // never off its monitor.
+    static void MoveFormOffRect(ui::TForm& Form, const ui::TRect& R, bool Horizontal,
+                                bool Vertical);
+    static void ClampToMonitor(ui::TForm& Form, int X, int Y);
+    virtual void GetString(TSpellLanguageString Id, std::string& Text);
+    std::string GetString(TSpellLanguageString Id);
+    // Raise their event; the default dialogs belong to a subclass.
+    virtual void ShowConfigDialog(ui::TComponent* Owner);
+    virtual void ShowCustomDictionariesDialog(ui::TComponent* Owner);
+    virtual void ShowEditCustomDictionaryDialog(ui::TComponent* Owner,
+                                                TCustomDictionary* Dictionary);
+    virtual void ShowAddDictionaryDir(ui::TComponent* Owner);
+    void ShowConfigDialog() { ShowConfigDialog(nullptr); }
+    void ShowCustomDictionariesDialog() { ShowCustomDictionariesDialog(nullptr); }
+    void ShowEditCustomDictionaryDialog(TCustomDictionary* Dictionary) {
+        ShowEditCustomDictionaryDialog(nullptr, Dictionary);
+    }
+    void ShowAddDictionaryDir() { ShowAddDictionaryDir(nullptr); }
+
+    ui::TForm* SpellForm = nullptr;
+    TSpellDialogControl* DialogControl = nullptr;
+    bool DialogShown = false;
+    bool DialogDeactivated = false;
+
+    // ---- the spelling menu (SpellingMenu.cpp) -------------------------------------------
+    // Menus and items are window-system components (a TPopupMenu and its
+    // TMenuItems unless the events make their own).
+    std::function<void(TZelvikSpell3Base&, ui::TComponent* Owner, ui::TComponent*& PopupMenu)>
+        OnPopupCreateMenu;
+    std::function<void(TZelvikSpell3Base&, ui::TComponent* Menu, ui::TComponent* SubMenu,
+                       const std::string& Caption, bool Enable, bool HasChildren, int Tag,
+                       ui::TComponent*& MenuItem)>
+        OnPopupAddMenuItem;
+    std::function<void(TZelvikSpell3Base&, ui::TComponent* Menu, int XPos, int YPos,
+                       int& PopupAction, std::string& PopupWord)>
+        OnPopupDoMenu;
+    std::function<void(TZelvikSpell3Base&, const std::string& Word, std::string& ResultWord,
+                       TSpellPopupOption& PopupResult)>
+        OnPopupResult;
+    // Options: 0x80 suggestions, 0x40 Ignore, 0x20 Ignore All, 0x10 Add,
+    // 0x08 Change All, 0x04 Auto Correct, 0x02 Spelling.
+    virtual TSpellPopupOption ShowSpellingMenu(ui::TComponent* Control, std::uint8_t Options,
+                                               std::string& Word, int X, int Y);
+    virtual ui::TComponent* CreatePopupMenu(ui::TComponent* Control);
+    virtual ui::TComponent* AddPopupMenuItem(ui::TComponent* Menu, ui::TComponent* SubMenu,
+                                             const std::string& Caption, bool Enable,
+                                             bool HasChildren, int Tag);
+    virtual void RunPopupMenu(ui::TComponent* Menu, int X, int Y);
+    virtual void PopupItemClick(ui::TMenuItem& Item);
+    bool PopupActive = false;
+    int PopupTag = 0;
+    std::string PopupCaption;
 
     // ---- IConfigOwner --------------------------------------------------------------------
     void ReadConfigString(const std::string& configId, const std::string& key,
@@ -334,6 +474,15 @@ protected:
     void ForgetFileCaches();
     // Marks the set as needing MakeReady before the next shared read.
     void SetChanged() { ready_.store(false); }
+    // Run and dialog helpers.
+    void ScanToNextStop();
+    void FreeParser(TControlParser* parser);
+    bool RunRefused() const { return Checking || (MultiPart && Cancelled); }
+    void PumpUntilEnd();
+    void AbortRun();
+    // Takes `form` as the spell dialog (none: no dialog).
+    void SetSpellForm(ui::TForm* form);
+    void RestoreFormHandlers();
 
 private:
     std::unique_ptr<TParsingEngine> engine_;
@@ -381,6 +530,24 @@ private:
     bool liveCorrect_ = true;
     bool loading_ = false;
     bool rulesBuilt_ = false;
+
+    // Parsers handed over to a run.
+    std::vector<std::unique_ptr<TControlParser>> heldParsers_;
+    bool inPrompt_ = false;          // a run's prompt is being raised
+    bool continueRequested_ = false; // a command in the prompt asked to go on
+    bool completing_ = false;
+    bool quietEnd_ = false; // a run ended by an error shows no end message
+    bool savedHideDialogAtEnd_ = true;
+    bool savedKeepActive_ = false;
+    std::function<void(ui::TForm&)> savedOnShow_, savedOnDeactivate_, savedOnActivate_;
+    bool hooksInstalled_ = false;
+    // Watches the spell dialog's lifetime; frees it when the component goes.
+    class TFormWatch;
+    struct TFormWatchDeleter {
+        void operator()(TFormWatch* watch) const;
+    };
+    std::unique_ptr<TFormWatch, TFormWatchDeleter> formWatch_;
+    friend class TFormWatch;
 
     TDictionaryLock lock_;
     std::atomic<bool> ready_{false};

@@ -1,0 +1,186 @@
+#include "dialogs/lxSpellForm.h"
+
+namespace lexmend {
+
+namespace {
+
+template <class T>
+T* Make(ui::TForm* form, const char* name, int left, int top, int width, int height) {
+    T* c = ui::TComponent::CreateNamed<T>(form, name);
+    c->SetBounds(left, top, width, height);
+    return c;
+}
+
+} // namespace
+
+TlxSpellForm::TlxSpellForm() {
+    SetName("lxSpellForm");
+    SetBorderStyle(ui::TFormBorderStyle::bsDialog);
+    SetBorderIcons(0);
+    SetPosition(ui::TPosition::poDesigned);
+    SetClientWidth(465);
+    SetClientHeight(197);
+    SetCaption("xxSpelling");
+
+    NotFoundText = Make<ui::TLabel>(this, "NotFoundText", 8, 8, 80, 16);
+    ReplaceWithText = Make<ui::TLabel>(this, "ReplaceWithText", 8, 36, 80, 16);
+    SuggestionsText = Make<ui::TLabel>(this, "SuggestionsText", 8, 64, 80, 16);
+    NotFoundEdit = Make<ui::TEdit>(this, "NotFoundEdit", 96, 8, 145, 21);
+    ReplaceWithEdit = Make<ui::TEdit>(this, "ReplaceWithEdit", 96, 32, 145, 21);
+    SuggestionsListbox = Make<ui::TListBox>(this, "SuggestionsListbox", 96, 64, 145, 113);
+    btnIgnore = Make<ui::TButton>(this, "btnIgnore", 264, 8, 75, 25);
+    btnChange = Make<ui::TButton>(this, "btnChange", 264, 40, 75, 25);
+    btnAdd = Make<ui::TButton>(this, "btnAdd", 264, 72, 75, 25);
+    btnIgnoreAll = Make<ui::TButton>(this, "btnIgnoreAll", 352, 8, 75, 25);
+    btnChangeAll = Make<ui::TButton>(this, "btnChangeAll", 352, 40, 75, 25);
+    btnOptions = Make<ui::TButton>(this, "btnOptions", 8, 152, 75, 25);
+    btnCancel = Make<ui::TButton>(this, "btnCancel", 264, 152, 75, 25);
+    btnCancel->SetCancel(true);
+    for (ui::TLabel* l : {NotFoundText, ReplaceWithText, SuggestionsText}) {
+        l->SetCaption("xx");
+    }
+    NotFoundText->SetFocusControl(NotFoundEdit);
+    ReplaceWithText->SetFocusControl(ReplaceWithEdit);
+    SuggestionsText->SetFocusControl(SuggestionsListbox);
+    DialogControl = ui::TComponent::CreateNamed<TConfigurationDialogCtrl>(this, "DialogControl");
+
+    DialogControl->OnConfigurationAvailable = [this](TSpellDialogControl&) { SetCaptions(); };
+    DialogControl->OnPromptWord = [this](TSpellDialogControl&, const std::string& word,
+                                         bool repeated) { ShowWord(word, repeated); };
+
+    btnIgnore->OnClick = [this](ui::TControl&) {
+        if (repeated_) {
+            DialogControl->IgnoreRepeated();
+        } else {
+            DialogControl->Ignore();
+        }
+    };
+    btnIgnoreAll->OnClick = [this](ui::TControl&) { DialogControl->IgnoreAll(); };
+    btnChange->OnClick = [this](ui::TControl&) {
+        if (repeated_) {
+            DialogControl->DeleteRepeated();
+        } else {
+            DialogControl->Change(ReplaceWithEdit->Text());
+        }
+    };
+    btnChangeAll->OnClick = [this](ui::TControl&) {
+        DialogControl->ChangeAll(ReplaceWithEdit->Text());
+    };
+    btnAdd->OnClick = [this](ui::TControl&) { DialogControl->Add(); };
+    btnCancel->OnClick = [this](ui::TControl&) { DialogControl->Cancel(); };
+    btnOptions->OnClick = [this](ui::TControl&) {
+        DialogControl->ShowConfigDialog();
+        ShowWord(NotFoundEdit->Text(), repeated_);
+    };
+    SuggestionsListbox->OnClick = [this](ui::TControl&) {
+        const int i = SuggestionsListbox->ItemIndex();
+        if (i >= 0) {
+            ReplaceWithEdit->SetText(SuggestionsListbox->Items()[i]);
+        }
+    };
+    SuggestionsListbox->OnDblClick = [this](ui::TControl&) {
+        const int i = SuggestionsListbox->ItemIndex();
+        if (i >= 0) {
+            DialogControl->Change(SuggestionsListbox->Items()[i]);
+        }
+    };
+    NotFoundEdit->OnDblClick = [this](ui::TControl&) {
+        ReplaceWithEdit->SetText(NotFoundEdit->Text());
+    };
+    ReplaceWithEdit->OnChange = [this](ui::TCustomEdit&) { UpdateChangeButton(); };
+
+    OnDeactivate = [this](ui::TForm&) {
+        deactivated_ = true;
+        EnableControls(false);
+    };
+    OnActivate = [this](ui::TForm&) {
+        if (deactivated_) {
+            deactivated_ = false;
+            EnableControls(true);
+        }
+    };
+    OnClose = [this](ui::TForm&, ui::TCloseAction&) { DialogControl->Cancel(); };
+}
+
+void TlxSpellForm::Loaded() {
+    ui::TForm::Loaded();
+    if (Owner() != nullptr) {
+        SetPopupParent(OwnerForm());
+    }
+    if (ApplySkin) {
+        ApplySkin(*this);
+    }
+}
+
+bool TlxSpellForm::Allowed(TSpellDialogCommand command) const {
+    return DialogControl->CommandsEnabled().Contains(command);
+}
+
+bool TlxSpellForm::AddAllowed() const {
+    return DialogControl->CustomDictionary() != nullptr && Allowed(sdcAdd);
+}
+
+void TlxSpellForm::SetCaptions() {
+    SetCaption(DialogControl->GetString(lsSpelling));
+    NotFoundText->SetCaption(DialogControl->GetString(lsDlgNotFound));
+    ReplaceWithText->SetCaption(DialogControl->GetString(lsDlgReplaceWith));
+    SuggestionsText->SetCaption(DialogControl->GetString(lsDlgSuggestions));
+    btnOptions->SetCaption(DialogControl->GetString(lsDlgOptions));
+    btnIgnore->SetCaption(DialogControl->GetString(lsDlgIgnore));
+    btnChange->SetCaption(DialogControl->GetString(lsDlgChange));
+    btnAdd->SetCaption(DialogControl->GetString(lsDlgAdd));
+    btnCancel->SetCaption(DialogControl->GetString(lsDlgCancel));
+    btnIgnoreAll->SetCaption(DialogControl->GetString(lsDlgIgnoreAll));
+    btnChangeAll->SetCaption(DialogControl->GetString(lsDlgChangeAll));
+}
+
+void TlxSpellForm::EnableControls(bool Enable) {
+    btnOptions->SetEnabled(Enable && Allowed(sdcOptions));
+    ReplaceWithEdit->SetEnabled(Enable);
+    SuggestionsListbox->SetEnabled(Enable);
+    btnIgnore->SetEnabled(Enable && Allowed(sdcIgnore));
+    btnChange->SetEnabled(Enable && Allowed(sdcChange));
+    btnAdd->SetEnabled(Enable && AddAllowed());
+}
+
+void TlxSpellForm::ShowWord(const std::string& Word, bool Repeated) {
+    NotFoundEdit->SetText(Word);
+    SuggestionsListbox->Clear();
+    if (Repeated != repeated_) {
+        repeated_ = Repeated;
+        EnableControls(!Repeated);
+        if (Repeated) {
+            btnOptions->SetEnabled(Allowed(sdcOptions));
+            btnIgnore->SetEnabled(true);
+            btnChange->SetEnabled(true);
+            NotFoundText->SetCaption(DialogControl->GetString(lsDlgRepeatedWord));
+        } else {
+            NotFoundText->SetCaption(DialogControl->GetString(lsDlgNotFound));
+        }
+    }
+    if (Repeated) {
+        ReplaceWithEdit->SetText(Word.substr(0, Word.size() / 2));
+        return;
+    }
+    btnAdd->SetEnabled(AddAllowed());
+    TStringList suggestions;
+    DialogControl->GetSuggestions(Word, suggestions);
+    SuggestionsListbox->Items().Assign(suggestions);
+    SuggestionsListbox->SetEnabled(SuggestionsListbox->Items().Count() > 0);
+    if (SuggestionsListbox->Enabled()) {
+        ReplaceWithEdit->SetText(SuggestionsListbox->Items()[0]);
+        SuggestionsListbox->SetItemIndex(0);
+    } else {
+        ReplaceWithEdit->SetText({});
+        UpdateChangeButton();
+        SuggestionsListbox->Items().Add(DialogControl->GetString(lsMnNoSuggestions));
+    }
+}
+
+void TlxSpellForm::UpdateChangeButton() {
+    if (!repeated_) {
+        btnChange->SetEnabled(!ReplaceWithEdit->Text().empty() && Allowed(sdcChange));
+    }
+}
+
+} // namespace lexmend
