@@ -740,23 +740,4 @@ std::unique_ptr<TCustomDictionary> LoadTextDictionary(const std::string& fileNam
     return dictionary;
 }
 
-std::string ResolveCustomDictionaryPath(const std::string& name,
-                                        const std::vector<std::string>& folders) {
-    if (name.find('/') != std::string::npos) {
-        std::string folder = ExtractFileDir(name);
-        if (!folder.empty()) {
-            ForceDirectories(folder);
-        }
-        return name;
-    }
-    for (const std::string& folder : folders) {
-        ForceDirectories(folder);
-        std::string path = JoinPath(folder, name);
-        if (FileExists(path)) {
-            return path;
-        }
-    }
-    return folders.empty() ? name : JoinPath(folders.front(), name);
-}
-
 } // namespace lexmend

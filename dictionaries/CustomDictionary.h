@@ -148,10 +148,4 @@ private:
 // Nothing when the file does not exist; an unreadable file gives an empty one.
 std::unique_ptr<TCustomDictionary> LoadTextDictionary(const std::string& fileName);
 
-// Where a custom dictionary named `name` lives: a name with a folder is taken
-// as it is; a bare name is looked up in each folder in order (folders are
-// created when missing) and, when found nowhere, placed in the first.
-std::string ResolveCustomDictionaryPath(const std::string& name,
-                                        const std::vector<std::string>& folders);
-
 } // namespace lexmend

@@ -8,23 +8,40 @@
 namespace lexmend::ui {
 
 namespace {
-std::set<const TMenuItem*>& LiveItems() {
-    static std::set<const TMenuItem*> items;
-    return items;
+// The registry of live items. Menu items of forms that outlive static
+// destruction (forms still owned by the application at exit) unregister
+// after it is gone: they find it marked closed and leave it alone.
+struct TLiveItems {
+    std::set<const TMenuItem*> items;
+    bool open = true;
+    ~TLiveItems() {
+        items.clear();
+        open = false;
+    }
+};
+TLiveItems& LiveItemsTable() {
+    static TLiveItems table;
+    return table;
 }
+
 } // namespace
 
 bool IsLiveMenuItem(const TMenuItem* item) {
-    return LiveItems().count(item) != 0;
+    TLiveItems& t = LiveItemsTable();
+    return t.open && t.items.count(item) != 0;
 }
 
 TMenuItem::TMenuItem() {
-    LiveItems().insert(this);
+    if (TLiveItems& t = LiveItemsTable(); t.open) {
+        t.items.insert(this);
+    }
 }
 
 TMenuItem::~TMenuItem() {
     items_.clear();
-    LiveItems().erase(this);
+    if (TLiveItems& t = LiveItemsTable(); t.open) {
+        t.items.erase(this);
+    }
 }
 
 TMenu* TMenuItem::Menu() const {

@@ -463,19 +463,5 @@ TEST(CustomDictionary, TextDictionaries) {
     EXPECT_FALSE(LoadTextDictionary(dir.File("missing.dic")));
 }
 
-TEST(CustomDictionary, ResolvesNamesInTheDictionaryFolders) {
-    test::TTempDir dir;
-    const std::string first = dir.File("first"), second = dir.File("second");
-    ForceDirectories(second);
-    WriteBytes(JoinPath(second, "found.zvu"), "");
-    const std::vector<std::string> folders{first, second};
-    EXPECT_EQ(ResolveCustomDictionaryPath("found.zvu", folders), JoinPath(second, "found.zvu"));
-    EXPECT_EQ(ResolveCustomDictionaryPath("new.zvu", folders), JoinPath(first, "new.zvu"));
-    EXPECT_TRUE(DirectoryExists(first));
-    const std::string full = dir.File("elsewhere/deep/x.zvu");
-    EXPECT_EQ(ResolveCustomDictionaryPath(full, folders), full);
-    EXPECT_TRUE(DirectoryExists(dir.File("elsewhere/deep")));
-}
-
 } // namespace
 } // namespace lexmend
