@@ -228,6 +228,44 @@ TEST_F(RunTest, SilentRunRaisesPromptsWithoutDialog) {
     EXPECT_TRUE(text.ends_with("wrongg one end"));
 }
 
+TEST_F(RunTest, ModalDialogRunsTheWholeCheck) {
+    for (bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate);
+        spell->DialogShowModal = true;
+        spell->DialogShowImmediate = immediate;
+        int ends = 0;
+        Steps({
+            [&] {
+                ASSERT_NE(Dialog(), nullptr);
+                EXPECT_TRUE(Dialog()->Modal());
+                EXPECT_EQ(Dialog()->NotFoundEdit->Text(), "wrongg");
+                Dialog()->btnIgnore->Click();
+            },
+            [&] {
+                EXPECT_EQ(Dialog()->NotFoundEdit->Text(), "errr");
+                Dialog()->btnIgnore->Click();
+            },
+            AnswerBox(kEnd, ui::mrOk, &ends),
+        });
+        std::string text = "wrongg one errr";
+        spell->CheckText(text);
+        EXPECT_EQ(ends, 1);
+        EXPECT_FALSE(spell->Checking);
+        EXPECT_EQ(spell->SpellForm, nullptr);
+    }
+}
+
+TEST_F(RunTest, RunEndedByAnErrorLeavesTheCheckerReady) {
+    std::string text = "wrongg";
+    // No input will come: the wait fails and the run ends with the error.
+    EXPECT_THROW(spell->CheckText(text), Exception);
+    EXPECT_FALSE(spell->Checking);
+    EXPECT_EQ(spell->CurrentParser, nullptr);
+    Steps({[&] { Dialog()->btnCancel->Click(); }});
+    spell->CheckText(text);
+    EXPECT_TRUE(spell->Cancelled);
+}
+
 TEST_F(RunTest, CommandsOutsideARunAndASecondRunAreRefused) {
     spell->Ignore();
     spell->Change("x");
