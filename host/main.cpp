@@ -1,4 +1,5 @@
 // The lexmend program: option handling and subcommand dispatch.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -23,21 +24,30 @@ void PrintHelp() {
     std::cout << "Usage: lexmend COMMAND [OPTIONS] [ARGS]\n"
                  "Spelling checker for the string literals and comments of Pascal and C++ "
                  "source.\n\nCommands:\n";
-    for (const TCommand& c : Commands()) {
-        std::printf("  %-46s %s\n", c.usage, c.summary);
+    std::vector<TCommand> sorted = Commands();
+    std::sort(sorted.begin(), sorted.end(),
+              [](const TCommand& a, const TCommand& b) { return std::strcmp(a.name, b.name) < 0; });
+    for (const TCommand& c : sorted) {
+        std::printf("  %s\n      %s\n", c.usage, c.summary);
     }
     std::cout << "\nOptions:\n"
-                 "  --help                                         show this help and exit\n"
-                 "  --version                                      show the version and exit\n"
+                 "  --help      show this help and exit\n"
+                 "  --version   show the version and exit\n"
                  "\nRun 'lexmend COMMAND --help' for the options of a command.\n";
 }
 } // namespace
 
-TCommandRegistrar::TCommandRegistrar(const TCommand& command) { Table().push_back(command); }
+TCommandRegistrar::TCommandRegistrar(const TCommand& command) {
+    Table().push_back(command);
+}
 
-const std::vector<TCommand>& Commands() { return Table(); }
+const std::vector<TCommand>& Commands() {
+    return Table();
+}
 
-void PrintError(const std::string& message) { std::cerr << "lexmend: " << message << "\n"; }
+void PrintError(const std::string& message) {
+    std::cerr << "lexmend: " << message << "\n";
+}
 
 int UsageError(const std::string& command, const std::string& message) {
     std::cerr << "lexmend " << command << ": " << message << "\n"
