@@ -1,0 +1,66 @@
+#include "service/LexmendGlob.h"
+
+#include "engine/CheckerSetup.h"
+#include "platform/Errors.h"
+#include "platform/Registry.h"
+#include "service/DMStoredComp.h"
+#include "tokenizer/RuleSets.h"
+
+namespace lexmend {
+
+namespace {
+std::unique_ptr<TLexmendGlob> gGlob;
+} // namespace
+
+TLexmendGlob::TLexmendGlob(std::string key) : key_(std::move(key)) {
+    TDMStoredComp* dm = DMStoredComp();
+    if (dm) {
+        ApplyServiceStart(dm->ZelvikSpell(), key_);
+    }
+    options_ = std::make_unique<TLexmendOptions>(key_, dm ? dm->bsSkinData : nullptr);
+    TRegistry reg(HKEY_CURRENT_USER);
+    if (reg.OpenKeyReadOnly("\\" + key_) && reg.ValueExists("AppPath")) {
+        appPath_ = reg.ReadString("AppPath");
+        if (appPath_.empty() || appPath_.back() != '/') {
+            appPath_ += '/';
+        }
+    }
+}
+
+void TLexmendGlob::SetProject(const std::string& projectFile) {
+    options_->LoadProject(projectFile);
+    projectFile_ = projectFile;
+}
+
+TStringList TLexmendGlob::LoadParserRules(int language) {
+    TStringList rules;
+    if (language != 0 && language != 1) {
+        return rules;
+    }
+    const std::string_view name = language == 0 ? kPascalRules : kCppRules;
+    const std::string text = LoadRuleSet(name);
+    if (text.empty()) {
+        throw Exception("The rule set resource " + std::string(name) +
+                        " is missing from the library: rebuild liblexmend.so");
+    }
+    rules.SetText(text);
+    return rules;
+}
+
+TLexmendGlob* LexmendGlob() {
+    return gGlob.get();
+}
+
+TLexmendGlob& RequireLexmendGlob() {
+    if (!gGlob) {
+        throw Exception("Lexmend DLL - INIT NOT CALLED");
+    }
+    return *gGlob;
+}
+
+TLexmendGlob& InitLexmendGlob(const std::string& key) {
+    gGlob = std::make_unique<TLexmendGlob>(key);
+    return *gGlob;
+}
+
+} // namespace lexmend

@@ -1,0 +1,78 @@
+// The source check run behind ProcessSource: walks the lexer over the
+// library's copy of a unit and hands the text of every string token (and,
+// when the option is on, every comment token) to the spell checker, within
+// one multi-part check; the viewer's handlers report prompted words and
+// replacements to the caller.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "lexmend.h"
+#include "platform/StringList.h"
+
+namespace lexmend {
+
+class TfrmViewSource;
+class TZelvikSpell3Base;
+
+// The checker's side of a run: a multi-part check whose parts are texts.
+// While it checks a text the checker raises its OnPromptWord and
+// OnParserReplaceWord events, which the run binds to the viewer.
+class TTextCheckRun {
+public:
+    virtual ~TTextCheckRun() = default;
+    virtual void BeginMultiPart() = 0;
+    // Checks the text as a whole (with the dialog) and returns when done;
+    // replacements change `text`.
+    virtual void CheckText(std::string& text) = 0;
+    virtual void EndMultiPart() = 0;
+    // The viewer follows the spell dialog: shown with it, hidden with it.
+    // Empty functions unbind.
+    virtual void BindDialogEvents(std::function<void()> onShow, std::function<void()> onHide) = 0;
+};
+
+// The spell checker component's own check run.
+std::unique_ptr<TTextCheckRun> ComponentCheckRun(TZelvikSpell3Base& spell);
+
+class TLexmender {
+public:
+    // `run` defaults to the component's own check run.
+    TLexmender(TZelvikSpell3Base& spell, bool checkComments,
+               std::unique_ptr<TTextCheckRun> run = nullptr);
+    ~TLexmender();
+    TLexmender(const TLexmender&) = delete;
+    TLexmender& operator=(const TLexmender&) = delete;
+
+    // The text becomes the viewer's lines (split at CR LF, LF or CR).
+    void SetSource(std::string_view text);
+    // Hands the rule list to the viewer's lexer, which rebuilds its tables.
+    void SetRules(const TStringList& rules);
+    void Run();
+
+    intptr_t UserData = 0;
+    bool ShowViewer = false;
+    TSelectWordProc OnSelectWord = nullptr;
+    TReplaceTextProc OnReplaceText = nullptr;
+    int StartLine = 0;
+    int StartColumn = 0;
+
+    TfrmViewSource& Viewer() const { return *viewer_; }
+
+private:
+    // The text of the next token to check, or empty at the end.
+    std::string NextCheckableToken(int stringClass, int commentClass);
+
+    TZelvikSpell3Base& spell_;
+    bool checkComments_;
+    std::unique_ptr<TTextCheckRun> run_;
+    TfrmViewSource* viewer_;
+};
+
+// ProcessSource behind the boundary: checks the request and runs it.
+std::int32_t ServiceProcessSource(const TSourceCheckRequest& request);
+
+} // namespace lexmend

@@ -1,0 +1,262 @@
+#include "service/frmSpellChecker.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "dialogs/Exclude.h"
+#include "engine/ZelvikSpell3Base.h"
+#include "platform/Errors.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RichTextEdit.h"
+#include "service/DMStoredComp.h"
+#include "service/LexmendGlob.h"
+#include "service/ServiceOptionsHost.h"
+
+namespace lexmend {
+
+using namespace ui;
+
+namespace {
+TfrmSpellChecker* gSpellChecker = nullptr;
+
+std::string Trim(std::string_view s) {
+    std::size_t from = 0;
+    std::size_t to = s.size();
+    while (from < to && static_cast<unsigned char>(s[from]) <= ' ') {
+        ++from;
+    }
+    while (to > from && static_cast<unsigned char>(s[to - 1]) <= ' ') {
+        --to;
+    }
+    return std::string(s.substr(from, to - from));
+}
+
+// The word delimiters of live spelling: blank, punctuation, the four
+// typographic quotation marks (Windows-1252) and - + * =.
+std::string LiveSpellingDelimiters() {
+    std::string d = " .;,:(){}\"/\\<>!?[]";
+    d += "\x91\x92\x93\x94";
+    d += "-+*=";
+    return d;
+}
+
+TZelvikSpell3Base& Spell() {
+    return RequireDMStoredComp().ZelvikSpell();
+}
+} // namespace
+
+std::string NextPropertySegment(const std::string& value, int& index) {
+    if (index <= 0 || static_cast<std::size_t>(index) > value.size()) {
+        index = 0;
+        return {};
+    }
+    const std::size_t from = static_cast<std::size_t>(index - 1);
+    bool quoted = false;
+    for (std::size_t i = from; i < value.size(); ++i) {
+        if (value[i] == '"') {
+            quoted = !quoted;
+        } else if (value[i] == ' ' && !quoted) {
+            index = static_cast<int>(i) + 2;
+            return value.substr(from, i - from);
+        }
+    }
+    index = 0;
+    return value.substr(from);
+}
+
+TfrmSpellChecker::TfrmSpellChecker() {
+    SetName("frmSpellChecker");
+    SetCaption("Property Spell Checker");
+    SetBorderIcons(0);
+    SetPosition(TPosition::poScreenCenter);
+    SetClientWidth(600);
+    SetClientHeight(317);
+    auto place = [this](TControl* c, int l, int t, int w, int h) {
+        c->SetParent(this);
+        c->SetBounds(l, t, w, h);
+    };
+    classNameText = CreateNamed<TLabel>(this, "classNameText");
+    classNameText->SetCaption("Class Name:");
+    place(classNameText, 8, 8, 288, 16);
+    propNameText = CreateNamed<TLabel>(this, "propNameText");
+    propNameText->SetCaption("Property Name:");
+    place(propNameText, 304, 8, 288, 16);
+    RichViewEdit1 = CreateNamed<TRichTextEdit>(this, "RichViewEdit1");
+    place(RichViewEdit1, 8, 32, 584, 240);
+    RichViewEdit1->SetDelimiters(LiveSpellingDelimiters());
+    RichViewEdit1->SetLiveSpellingMode(TLiveSpellingMode::lsmManual);
+    RichViewEdit1->OnSpellingCheck = [this](TRichTextEdit&, const std::string& word, int,
+                                            bool& misspelled) {
+        RichViewEdit1SpellingCheck(word, misspelled);
+    };
+    auto button = [&](const char* name, const char* caption, int left, TModalResult result) {
+        auto* b = CreateNamed<TButton>(this, name);
+        b->SetCaption(caption);
+        b->SetModalResult(result);
+        place(b, left, 284, 80, 24);
+        return b;
+    };
+    btnAccept = button("btnAccept", "Accept", 8, mrOk);
+    btnCancel = button("btnCancel", "Cancel", 96, mrCancel);
+    btnCancel->SetCancel(true);
+    btnFilter = button("btnFilter", "Filter", 184, mrNone);
+    btnFilter->OnClick = [this](TControl&) { btnFilterClick(); };
+    btnIgnore = button("btnIgnore", "Ignore", 272, mrIgnore);
+    btnCheck = button("btnCheck", "Check", 360, mrNone);
+    // The full check runs the spell dialog over the editor; it waits for
+    // the engine's check run, and so does the spelling menu.
+    btnCheck->SetEnabled(false);
+    cbWordWrap = CreateNamed<TCheckBox>(this, "cbWordWrap");
+    cbWordWrap->SetCaption("Word Wrap");
+    place(cbWordWrap, 456, 288, 120, 16);
+    cbWordWrap->SetVisible(false);
+    OnCreate = [this](TForm&) { FormCreate(); };
+    OnShow = [this](TForm&) { FormShow(); };
+}
+
+TfrmSpellChecker::~TfrmSpellChecker() {
+    if (gSpellChecker == this) {
+        gSpellChecker = nullptr;
+    }
+    RichViewEdit1->StopLiveSpelling();
+    DestroyComponents();
+}
+
+void TfrmSpellChecker::FormCreate() {
+    if (TDMStoredComp* dm = DMStoredComp()) {
+        dm->ApplySkin(*this);
+    }
+}
+
+void TfrmSpellChecker::FormShow() {
+    RichViewEdit1->Format();
+    RichViewEdit1->StartLiveSpelling();
+    RichViewEdit1->SetLiveSpellingMode(TLiveSpellingMode::lsmOnChange);
+}
+
+void TfrmSpellChecker::btnFilterClick() {
+    TServiceOptionsHost host(RequireLexmendGlob(), DMStoredComp());
+    ShowExcludeDialog(host, CurrentClassName, CurrentPropName);
+}
+
+void TfrmSpellChecker::RichViewEdit1SpellingCheck(const std::string& word, bool& misspelled) {
+    // Runs on the live-spelling thread: only the checker's two questions,
+    // which it answers safely from another thread.
+    TDMStoredComp* dm = DMStoredComp();
+    if (!dm) {
+        return;
+    }
+    TZelvikSpell3Base& spell = dm->ZelvikSpell();
+    misspelled =
+        !spell.IsWordAcceptable(word) || (spell.UseExcludeWords && spell.IsWordExcluded(word));
+}
+
+bool TfrmSpellChecker::IsPropertyChecked(const std::string& className,
+                                         const std::string& propName) const {
+    TLexmendGlob* glob = LexmendGlob();
+    return !glob || !glob->Options().ExcludedProps.FindMatch(className, propName);
+}
+
+std::int32_t TfrmSpellChecker::CheckProperty(TPropertyCheckRequest& request) {
+    TZelvikSpell3Base& spell = Spell();
+    TLexmendGlob& glob = RequireLexmendGlob();
+    spell.OnPromptWord = nullptr;
+    spell.OnParserReplaceWord = nullptr;
+    if (request.ClassName) {
+        CurrentClassName = request.ClassName;
+    }
+    if (request.PropName) {
+        CurrentPropName = request.PropName;
+    }
+    if (request.ProjectFile) {
+        glob.SetProject(request.ProjectFile);
+    }
+    if (!request.NoExclusion && !IsPropertyChecked(CurrentClassName, CurrentPropName)) {
+        request.Changed = 0;
+        request.Excluded = 1;
+        return 0;
+    }
+    request.Excluded = 0;
+    const std::string value = request.Value ? request.Value : "";
+    if (request.Value) {
+        RichViewEdit1->LoadText(value);
+        RichViewEdit1->Format();
+    }
+    struct TClearEditor {
+        TRichTextEdit* e;
+        ~TClearEditor() {
+            e->StopLiveSpelling();
+            e->SetLiveSpellingMode(TLiveSpellingMode::lsmManual);
+            e->Clear();
+        }
+    } clearEditor{RichViewEdit1};
+    request.Changed = 0;
+    if (Trim(value).empty()) {
+        return 0;
+    }
+
+    bool attention = false;
+    int index = 1;
+    for (;;) {
+        const std::string segment = Trim(NextPropertySegment(value, index));
+        const bool acceptable = spell.IsWordAcceptable(segment);
+        attention = !acceptable || !spell.UseExcludeWords || spell.IsWordExcluded(segment);
+        if (attention || index == 0 || segment.empty()) {
+            break;
+        }
+    }
+    if (!attention) {
+        return 0;
+    }
+
+    if (request.Caption) {
+        SetCaption(request.Caption);
+    }
+    classNameText->SetCaption("Class Name: " + CurrentClassName);
+    propNameText->SetCaption("Property Name: " + CurrentPropName);
+    TModalResult result = mrNone;
+    try {
+        result = ShowModal();
+    } catch (...) {
+        // A failed run of the window leaves it usable by the next call.
+        if (Visible()) {
+            Hide();
+        }
+        throw;
+    }
+    request.Changed = result == mrOk ? 1 : 0;
+    request.Cancelled = result == mrCancel ? 1 : 0;
+    if (result != mrOk) {
+        return 0;
+    }
+    const std::string text = RichViewEdit1->PlainText();
+    // Handed to the caller and never released here.
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (!copy) {
+        throw Exception("Out of memory while returning the accepted text");
+    }
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    request.NewValue = copy;
+    return static_cast<std::int32_t>(text.size());
+}
+
+TfrmSpellChecker* frmSpellChecker() {
+    return gSpellChecker;
+}
+void SetfrmSpellChecker(TfrmSpellChecker* form) {
+    gSpellChecker = form;
+}
+
+std::int32_t ServiceCheckProperty(TPropertyCheckRequest* request) {
+    RequireLexmendGlob();
+    if (!request) {
+        throw Exception("CheckProperty was called without a request record");
+    }
+    if (!gSpellChecker) {
+        throw Exception("The property checker window is missing: load liblexmend.so again");
+    }
+    return gSpellChecker->CheckProperty(*request);
+}
+
+} // namespace lexmend

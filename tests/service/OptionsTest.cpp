@@ -1,0 +1,152 @@
+// Options and excluded properties in the registry store and the project
+// exclusion file, the installation folder and the rule sets.
+#include <gtest/gtest.h>
+
+#include "dialogs/ExcludeProp.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+#include "platform/ui/Skin.h"
+#include "service/DMStoredComp.h"
+#include "service/LexmendGlob.h"
+#include "tests/common/TestUtil.h"
+
+namespace lexmend::test {
+namespace {
+
+constexpr const char* kKey = "Software\\Vantorel\\LexmendForDelphi";
+
+class ServiceOptions : public ::testing::Test {
+protected:
+    static void WriteValue(const std::string& subKey, const std::string& name,
+                           const std::string& value) {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\" + std::string(kKey) + subKey, true));
+        reg.WriteString(name, value);
+    }
+    static std::vector<std::string> Entries(TLexmendGlob& glob) {
+        std::vector<std::string> out;
+        const TExcludedPropList& list = glob.Options().ExcludedProps;
+        for (int i = 0; i < list.Count(); ++i) {
+            const TExcludeProp& e = list.Items(i);
+            out.push_back(std::string(e.IsGlobal ? "G " : "P ") + e.ClassName + "|" + e.PropName);
+        }
+        return out;
+    }
+    static void AddProject(TLexmendGlob& glob, const char* cls, const char* prop) {
+        glob.Options().ExcludedProps.AddExclusion(std::make_unique<TExcludeProp>(cls, prop, false));
+    }
+    TTempRegistry registry_;
+    TTempDir dir_;
+};
+
+TEST_F(ServiceOptions, RegistryNamesSplitAtTheFirstFullStop) {
+    const std::string longName = std::string(300, 'C') + ".Hint";
+    for (const std::string& name :
+         {std::string("TButton.Font.Name"), std::string(".Caption"), std::string("NoFullStop"),
+          std::string("TForm.Caption"), std::string("TEdit."), longName}) {
+        WriteValue("\\ExcludeProps", name, "");
+    }
+    TLexmendGlob glob(kKey);
+    const std::vector<std::string> expected = {"G TButton|Font.Name", "G |Caption",
+                                               "G TForm|Caption", "G TEdit|",
+                                               "G " + std::string(255, 'C') + "|Hint"};
+    EXPECT_EQ(Entries(glob), expected);
+}
+
+TEST_F(ServiceOptions, LetterCaseCountsInTheListButNotInTheProjectFile) {
+    TLexmendGlob glob(kKey);
+    const std::string project = dir_.File("App.dpr");
+    glob.SetProject(project);
+    for (const char* prop : {"Caption", "caption", "Caption"}) {
+        AddProject(glob, "TForm", prop);
+    }
+    EXPECT_EQ(Entries(glob), (std::vector<std::string>{"P TForm|Caption", "P TForm|caption"}));
+    AddProject(glob, "TButton", "Hint");
+    glob.SaveOptions();
+    const auto text = ReadFileToString(dir_.File("App.xelp"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "TButton.Hint\r\nTForm.Caption\r\n");
+}
+
+TEST_F(ServiceOptions, SwitchingProjectsDropsTheOldProjectsEntries) {
+    WriteFileAtomic(dir_.File("A.xelp"), "TA.One\r\nTA.Two\r\n");
+    WriteFileAtomic(dir_.File("B.xelp"), "TB.One\r\nNoDot\r\ntb.one\r\n");
+    WriteValue("\\ExcludeProps", "TGlobal.Caption", "");
+    TLexmendGlob glob(kKey);
+    glob.SetProject(dir_.File("A.dpr"));
+    EXPECT_EQ(Entries(glob),
+              (std::vector<std::string>{"G TGlobal|Caption", "P TA|One", "P TA|Two"}));
+    glob.SetProject(dir_.File("B.dpr"));
+    EXPECT_EQ(Entries(glob), (std::vector<std::string>{"G TGlobal|Caption", "P TB|One"}));
+    glob.SetProject("");
+    EXPECT_EQ(Entries(glob), (std::vector<std::string>{"G TGlobal|Caption"}));
+    EXPECT_EQ(glob.ProjectFile(), "");
+}
+
+TEST_F(ServiceOptions, SaveWritesOptionsAndAnEmptyProjectFile) {
+    WriteValue("\\TStrings", "TOld", "");
+    {
+        TLexmendGlob glob(kKey);
+        EXPECT_FALSE(glob.Options().CheckComments);
+        EXPECT_EQ(glob.Options().StringsClasses.CommaText(), "TOld");
+        glob.SetProject(dir_.File("Empty.dpr"));
+        glob.Options().CheckComments = true;
+        glob.Options().StringsClasses.SetCommaText("TStrings,TMyList,TStrings");
+        glob.Options().ExcludedProps.AddExclusion(std::make_unique<TExcludeProp>("TX", "Y"));
+        glob.SaveOptions();
+    }
+    const auto text = ReadFileToString(dir_.File("Empty.xelp"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "");
+    TLexmendGlob again(kKey);
+    EXPECT_TRUE(again.Options().CheckComments);
+    EXPECT_EQ(again.Options().StringsClasses.CommaText(), "TStrings,TMyList");
+    EXPECT_EQ(Entries(again), (std::vector<std::string>{"G TX|Y"}));
+}
+
+TEST_F(ServiceOptions, AppPathPlacesTheDictionaryFolderAndLearningFile) {
+    for (const char* appPath : {"/opt/tools", "/opt/tools/"}) {
+        SCOPED_TRACE(appPath);
+        TTempRegistry registry;
+        WriteValue("", "AppPath", appPath);
+        TDMStoredComp dm;
+        TLexmendGlob glob(kKey);
+        EXPECT_EQ(glob.AppPath(), "/opt/tools/");
+        const TStringList& dirs = dm.ZelvikSpell().ConfigDictionaryDir();
+        ASSERT_GE(dirs.Count(), 2);
+        EXPECT_EQ(dirs[dirs.Count() - 1], "/opt/tools/Dict/");
+        EXPECT_EQ(dm.ZelvikSpell().SuggestionsLearningDict(), "/opt/tools/Dict/%UserName%_sp.zvl");
+        EXPECT_EQ(dm.ZelvikSpell().ConfigRegistryKey(), std::string(kKey) + "\\Spelling");
+    }
+    TLexmendGlob none(kKey);
+    EXPECT_EQ(none.AppPath(), "");
+}
+
+TEST_F(ServiceOptions, SkinsLoadOnlyFromExistingFiles) {
+    TDMStoredComp dm;
+    TLexmendGlob glob(kKey);
+    const std::string builtIn = dm.bsSkinData->SkinName();
+    glob.Options().SetSkin(dir_.File("Missing.ini"));
+    EXPECT_EQ(glob.Options().SkinFile(), "");
+    WriteFileAtomic(dir_.File("Blue.SKN"), "not compressed");
+    EXPECT_THROW(glob.Options().SetSkin(dir_.File("Blue.SKN")), Exception);
+    WriteFileAtomic(dir_.File("Plain.ini"), "[Skin]\nName=Plain\n");
+    glob.Options().SetSkin(dir_.File("Plain.ini"));
+    EXPECT_EQ(glob.Options().SkinFile(), dir_.File("Plain.ini"));
+    EXPECT_EQ(dm.bsSkinData->SkinName(), "Plain");
+    EXPECT_NE(builtIn, "Plain");
+}
+
+TEST_F(ServiceOptions, ParserRulesByLanguage) {
+    EXPECT_EQ(TLexmendGlob::LoadParserRules(2).Count(), 0);
+    EXPECT_EQ(TLexmendGlob::LoadParserRules(-1).Count(), 0);
+    for (int language : {0, 1}) {
+        const TStringList rules = TLexmendGlob::LoadParserRules(language);
+        EXPECT_GT(rules.Count(), 10);
+        EXPECT_NE(rules.Text().find("tstring"), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace lexmend::test
