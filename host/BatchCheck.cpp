@@ -1,0 +1,235 @@
+// The batch check: inputs, one file's check, the run over workers.
+#include "host/BatchCheck.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <unistd.h>
+
+#include "host/Command.h"
+#include "host/SourceFile.h"
+#include "host/Workers.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+
+namespace lexmend::host {
+
+namespace fs = std::filesystem;
+
+std::optional<TSourceLanguage> LanguageOfFile(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+        return std::nullopt;
+    }
+    std::string ext(path.substr(dot + 1));
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* e : {"pas", "pp", "dpr", "lpr", "inc"}) {
+        if (ext == e) {
+            return TSourceLanguage::Pascal;
+        }
+    }
+    for (const char* e : {"c", "cc", "cpp", "cxx", "h", "hh", "hpp"}) {
+        if (ext == e) {
+            return TSourceLanguage::Cpp;
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+void AddFile(std::vector<TCheckInput>& out, const std::string& path,
+             std::optional<TSourceLanguage> language, bool named) {
+    TCheckInput input;
+    input.Path = path;
+    if (language) {
+        input.Language = *language;
+    } else if (auto byExtension = LanguageOfFile(path)) {
+        input.Language = *byExtension;
+    } else if (named) {
+        input.Error = path + ": the language cannot be told from the extension; give "
+                             "--lang pascal or --lang cpp";
+    } else {
+        return;
+    }
+    out.push_back(std::move(input));
+}
+
+void WalkFolder(std::vector<TCheckInput>& out, const std::string& folder,
+                std::optional<TSourceLanguage> language) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, ec), end;
+    if (ec) {
+        out.push_back({folder, {}, folder + ": the folder cannot be read (" + ec.message() + ")"});
+        return;
+    }
+    for (; it != end; it.increment(ec)) {
+        if (ec) {
+            out.push_back({it->path().string(),
+                           {},
+                           it->path().string() + ": cannot be read (" + ec.message() + ")"});
+            ec.clear();
+            continue;
+        }
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && LanguageOfFile(it->path().native())) {
+            files.push_back(it->path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& f : files) {
+        AddFile(out, f, language, false);
+    }
+}
+
+// "checking 120/1587 files" on a terminal's standard error, after the
+// first second and at most ten times a second.
+class TProgressLine {
+public:
+    explicit TProgressLine(bool enabled, std::size_t total)
+        : enabled_(enabled && ::isatty(STDERR_FILENO)), total_(total),
+          start_(std::chrono::steady_clock::now()) {}
+    ~TProgressLine() { Clear(); }
+    void Update(std::size_t done) {
+        if (!enabled_) {
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start_ < std::chrono::seconds(1) ||
+            now - last_ < std::chrono::milliseconds(100)) {
+            return;
+        }
+        last_ = now;
+        std::fprintf(stderr, "\rlexmend: checking %zu/%zu files", done, total_);
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    void Clear() {
+        if (shown_) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+            shown_ = false;
+        }
+    }
+
+private:
+    bool enabled_;
+    std::size_t total_;
+    std::chrono::steady_clock::time_point start_, last_;
+    bool shown_ = false;
+};
+
+} // namespace
+
+std::vector<TCheckInput> CollectInputs(const std::vector<std::string>& paths,
+                                       std::optional<TSourceLanguage> language) {
+    std::vector<TCheckInput> out;
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        const fs::file_status st = fs::status(path, ec);
+        if (fs::is_directory(st)) {
+            WalkFolder(out, path, language);
+        } else if (fs::exists(st)) {
+            AddFile(out, path, language, true);
+        } else {
+            out.push_back({path, {}, path + ": no such file or folder"});
+        }
+    }
+    return out;
+}
+
+TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
+                      const TCheckSettings& settings) {
+    TFileReport report;
+    try {
+        const TSourceFile file = TSourceFile::Load(input.Path, TCodePage::Active());
+        for (TWordStop& stop : checker.Check(file.CheckText(), input.Language)) {
+            TFinding f;
+            f.Line = stop.Line + 1;
+            f.Column = stop.Column + 1;
+            f.Word = file.ToUtf8(stop.Word);
+            if (settings.Suggestions) {
+                const std::size_t n =
+                    std::min(stop.Suggestions.size(),
+                             static_cast<std::size_t>(std::max(settings.MaxSuggestions, 0)));
+                for (std::size_t i = 0; i < n; ++i) {
+                    f.Suggestions.push_back(file.ToUtf8(stop.Suggestions[i]));
+                }
+            }
+            report.Findings.push_back(std::move(f));
+        }
+    } catch (const std::exception& e) {
+        report.Findings.clear();
+        report.Error = e.what();
+        if (!report.Error.starts_with(input.Path + ":")) {
+            report.Error = input.Path + ": " + report.Error;
+        }
+    }
+    return report;
+}
+
+int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
+    std::unique_ptr<TSourceChecker> checker;
+    std::string setUpError;
+    TFindingsWriter writer(*Out, Format);
+    TProgressLine progress(Progress, inputs.size());
+    bool errors = false;
+
+    TWorkerPool pool;
+    pool.Jobs = Jobs;
+    pool.SetUp = [&] {
+        try {
+            checker = MakeChecker(Settings);
+        } catch (const std::exception& e) {
+            setUpError = e.what();
+        }
+    };
+    pool.Task = [&](std::size_t i) {
+        const TCheckInput& input = inputs[i];
+        TFileReport report;
+        if (!input.Error.empty()) {
+            report.Error = input.Error;
+        } else if (!checker) {
+            report.Error = input.Path + ": not checked: " + setUpError;
+        } else {
+            report = CheckFile(input, *checker, Settings);
+        }
+        return EncodeReport(report);
+    };
+    pool.OnResult = [&](std::size_t i, std::string result, bool ok) {
+        TFileReport report;
+        try {
+            report = ok ? DecodeReport(result) : TFileReport{{}, inputs[i].Path + ": " + result};
+        } catch (const std::exception& e) {
+            report.Error = inputs[i].Path + ": " + e.what();
+        }
+        if (!report.Error.empty()) {
+            progress.Clear();
+            Out->flush();
+            *Err << "lexmend: " << report.Error << "\n" << std::flush;
+            errors = true;
+        }
+        for (const TFinding& f : report.Findings) {
+            writer.Add(inputs[i].Path, f);
+        }
+    };
+    pool.OnProgress = [&](std::size_t done) { progress.Update(done); };
+
+    writer.Begin();
+    Out->flush();
+    pool.Run(inputs.size());
+    progress.Clear();
+    writer.End();
+    if (errors) {
+        return kExitError;
+    }
+    return writer.Count() > 0 ? kExitFindings : kExitOk;
+}
+
+} // namespace lexmend::host

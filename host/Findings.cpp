@@ -1,0 +1,180 @@
+// Output of findings and the worker message form of a file's report.
+#include "host/Findings.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+
+namespace lexmend::host {
+
+namespace {
+
+void PutNumber(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+}
+
+void PutText(std::string& out, std::string_view text) {
+    PutNumber(out, static_cast<std::uint32_t>(text.size()));
+    out.append(text);
+}
+
+class TReader {
+public:
+    explicit TReader(std::string_view data) : data_(data) {}
+    std::uint32_t Number() {
+        Need(4);
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) {
+            v |= static_cast<std::uint32_t>(static_cast<unsigned char>(data_[at_ + i])) << (8 * i);
+        }
+        at_ += 4;
+        return v;
+    }
+    std::string Text() {
+        const std::uint32_t n = Number();
+        Need(n);
+        std::string s(data_.substr(at_, n));
+        at_ += n;
+        return s;
+    }
+    bool AtEnd() const { return at_ == data_.size(); }
+
+private:
+    void Need(std::size_t n) const {
+        if (data_.size() - at_ < n) {
+            throw Exception("a worker process sent a damaged report");
+        }
+    }
+    std::string_view data_;
+    std::size_t at_ = 0;
+};
+
+} // namespace
+
+std::string EncodeReport(const TFileReport& report) {
+    std::string out;
+    PutText(out, report.Error);
+    PutNumber(out, static_cast<std::uint32_t>(report.Findings.size()));
+    for (const TFinding& f : report.Findings) {
+        PutNumber(out, static_cast<std::uint32_t>(f.Line));
+        PutNumber(out, static_cast<std::uint32_t>(f.Column));
+        PutText(out, f.Word);
+        PutNumber(out, static_cast<std::uint32_t>(f.Suggestions.size()));
+        for (const std::string& s : f.Suggestions) {
+            PutText(out, s);
+        }
+    }
+    return out;
+}
+
+TFileReport DecodeReport(std::string_view data) {
+    TReader in(data);
+    TFileReport report;
+    report.Error = in.Text();
+    const std::uint32_t count = in.Number();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        TFinding f;
+        f.Line = static_cast<int>(in.Number());
+        f.Column = static_cast<int>(in.Number());
+        f.Word = in.Text();
+        const std::uint32_t n = in.Number();
+        for (std::uint32_t k = 0; k < n; ++k) {
+            f.Suggestions.push_back(in.Text());
+        }
+        report.Findings.push_back(std::move(f));
+    }
+    if (!in.AtEnd()) {
+        throw Exception("a worker process sent a damaged report");
+    }
+    return report;
+}
+
+std::string JsonString(std::string_view text) {
+    std::string out = "\"";
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // The longest valid UTF-8 sequence starting here, if any.
+        std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+        if (n > 1 && (i + n > text.size() || !IsValidUtf8(text.substr(i, n)))) {
+            n = 0;
+        }
+        if (n == 0) { // a byte that is not UTF-8: Latin-1
+            AppendUtf8(out, c);
+            ++i;
+            continue;
+        }
+        if (n > 1) {
+            out.append(text.substr(i, n));
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            out += buffer;
+        } else {
+            out += static_cast<char>(c);
+        }
+        i += n;
+    }
+    return out + "\"";
+}
+
+std::string FormatFindingText(std::string_view file, const TFinding& f) {
+    std::string line(file);
+    line += ":" + std::to_string(f.Line) + ":" + std::to_string(f.Column) + ": misspelled \"" +
+            f.Word + "\"";
+    if (!f.Suggestions.empty()) {
+        line += " (suggestions: ";
+        for (std::size_t i = 0; i < f.Suggestions.size(); ++i) {
+            line += (i ? ", " : "") + f.Suggestions[i];
+        }
+        line += ")";
+    }
+    return line;
+}
+
+std::string FormatFindingJson(std::string_view file, const TFinding& f) {
+    std::string line = "{\"file\": " + JsonString(file) + ", \"line\": " + std::to_string(f.Line) +
+                       ", \"column\": " + std::to_string(f.Column) +
+                       ", \"word\": " + JsonString(f.Word) + ", \"suggestions\": [";
+    for (std::size_t i = 0; i < f.Suggestions.size(); ++i) {
+        line += (i ? ", " : "") + JsonString(f.Suggestions[i]);
+    }
+    return line + "]}";
+}
+
+void TFindingsWriter::Begin() {
+    if (format_ == TOutputFormat::Json) {
+        out_ << "[";
+    }
+}
+
+void TFindingsWriter::Add(std::string_view file, const TFinding& finding) {
+    if (format_ == TOutputFormat::Json) {
+        out_ << (count_ ? ",\n  " : "\n  ") << FormatFindingJson(file, finding);
+    } else {
+        out_ << FormatFindingText(file, finding) << "\n";
+    }
+    ++count_;
+}
+
+void TFindingsWriter::End() {
+    if (format_ == TOutputFormat::Json) {
+        out_ << (count_ ? "\n]\n" : "]\n");
+    }
+    out_.flush();
+}
+
+} // namespace lexmend::host

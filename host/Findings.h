@@ -1,0 +1,62 @@
+// What a batch check finds in a file, in the program's two output formats
+// (compiler-style lines and a JSON array), and in the compact form a worker
+// process sends back to the main process.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexmend::host {
+
+// One word the checker stopped at. Text is UTF-8; Line and Column count
+// from 1, Column in characters of the line.
+struct TFinding {
+    int Line = 0;
+    int Column = 0;
+    std::string Word;
+    std::vector<std::string> Suggestions;
+    bool operator==(const TFinding&) const = default;
+};
+
+// The outcome of checking one file: its findings, or the one-line error
+// that kept it from being checked.
+struct TFileReport {
+    std::vector<TFinding> Findings;
+    std::string Error;
+    bool operator==(const TFileReport&) const = default;
+};
+
+// The compact form of a report (worker to main process).
+std::string EncodeReport(const TFileReport& report);
+// Throws Exception for a damaged message.
+TFileReport DecodeReport(std::string_view data);
+
+enum class TOutputFormat { Text, Json };
+
+// Writes findings file by file in the order they are given.
+class TFindingsWriter {
+public:
+    TFindingsWriter(std::ostream& out, TOutputFormat format) : out_(out), format_(format) {}
+    // Starts the output (the JSON array's opening bracket).
+    void Begin();
+    void Add(std::string_view file, const TFinding& finding);
+    // Ends the output (the closing bracket) and flushes.
+    void End();
+    int Count() const { return count_; }
+
+private:
+    std::ostream& out_;
+    TOutputFormat format_;
+    int count_ = 0;
+};
+
+// FILE:LINE:COLUMN: misspelled "WORD" (suggestions: a, b, c)
+std::string FormatFindingText(std::string_view file, const TFinding& finding);
+// {"file": ..., "line": ..., "column": ..., "word": ..., "suggestions": [...]}
+std::string FormatFindingJson(std::string_view file, const TFinding& finding);
+// A JSON string literal; bytes that are not UTF-8 are taken as Latin-1.
+std::string JsonString(std::string_view text);
+
+} // namespace lexmend::host

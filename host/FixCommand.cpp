@@ -1,0 +1,268 @@
+// lexmend fix: checks one file interactively in the terminal. The source
+// is shown in an editor window, the checking service's spell dialog stands
+// over it, each word the run stops at is selected there, corrections are
+// applied to the file's text as undoable edits (Ctrl-Z in the editor takes
+// the newest back), and the file is written back atomically when the run
+// ends and again on exit if it changed since.
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/CheckerSetup.h"
+#include "host/BatchCheck.h"
+#include "host/Command.h"
+#include "host/FixSession.h"
+#include "host/ServiceLibrary.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/terminal/TerminalDriver.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/SourceEdit.h"
+#include "platform/ui/StatusBar.h"
+
+namespace lexmend::host {
+
+namespace {
+
+constexpr const char* kName = "fix";
+constexpr const char* kUsage =
+    "Usage: lexmend fix [--lang pascal|cpp] [--comments] FILE [LINE[:COLUMN]]\n"
+    "Checks FILE in the terminal: the source is shown with each misspelled word\n"
+    "selected and the spell dialog over it. Corrections are written back to FILE\n"
+    "when the check ends; in the editor window Ctrl-Z takes the newest correction\n"
+    "back and Esc quits (writing FILE again if it changed). With LINE (and COLUMN,\n"
+    "both from 1) the check starts there.\n\n"
+    "  --lang pascal|cpp  the language (default: by the file's extension)\n"
+    "  --comments         check comments too\n"
+    "  --help             show this help and exit\n";
+
+// The editor window with the file's text.
+class TFixEditor {
+public:
+    TFixEditor(TFixSession& session, const std::string& path) : session_(session) {
+        using namespace ui;
+        form_ = TComponent::CreateNamed<TForm>(nullptr, "FixEditor");
+        form_->SetCaption("lexmend fix - " + path);
+        const TRect desk = Screen().PrimaryMonitor().BoundsRect();
+        form_->SetBounds(desk.Left, desk.Top, desk.Width(), desk.Height());
+        buffer_ = TComponent::CreateNamed<TSourceBuffer>(form_, "FixBuffer");
+        buffer_->SetLines(session_.File().CheckLines());
+        edit_ = TComponent::CreateNamed<ui::TSourceEdit>(form_, "FixEdit");
+        edit_->SetParent(form_);
+        edit_->SetSource(buffer_);
+        edit_->SetReadOnly(true);
+        status_ = TComponent::CreateNamed<TStatusBar>(form_, "FixStatus");
+        status_->SetParent(form_);
+        status_->SetSimplePanel(true);
+        const int statusHeight = 16;
+        edit_->SetBounds(0, 0, form_->ClientWidth(), form_->ClientHeight() - statusHeight);
+        status_->SetBounds(0, form_->ClientHeight() - statusHeight, form_->ClientWidth(),
+                           statusHeight);
+        form_->SetKeyPreview(true);
+        form_->OnKeyDown = [this](TWinControl&, std::uint16_t& key, TShiftState shift) {
+            if (key == 'Z' && (shift & ssCtrl)) {
+                Undo();
+                key = 0;
+            } else if (key == vk::Escape && finished_) {
+                form_->Close();
+                key = 0;
+            }
+        };
+        form_->OnClose = [](TForm&, TCloseAction&) { Application().Terminate(); };
+        form_->Show();
+        form_->SetActiveControl(edit_);
+    }
+
+    void Status(std::string text) { status_->SetSimpleText(std::move(text)); }
+
+    void Select() {
+        edit_->SetSelection(session_.SelLine(), session_.SelColumn(), session_.SelLength());
+        edit_->ScrollToCaret();
+    }
+
+    void Replace(std::string_view text) {
+        const int line = session_.SelLine(), column = session_.SelColumn();
+        const int length = session_.SelLength();
+        session_.ReplaceSelection(text);
+        buffer_->Replace(line, column, length, text);
+        Select();
+    }
+
+    void Undo() {
+        if (!session_.CanUndo()) {
+            Status("No correction to take back.");
+            return;
+        }
+        session_.Undo();
+        buffer_->SetLines(session_.File().CheckLines());
+        Select();
+        Status("Correction taken back." +
+               std::string(finished_ ? " Esc quits and writes the file." : ""));
+    }
+
+    void Finished(std::string text) {
+        finished_ = true;
+        Status(std::move(text));
+        form_->Activate();
+    }
+
+    ui::TForm* Form() const { return form_; }
+
+private:
+    TFixSession& session_;
+    ui::TForm* form_ = nullptr;
+    ui::TSourceBuffer* buffer_ = nullptr;
+    ui::TSourceEdit* edit_ = nullptr;
+    ui::TStatusBar* status_ = nullptr;
+    bool finished_ = false;
+};
+
+struct TRunContext {
+    TFixSession* Session;
+    TFixEditor* Editor;
+};
+
+extern "C" void SelectWordCallback(const char* word, std::int32_t line, std::int32_t column,
+                                   intptr_t userData) {
+    auto* c = reinterpret_cast<TRunContext*>(userData);
+    const std::string w = word ? word : "";
+    c->Session->SelectWord(w, line, column);
+    c->Editor->Select();
+    c->Editor->Status("Line " + std::to_string(c->Session->SelLine() + 1) + ", column " +
+                      std::to_string(c->Session->SelColumn() + 1) + ": \"" +
+                      c->Session->File().ToUtf8(w) + "\"");
+}
+
+extern "C" void ReplaceTextCallback(const char*, const char* newText, std::int32_t, std::int32_t,
+                                    intptr_t userData) {
+    auto* c = reinterpret_cast<TRunContext*>(userData);
+    c->Editor->Replace(newText ? newText : "");
+}
+
+// "LINE" or "LINE:COLUMN", both from 1.
+bool ParsePosition(const std::string& text, int& line, int& column) {
+    const std::size_t colon = text.find(':');
+    const std::string l = text.substr(0, colon);
+    const std::string c = colon == std::string::npos ? "1" : text.substr(colon + 1);
+    auto number = [](const std::string& s, int& v) {
+        if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos) {
+            return false;
+        }
+        v = std::stoi(s);
+        return v >= 1;
+    };
+    return number(l, line) && number(c, column);
+}
+
+int Run(const std::vector<std::string>& args) {
+    std::optional<TSourceLanguage> language;
+    bool comments = false;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return kExitOk;
+        } else if (a == "--comments") {
+            comments = true;
+        } else if (a == "--lang" || a.rfind("--lang=", 0) == 0) {
+            const std::string v =
+                a == "--lang" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(7);
+            if (v == "pascal") {
+                language = TSourceLanguage::Pascal;
+            } else if (v == "cpp") {
+                language = TSourceLanguage::Cpp;
+            } else {
+                return UsageError(kName, "--lang takes pascal or cpp");
+            }
+        } else if (a.size() > 1 && a[0] == '-') {
+            return UsageError(kName, "unknown option '" + a + "'");
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.empty() || positional.size() > 2) {
+        return UsageError(kName, "give one FILE and, if you like, LINE[:COLUMN] to start at");
+    }
+    const std::string path = positional[0];
+    int startLine = 1, startColumn = 1;
+    if (positional.size() == 2 && !ParsePosition(positional[1], startLine, startColumn)) {
+        return UsageError(kName, "the start is LINE or LINE:COLUMN, counted from 1, not '" +
+                                     positional[1] + "'");
+    }
+    if (!language) {
+        language = LanguageOfFile(path);
+        if (!language) {
+            return UsageError(kName, "the language of " + path +
+                                         " cannot be told from its extension; give --lang");
+        }
+    }
+    if (comments) {
+        throw Exception("--comments needs a way to switch comment checking on for one run, "
+                        "which this liblexmend.so does not offer; switch it on with "
+                        "'lexmend options' instead");
+    }
+
+    TFixSession session(TSourceFile::Load(path, TCodePage::Active()));
+    if (!std::getenv("LEXMEND_UI")) {
+        if (!ui::TerminalDriverWanted()) {
+            throw Exception("lexmend fix needs a terminal: run it in one (or drive it with "
+                            "LEXMEND_UI=script:FILE)");
+        }
+        ui::Application().SetDriver(ui::CreateTerminalDriver());
+    }
+    ui::Application().Driver();
+
+    int written = 0;
+    std::string outcome;
+    {
+        TServiceLibrary library;
+        library.Init(kServiceRegistryKey);
+        TFixEditor editor(session, path);
+        TRunContext context{&session, &editor};
+        const std::string text = session.File().CheckText();
+        TSourceCheckRequest request{};
+        request.Size = sizeof(TSourceCheckRequest);
+        request.Source = text.c_str();
+        request.Language = static_cast<std::int32_t>(*language);
+        request.StartLine = startLine - 1;
+        request.StartColumn = startColumn - 1;
+        request.OnSelectWord = &SelectWordCallback;
+        request.OnReplaceText = &ReplaceTextCallback;
+        request.UserData = reinterpret_cast<intptr_t>(&context);
+        editor.Status("Checking " + path + "...");
+        try {
+            library.ProcessSource(request);
+        } catch (const EAbort&) {
+        }
+        if (session.File().Save(path)) {
+            ++written;
+        }
+        editor.Finished(std::to_string(session.Corrections()) + " correction(s)" +
+                        (written ? " written to " + path : "") +
+                        ". Ctrl-Z takes one back, Esc quits.");
+        ui::Application().Run();
+        if (session.File().Save(path)) {
+            ++written;
+        }
+        editor.Form()->Release();
+        ui::Application().ProcessMessages();
+    }
+    // Give the terminal back before the closing line.
+    ui::Application().SetDriver(nullptr);
+    std::cout << path << ": "
+              << (written ? std::to_string(session.Corrections()) + " correction(s) written"
+                          : std::string("not changed"))
+              << "\n";
+    return kExitOk;
+}
+
+const TCommandRegistrar kRegistrar({kName, "fix [OPTIONS] FILE [LINE[:COLUMN]]",
+                                    "check one file interactively in the terminal", Run});
+
+} // namespace
+
+} // namespace lexmend::host

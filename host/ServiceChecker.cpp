@@ -1,0 +1,87 @@
+// The checker over the service's source check run, in process.
+#include "host/ServiceChecker.h"
+
+#include "dialogs/ZelvikSpell3.h"
+#include "engine/CheckerSetup.h"
+#include "lexmend.h"
+#include "platform/Errors.h"
+#include "platform/StringList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "service/DMStoredComp.h"
+#include "service/LexmendGlob.h"
+#include "service/Lexmender.h"
+
+namespace lexmend::host {
+
+TServiceSourceChecker::TServiceSourceChecker(const TCheckSettings& settings) : settings_(settings) {
+    auto driver = std::make_unique<ui::THeadlessDriver>();
+    driver->OnWait = [this](ui::THeadlessDriver&) { return Answer(); };
+    ui::Application().SetDriver(std::move(driver));
+
+    // What loading the library and INITDLL do, then the batch check's own
+    // settings for this process only: no dialog, and the options given.
+    dataModule_ = std::make_unique<TDMStoredComp>();
+    TLexmendGlob& glob = InitLexmendGlob(std::string(kServiceRegistryKey));
+    if (settings_.Comments) {
+        glob.Options().CheckComments = true;
+    }
+    TZelvikSpell3& spell = dataModule_->ZelvikSpell();
+    spell.UIType = suiSilent;
+    for (const std::string& folder : settings_.DictionaryFolders) {
+        spell.ConfigDictionaryDir().Add(folder);
+    }
+    spell_ = &spell;
+}
+
+TServiceSourceChecker::~TServiceSourceChecker() = default;
+
+void TServiceSourceChecker::SelectWord(const char* word, std::int32_t line, std::int32_t column,
+                                       intptr_t userData) {
+    auto* self = reinterpret_cast<TServiceSourceChecker*>(userData);
+    TWordStop stop{word ? word : "", line, column, {}};
+    if (self->settings_.Suggestions && self->settings_.MaxSuggestions > 0) {
+        int maximum = self->spell_->MaxSuggestions;
+        if (maximum < 0 || maximum > self->settings_.MaxSuggestions) {
+            maximum = self->settings_.MaxSuggestions;
+        }
+        TStringList list;
+        self->spell_->Suggest(stop.Word, maximum, list);
+        for (int i = 0; i < list.Count(); ++i) {
+            stop.Suggestions.push_back(list[i]);
+        }
+    }
+    self->stops_->push_back(std::move(stop));
+}
+
+bool TServiceSourceChecker::Answer() {
+    // A silent run stops at a word and waits for a command: Ignore.
+    if (spell_->Checking && stops_ && answered_ < stops_->size()) {
+        ++answered_;
+        ui::Application().PostInput([spell = spell_] { spell->Ignore(); });
+        return true;
+    }
+    return false;
+}
+
+std::vector<TWordStop> TServiceSourceChecker::Check(std::string_view text,
+                                                    TSourceLanguage language) {
+    std::vector<TWordStop> stops;
+    const std::string source(text);
+    TSourceCheckRequest request{};
+    request.Size = sizeof(TSourceCheckRequest);
+    request.Source = source.c_str();
+    request.Language = static_cast<std::int32_t>(language);
+    request.OnSelectWord = &TServiceSourceChecker::SelectWord;
+    request.UserData = reinterpret_cast<intptr_t>(this);
+    stops_ = &stops;
+    answered_ = 0;
+    struct TReset {
+        TServiceSourceChecker* self;
+        ~TReset() { self->stops_ = nullptr; }
+    } reset{this};
+    ServiceProcessSource(request);
+    return stops;
+}
+
+} // namespace lexmend::host

@@ -1,0 +1,39 @@
+// The batch check's checker: the checking service's own source check run
+// (the code behind ProcessSource: the run object, its viewer and lexer, the
+// data module's spell checker with the user's settings) in this process,
+// with the checker silent. Every word the run stops at is recorded from the
+// select-word callback with the checker's suggestions, and the stop is
+// answered with Ignore through the message loop.
+#pragma once
+
+#include <memory>
+
+#include "host/SourceChecker.h"
+
+namespace lexmend {
+class TDMStoredComp;
+class TZelvikSpell3Base;
+} // namespace lexmend
+
+namespace lexmend::host {
+
+class TServiceSourceChecker : public TSourceChecker {
+public:
+    // Starts the service's state in this process; throws Exception.
+    explicit TServiceSourceChecker(const TCheckSettings& settings);
+    ~TServiceSourceChecker() override;
+    std::vector<TWordStop> Check(std::string_view text, TSourceLanguage language) override;
+
+private:
+    static void SelectWord(const char* word, std::int32_t line, std::int32_t column,
+                           intptr_t userData);
+    bool Answer();
+
+    TCheckSettings settings_;
+    std::unique_ptr<TDMStoredComp> dataModule_;
+    TZelvikSpell3Base* spell_ = nullptr;
+    std::vector<TWordStop>* stops_ = nullptr;
+    std::size_t answered_ = 0; // stops answered so far in this check
+};
+
+} // namespace lexmend::host

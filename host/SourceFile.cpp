@@ -1,0 +1,190 @@
+// Source files: reading, the checker's code-page text and edits at checker
+// positions applied to the original bytes.
+#include "host/SourceFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+
+namespace lexmend::host {
+
+namespace {
+
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+TSourceFile::TSourceFile(std::string bytes, const TCodePage& codePage)
+    : codePage_(&codePage), bytes_(std::move(bytes)) {
+    utf8_ = IsValidUtf8(bytes_);
+    if (utf8_ && bytes_.starts_with("\xEF\xBB\xBF")) {
+        bom_ = 3;
+    }
+    saved_ = bytes_;
+    IndexLines();
+}
+
+TSourceFile TSourceFile::Load(const std::string& path, const TCodePage& codePage) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw Exception(path + ": cannot be read (" + std::strerror(errno) + ")");
+    }
+    std::string bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw Exception(path + ": is a folder, not a file");
+    }
+    if (st.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw Exception(path + ": cannot be read (" + std::strerror(error) + ")");
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return TSourceFile(std::move(bytes), codePage);
+}
+
+void TSourceFile::IndexLines() {
+    lineStarts_.assign(1, 0);
+    for (std::size_t i = 0; i < bytes_.size(); ++i) {
+        if (bytes_[i] == '\r') {
+            if (i + 1 < bytes_.size() && bytes_[i + 1] == '\n') {
+                ++i;
+            }
+            lineStarts_.push_back(i + 1);
+        } else if (bytes_[i] == '\n') {
+            lineStarts_.push_back(i + 1);
+        }
+    }
+}
+
+std::size_t TSourceFile::LineBegin(int line) const {
+    return line == 0 ? std::min(bom_, bytes_.size()) : lineStarts_[line];
+}
+
+std::size_t TSourceFile::LineEnd(int line) const {
+    std::size_t end = line + 1 < LineCount() ? lineStarts_[line + 1] : bytes_.size();
+    if (end > LineBegin(line) && bytes_[end - 1] == '\n') {
+        --end;
+    }
+    if (end > LineBegin(line) && bytes_[end - 1] == '\r') {
+        --end;
+    }
+    return end;
+}
+
+std::size_t TSourceFile::ColumnOffset(int line, int column) const {
+    std::size_t at = LineBegin(line);
+    const std::size_t end = LineEnd(line);
+    for (int c = 0; c < column && at < end; ++c) {
+        ++at;
+        while (utf8_ && at < end && IsContinuation(bytes_[at])) {
+            ++at;
+        }
+    }
+    return at;
+}
+
+std::string TSourceFile::CheckText() const {
+    std::string text;
+    text.reserve(bytes_.size());
+    std::string_view rest(bytes_);
+    rest.remove_prefix(std::min(bom_, rest.size()));
+    if (utf8_) {
+        text = codePage_->FromUtf8(rest, nullptr, '?');
+    } else {
+        text.assign(rest);
+    }
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    return text;
+}
+
+std::vector<std::string> TSourceFile::CheckLines() const {
+    std::vector<std::string> lines;
+    lines.reserve(lineStarts_.size());
+    for (int l = 0; l < LineCount(); ++l) {
+        std::string_view body(bytes_.data() + LineBegin(l), LineEnd(l) - LineBegin(l));
+        std::string line = utf8_ ? codePage_->FromUtf8(body, nullptr, '?') : std::string(body);
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        lines.push_back(std::move(line));
+    }
+    // A final line break ends the last line rather than starting another.
+    if (lines.size() > 1 && lines.back().empty()) {
+        lines.pop_back();
+    }
+    return lines;
+}
+
+std::string TSourceFile::ToUtf8(std::string_view codePageText) const {
+    return codePage_->ToUtf8(codePageText);
+}
+
+TByteEdit TSourceFile::Replace(int line, int column, int length, std::string_view codePageText) {
+    line = std::clamp(line, 0, LineCount() - 1);
+    column = std::max(column, 0);
+    const std::size_t from = ColumnOffset(line, column);
+    const std::size_t to = ColumnOffset(line, column + std::max(length, 0));
+    TByteEdit edit;
+    edit.Offset = from;
+    edit.Removed = bytes_.substr(from, to - from);
+    edit.Inserted = utf8_ ? codePage_->ToUtf8(codePageText) : std::string(codePageText);
+    bytes_.replace(from, to - from, edit.Inserted);
+    IndexLines();
+    return edit;
+}
+
+void TSourceFile::Undo(const TByteEdit& edit) {
+    if (edit.Offset > bytes_.size() ||
+        bytes_.compare(edit.Offset, edit.Inserted.size(), edit.Inserted) != 0) {
+        throw Exception("the edit to take back is not at its place in the text");
+    }
+    bytes_.replace(edit.Offset, edit.Inserted.size(), edit.Removed);
+    IndexLines();
+}
+
+void TSourceFile::Position(std::size_t offset, int& line, int& column) const {
+    offset = std::min(offset, bytes_.size());
+    auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+    line = static_cast<int>(it - lineStarts_.begin()) - 1;
+    column = 0;
+    for (std::size_t at = LineBegin(line); at < offset; ++at) {
+        if (!utf8_ || !IsContinuation(bytes_[at])) {
+            ++column;
+        }
+    }
+}
+
+bool TSourceFile::Save(const std::string& path) {
+    if (!Changed()) {
+        return false;
+    }
+    WriteFileAtomic(path, bytes_);
+    saved_ = bytes_;
+    return true;
+}
+
+} // namespace lexmend::host

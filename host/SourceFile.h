@@ -1,0 +1,76 @@
+// A source file as the lexmend program checks and fixes it: the file's bytes
+// as they are, the code-page text the checker reads (one byte for each
+// character, the same lines and line ends), and edits given in checker
+// positions (line and character column) applied to the original bytes, so
+// nothing outside an edited word changes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexmend {
+class TCodePage;
+}
+
+namespace lexmend::host {
+
+// One applied edit, enough to take it back.
+struct TByteEdit {
+    std::size_t Offset = 0; // byte offset in the file
+    std::string Removed;    // the file's bytes that were replaced
+    std::string Inserted;   // the bytes put in their place
+};
+
+class TSourceFile {
+public:
+    // A file that is valid UTF-8 is converted to `codePage` for checking and
+    // edited as UTF-8; any other file is taken as text in `codePage` itself.
+    TSourceFile(std::string bytes, const TCodePage& codePage);
+    // Reads a file; throws Exception with a one-line message when it cannot.
+    static TSourceFile Load(const std::string& path, const TCodePage& codePage);
+
+    bool Utf8() const { return utf8_; }
+    const std::string& Bytes() const { return bytes_; }
+    // The text for the checker: code-page bytes, the file's line ends kept;
+    // a character the code page lacks is '?', a NUL byte a blank, and a
+    // UTF-8 byte order mark is left out.
+    std::string CheckText() const;
+    // Lines of CheckText without their line ends (what an editor shows).
+    std::vector<std::string> CheckLines() const;
+    int LineCount() const { return static_cast<int>(lineStarts_.size()); }
+    // The UTF-8 form of code-page text (as is for a UTF-8 file's own text).
+    std::string ToUtf8(std::string_view codePageText) const;
+
+    // Replaces `length` characters at (line, column), both from 0, with
+    // code-page text; column and length are clamped to the line. Returns
+    // the edit for Undo.
+    TByteEdit Replace(int line, int column, int length, std::string_view codePageText);
+    // Takes back an edit (the newest one not yet taken back).
+    void Undo(const TByteEdit& edit);
+    // Where a byte offset stands: line and character column, from 0.
+    void Position(std::size_t offset, int& line, int& column) const;
+
+    bool Changed() const { return bytes_ != saved_; }
+    // Writes the bytes over `path` atomically when they differ from what was
+    // read or last saved; returns true when it wrote.
+    bool Save(const std::string& path);
+
+private:
+    void IndexLines();
+    // Byte range of line `line` without its line end.
+    std::size_t LineBegin(int line) const;
+    std::size_t LineEnd(int line) const;
+    // Byte offset of character `column` of a line (clamped to its end).
+    std::size_t ColumnOffset(int line, int column) const;
+
+    const TCodePage* codePage_;
+    std::string bytes_;
+    std::string saved_;
+    bool utf8_ = false;
+    std::size_t bom_ = 0; // 3 when the file starts with a UTF-8 byte order mark
+    std::vector<std::size_t> lineStarts_;
+};
+
+} // namespace lexmend::host

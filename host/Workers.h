@@ -1,0 +1,28 @@
+// Work spread over worker processes: each task is done in a forked child
+// (the checking service keeps one global state per process), and the
+// results come back to the main process in task order.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace lexmend::host {
+
+// Runs `task(i)` for every i below `count` in `jobs` worker processes (in
+// this process when `jobs` is 1 or there is a single task). `onResult` is
+// called in this process in task order, with ok false (and the result a
+// one-line message) when the worker doing that task ended before it
+// answered. `setUp` runs once in each worker before its first task.
+// `onProgress` is told the number of tasks finished so far.
+struct TWorkerPool {
+    int Jobs = 1;
+    std::function<void()> SetUp;
+    std::function<std::string(std::size_t index)> Task;
+    std::function<void(std::size_t index, std::string result, bool ok)> OnResult;
+    std::function<void(std::size_t done)> OnProgress;
+
+    void Run(std::size_t count);
+};
+
+} // namespace lexmend::host
