@@ -1,6 +1,8 @@
 #include "service/DMStoredComp.h"
 
+#include "dialogs/lxSpellForm.h"
 #include "engine/CheckerSetup.h"
+#include "engine/SpellStrings.h"
 #include "platform/Errors.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -25,13 +27,33 @@ TDMStoredComp::TDMStoredComp() : zelvikSpell_(std::make_unique<TZelvikSpell3>())
     zelvikSpell_->UILanguageUseFonts = false;
     MessageBox = CreateNamed<TbsSkinMessage>(this, "MessageBox");
     MessageBox->SkinData = bsSkinData;
+    zelvikSpell_->OnCreateSpellDialog = [this](TZelvikSpell3Base& s, ui::TForm*& f, bool c) {
+        ZelvikSpellCreateSpellDialog(s, f, c);
+    };
+    zelvikSpell_->OnShowEndMessage = [this](TZelvikSpell3Base& s) { ZelvikSpellShowEndMessage(s); };
+    TlxSpellForm::ApplySkin = [this](ui::TForm& form) { ApplySkin(form); };
     gDataModule = this;
 }
 
 TDMStoredComp::~TDMStoredComp() {
     if (gDataModule == this) {
         gDataModule = nullptr;
+        TlxSpellForm::ApplySkin = nullptr;
     }
+}
+
+void TDMStoredComp::ZelvikSpellCreateSpellDialog(TZelvikSpell3Base&, ui::TForm*& spellForm,
+                                                 bool create) {
+    if (create) {
+        spellForm = ui::TComponent::Create<TlxSpellForm>(nullptr);
+    } else if (spellForm) {
+        spellForm->Release();
+    }
+}
+
+void TDMStoredComp::ZelvikSpellShowEndMessage(TZelvikSpell3Base& sender) {
+    MessageBox->MessageDlg(sender.GetString(lsEndMessage), sender.GetString(lsSpelling),
+                           ui::mb::Ok | ui::mb::IconInformation);
 }
 
 void TDMStoredComp::ApplySkin(ui::TForm& form) {

@@ -49,6 +49,12 @@ public:
     // "skindata" and then "ctrlskindata" the shared skin data.
     void ApplySkin(ui::TForm& form);
 
+    // The spell checker's dialog (made without an owner, released when the
+    // run is done) and its end message in the skinned message box.
+    void ZelvikSpellCreateSpellDialog(TZelvikSpell3Base& sender, ui::TForm*& spellForm,
+                                      bool create);
+    void ZelvikSpellShowEndMessage(TZelvikSpell3Base& sender);
+
     std::string ClassName() const override { return "TDMStoredComp"; }
 
 private:

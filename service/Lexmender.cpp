@@ -1,8 +1,5 @@
 #include "service/Lexmender.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "engine/ZelvikSpell3Base.h"
 #include "platform/Errors.h"
 #include "platform/ui/SourceEdit.h"
@@ -13,25 +10,26 @@
 namespace lexmend {
 
 namespace {
-// The component's multi-part text check is not part of the engine yet: a
-// text that holds something to check fails with a clear message instead of
-// passing unchecked.
+// The component's own multi-part text check.
 class TComponentCheckRun : public TTextCheckRun {
 public:
     explicit TComponentCheckRun(TZelvikSpell3Base& spell) : spell_(spell) {}
-    void BeginMultiPart() override {}
-    void CheckText(std::string& text) override {
-        if (std::any_of(text.begin(), text.end(),
-                        [](unsigned char c) { return std::isalnum(c) != 0; })) {
-            throw Exception("This build of liblexmend.so cannot check source text: its spell "
-                            "check run is missing; rebuild it with the engine's check run");
+    void BeginMultiPart() override { spell_.BeginMultiPart(); }
+    void CheckText(std::string& text) override { spell_.CheckText(text); }
+    void EndMultiPart() override { spell_.EndMultiPart(); }
+    void BindDialogEvents(std::function<void()> onShow, std::function<void()> onHide) override {
+        spell_.OnSpellDialogShow = nullptr;
+        spell_.OnSpellDialogHide = nullptr;
+        if (onShow) {
+            spell_.OnSpellDialogShow = [onShow](TZelvikSpell3Base&) { onShow(); };
+        }
+        if (onHide) {
+            spell_.OnSpellDialogHide = [onHide](TZelvikSpell3Base&) { onHide(); };
         }
     }
-    void EndMultiPart() override {}
-    void BindDialogEvents(std::function<void()>, std::function<void()>) override {}
 
 private:
-    [[maybe_unused]] TZelvikSpell3Base& spell_;
+    TZelvikSpell3Base& spell_;
 };
 } // namespace
 

@@ -51,9 +51,10 @@ void TServiceOptionsHost::ApplySkin(ui::TForm& form) {
     }
 }
 
-void TServiceOptionsHost::ShowConfigDialog(ui::TForm& /*owner*/) {
-    // The spelling configuration dialog is not part of the engine yet; the
-    // link then does nothing.
+void TServiceOptionsHost::ShowConfigDialog(ui::TForm& owner) {
+    if (dm_) {
+        dm_->ZelvikSpell().ShowConfigDialog(&owner);
+    }
 }
 
 int ServiceShowOptions(const char* projectFile) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dialogs/Exclude.h"
+#include "engine/FastRichViewParser3.h"
 #include "engine/ZelvikSpell3Base.h"
 #include "platform/Errors.h"
 #include "platform/ui/Button.h"
@@ -104,9 +105,10 @@ TfrmSpellChecker::TfrmSpellChecker() {
     btnFilter->OnClick = [this](TControl&) { btnFilterClick(); };
     btnIgnore = button("btnIgnore", "Ignore", 272, mrIgnore);
     btnCheck = button("btnCheck", "Check", 360, mrNone);
-    // The full check runs the spell dialog over the editor; it waits for
-    // the engine's check run, and so does the spelling menu.
-    btnCheck->SetEnabled(false);
+    btnCheck->OnClick = [this](TControl&) { btnCheckClick(); };
+    RichViewEdit1->OnContextPopup = [this](TControl&, TPoint mousePos, bool& handled) {
+        EasyEdit1ContextPopup(mousePos, handled);
+    };
     cbWordWrap = CreateNamed<TCheckBox>(this, "cbWordWrap");
     cbWordWrap->SetCaption("Word Wrap");
     place(cbWordWrap, 456, 288, 120, 16);
@@ -140,6 +142,74 @@ void TfrmSpellChecker::btnFilterClick() {
     ShowExcludeDialog(host, CurrentClassName, CurrentPropName);
 }
 
+namespace {
+// Puts a setting of the spell checker back when it goes, also on error.
+template <class T> class TRestore {
+public:
+    explicit TRestore(T& place) : place_(place), saved_(place) {}
+    ~TRestore() { place_ = std::move(saved_); }
+    TRestore(const TRestore&) = delete;
+    TRestore& operator=(const TRestore&) = delete;
+
+private:
+    T& place_;
+    T saved_;
+};
+} // namespace
+
+void TfrmSpellChecker::btnCheckClick() {
+    TZelvikSpell3Base& spell = Spell();
+    TRestore endMessage(spell.OnShowEndMessage);
+    spell.OnShowEndMessage = [](TZelvikSpell3Base&) {};
+    spell.CheckParser(std::make_unique<TFastRichViewParser3>(RichViewEdit1), ckEntireText);
+}
+
+void TfrmSpellChecker::EasyEdit1ContextPopup(TPoint mousePos, bool& handled) {
+    TZelvikSpell3Base& spell = Spell();
+    RichViewEdit1->SelectCurrentWord();
+    std::string word = RichViewEdit1->SelText();
+    if (spell.IsWordAcceptable(word)) {
+        handled = false;
+        return;
+    }
+    handled = true;
+    const int selectedLength = static_cast<int>(word.size());
+    const TPoint screen = RichViewEdit1->ClientToScreen(mousePos);
+    const TSpellPopupOption choice =
+        spell.ShowSpellingMenu(RichViewEdit1, 254, word, screen.X, screen.Y);
+    auto parser = std::make_unique<TFastRichViewParser3>(RichViewEdit1);
+    TRichPos from, to;
+    RichViewEdit1->GetSelection(from, to);
+    parser->SetPosition(from.Offset, from.Item, ppCursor);
+    switch (choice) {
+    case spDialog: {
+        TRestore endMessage(spell.EndMessage);
+        TRestore initialPos(spell.DialogInitialPos);
+        spell.EndMessage = emNever;
+        spell.DialogInitialPos = ipUnderSelection;
+        spell.CheckParser(std::move(parser), ckSelection);
+        break;
+    }
+    case spAutoCorrect:
+    case spChangeAll:
+    case spReplace:
+        // The parser replaces the word it selected: the one under the menu.
+        parser->SetPosition(from.Offset + selectedLength, from.Item, ppCursor);
+        parser->SelectWord(selectedLength);
+        parser->ReplaceSelectedWord(word, 0);
+        break;
+    case spIgnore:
+        parser->SetPosition(from.Offset + selectedLength, from.Item, ppCursor);
+        parser->SelectWord(selectedLength);
+        parser->SkipSelectedWord(0);
+        break;
+    case spCancel:
+    case spAdd:
+    case spIgnoreAll:
+        break;
+    }
+}
+
 void TfrmSpellChecker::RichViewEdit1SpellingCheck(const std::string& word, bool& misspelled) {
     // Runs on the live-spelling thread: only the checker's two questions,
     // which it answers safely from another thread.
@@ -163,6 +233,8 @@ std::int32_t TfrmSpellChecker::CheckProperty(TPropertyCheckRequest& request) {
     TLexmendGlob& glob = RequireLexmendGlob();
     spell.OnPromptWord = nullptr;
     spell.OnParserReplaceWord = nullptr;
+    spell.OnSpellDialogShow = nullptr;
+    spell.OnSpellDialogHide = nullptr;
     if (request.ClassName) {
         CurrentClassName = request.ClassName;
     }

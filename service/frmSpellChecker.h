@@ -47,6 +47,8 @@ public:
     void FormCreate();
     void FormShow();
     void btnFilterClick();
+    void btnCheckClick();
+    void EasyEdit1ContextPopup(ui::TPoint mousePos, bool& handled);
     void RichViewEdit1SpellingCheck(const std::string& word, bool& misspelled);
 
     std::string ClassName() const override { return "TfrmSpellChecker"; }

@@ -58,7 +58,16 @@ protected:
             reg.WriteString(n, "");
         }
     }
+    // The installation folder holds what the checker writes (learning file,
+    // custom dictionary); the main dictionary comes from the program's folder.
     void Init() {
+        {
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(std::string("\\") + kKey, true));
+            if (!reg.ValueExists("AppPath")) {
+                reg.WriteString("AppPath", data_.Path());
+            }
+        }
         lib_.INITDLL(kKey);
         ASSERT_EQ(lib_.LastError().first, LEXMEND_ERROR_NONE) << lib_.LastError().second;
     }
@@ -87,6 +96,7 @@ protected:
     }
 
     TTempRegistry registry_;
+    TTempDir data_;
     TServiceLibrary& lib_ = TServiceLibrary::Get();
     ui::TScriptDriver* script_ = nullptr;
 };
@@ -121,6 +131,7 @@ TEST_F(ServiceExports, RunsThatCheckNothingCallNoCallback) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
+        UseScript("answer ok\n"); // the end message
         TCalls calls;
         TSourceCheckRequest r = Source(c.source, calls);
         r.Language = c.language;
@@ -129,6 +140,37 @@ TEST_F(ServiceExports, RunsThatCheckNothingCallNoCallback) {
         EXPECT_EQ(lib_.LastError().first, LEXMEND_ERROR_NONE) << lib_.LastError().second;
         EXPECT_TRUE(calls.selected.empty());
         EXPECT_TRUE(calls.replaced.empty());
+        EXPECT_TRUE(script_->Exhausted());
+    }
+}
+
+// A whole run over the real checker and spell dialog: two misspelled words
+// of one literal, the first replaced by a longer word, then the end message.
+TEST_F(ServiceExports, ReplacementsReachTheCallerWithTheirPositions) {
+    Init();
+    const char* script = "type TlxSpellForm.ReplaceWithEdit Hello\n"
+                         "click TlxSpellForm.btnChange\n"
+                         "type TlxSpellForm.ReplaceWithEdit world\n"
+                         "click TlxSpellForm.btnChange\n"
+                         "answer ok\n";
+    for (bool withCallbacks : {true, false}) {
+        SCOPED_TRACE(withCallbacks);
+        UseScript(script);
+        TCalls calls;
+        TSourceCheckRequest r = Source("const S = 'Helo wrold';\r\n", calls);
+        if (!withCallbacks) {
+            r.OnSelectWord = nullptr;
+            r.OnReplaceText = nullptr;
+        }
+        EXPECT_EQ(lib_.ProcessSource(r), 0);
+        EXPECT_EQ(lib_.LastError().first, LEXMEND_ERROR_NONE) << lib_.LastError().second;
+        if (withCallbacks) {
+            EXPECT_EQ(calls.selected, (std::vector<std::string>{"Helo@0:11", "wrold@0:17"}));
+            EXPECT_EQ(calls.replaced, (std::vector<std::string>{"Hello@0:11", "world@0:11"}));
+        } else {
+            EXPECT_TRUE(calls.selected.empty());
+        }
+        EXPECT_TRUE(script_->Exhausted());
     }
 }
 
