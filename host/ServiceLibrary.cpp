@@ -42,11 +42,10 @@ TServiceLibrary::TServiceLibrary() {
     lastError_ = Symbol("LexmendLastError", true);
 }
 
-TServiceLibrary::~TServiceLibrary() {
-    if (handle_) {
-        ::dlclose(handle_);
-    }
-}
+// The library stays loaded for the life of the process: forms it made are
+// owned by the application and may outlive this object, and its unload
+// (which releases its data module) runs at exit.
+TServiceLibrary::~TServiceLibrary() = default;
 
 void* TServiceLibrary::Symbol(const char* name, bool required) {
     void* p = ::dlsym(handle_, name);

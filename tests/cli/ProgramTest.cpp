@@ -1,0 +1,179 @@
+// The lexmend program itself: check on the bundled sample in both formats,
+// the exit statuses, an unreadable file among others, --jobs, and a
+// scripted fix that keeps every byte but the corrected word. Each test runs
+// with a registry store of its own, so the user's settings are the
+// first-run ones.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "tests/cli/ProgramRun.h"
+#include "tests/common/TestUtil.h"
+
+namespace lexmend::test {
+namespace {
+
+const std::string kSample = std::string(LEXMEND_SOURCE_DIR) + "/samples/Greeting.pas";
+
+// What the sample holds: the words in strings, and those in comments.
+struct TExpected {
+    int line, column;
+    const char* word;
+    const char* first; // the first suggestion
+};
+const TExpected kInStrings[] = {{18, 38, "welcom", "welcome"}, {23, 63, "tomorow", "tomorrow"}};
+const TExpected kInComments[] = {{3, 56, "mispelled", "misspelled"},
+                                 {15, 33, "recieved", "received"}};
+
+TEST(Program, UsageErrorsGiveStatusTwoAndOneLine) {
+    const struct {
+        std::string args, message;
+    } cases[] = {
+        {"check", "give at least one file or folder"},
+        {"check --format xml x.pas", "--format takes text or json"},
+        {"check --jobs 0 x.pas", "--jobs takes a whole number"},
+        {"check --lang basic x.pas", "--lang takes pascal or cpp"},
+        {"check --bogus x.pas", "unknown option '--bogus'"},
+        {"fix", "give one FILE"},
+        {"fix x.pas 0:1", "the start is LINE or LINE:COLUMN"},
+        {"fix notes.txt", "cannot be told from its extension"},
+        {"options --project", "--project needs a project file"},
+    };
+    for (const auto& c : cases) {
+        TRun r = RunProgram(c.args);
+        EXPECT_EQ(r.Status, 2) << c.args;
+        EXPECT_EQ(r.Out, "") << c.args;
+        EXPECT_NE(r.Err.find(c.message), std::string::npos) << c.args << ": " << r.Err;
+    }
+}
+
+TEST(Program, CheckReportsTheSampleInTextAndJson) {
+    TTempRegistry registry;
+    SkipUnlessServiceChecks();
+    for (bool comments : {false, true}) {
+        SCOPED_TRACE(comments ? "with comments" : "strings only");
+        std::vector<TExpected> expected(std::begin(kInStrings), std::end(kInStrings));
+        if (comments) {
+            expected.insert(expected.begin(), std::begin(kInComments), std::end(kInComments));
+            std::sort(expected.begin(), expected.end(),
+                      [](const TExpected& a, const TExpected& b) { return a.line < b.line; });
+        }
+        const std::string flags = comments ? "--comments " : "";
+        TRun text = RunProgram("check " + flags + Quote(kSample));
+        EXPECT_EQ(text.Status, 1) << text.Err;
+        EXPECT_EQ(text.Err, "");
+        TRun json = RunProgram("check --format json " + flags + Quote(kSample));
+        EXPECT_EQ(json.Status, 1) << json.Err;
+
+        std::vector<std::string> lines = Lines(text.Out);
+        ASSERT_EQ(lines.size(), expected.size()) << text.Out;
+        const std::regex textLine(
+            R"re((.*):(\d+):(\d+): misspelled "([^"]*)" \(suggestions: ([^)]*)\))re");
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const TExpected& e = expected[i];
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(lines[i], m, textLine)) << lines[i];
+            EXPECT_EQ(m[1], kSample);
+            EXPECT_EQ(std::stoi(m[2]), e.line);
+            EXPECT_EQ(std::stoi(m[3]), e.column);
+            EXPECT_EQ(m[4], e.word);
+            const std::string suggestions = m[5];
+            EXPECT_EQ(suggestions.substr(0, suggestions.find(',')), e.first);
+            EXPECT_LE(std::count(suggestions.begin(), suggestions.end(), ','), 4);
+            // The same finding as a JSON object, with the same suggestions.
+            std::string list;
+            std::stringstream in(suggestions);
+            for (std::string s; std::getline(in, s, ',');) {
+                list += (list.empty() ? "\"" : ", \"") + s.substr(s[0] == ' ') + "\"";
+            }
+            const std::string object =
+                "{\"file\": \"" + kSample + "\", \"line\": " + std::to_string(e.line) +
+                ", \"column\": " + std::to_string(e.column) + ", \"word\": \"" + e.word +
+                "\", \"suggestions\": [" + list + "]}";
+            EXPECT_NE(json.Out.find(object), std::string::npos) << object << "\n" << json.Out;
+        }
+        EXPECT_EQ(json.Out.front(), '[');
+        EXPECT_EQ(json.Out.substr(json.Out.size() - 2), "]\n");
+    }
+
+    TRun bare = RunProgram("check --no-suggestions " + Quote(kSample));
+    EXPECT_EQ(bare.Status, 1);
+    EXPECT_EQ(bare.Out, kSample + ":18:38: misspelled \"welcom\"\n" + kSample +
+                            ":23:63: misspelled \"tomorow\"\n");
+}
+
+TEST(Program, CleanFilesGiveStatusZeroAndAnUnreadableFileStatusTwo) {
+    TTempRegistry registry;
+    SkipUnlessServiceChecks();
+    TTempDir dir;
+    std::ofstream(dir.File("clean.pas")) << "unit Clean;\nconst S = 'Good morning';\nend.\n";
+    TRun clean = RunProgram("check " + Quote(dir.File("clean.pas")));
+    EXPECT_EQ(clean.Status, 0) << clean.Err;
+    EXPECT_EQ(clean.Out, "");
+    TRun cleanJson = RunProgram("check --format json " + Quote(dir.File("clean.pas")));
+    EXPECT_EQ(cleanJson.Out, "[]\n");
+
+    const std::string missing = dir.File("missing.pas");
+    TRun r = RunProgram("check " + Quote(missing) + " " + Quote(kSample) + " " +
+                        Quote(dir.File("clean.pas")));
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_EQ(r.Err, "lexmend: " + missing + ": no such file or folder\n");
+    EXPECT_EQ(Lines(r.Out).size(), 2u) << r.Out;
+}
+
+TEST(Program, OneJobAndFourJobsGiveTheSameOutput) {
+    TTempRegistry registry;
+    SkipUnlessServiceChecks();
+    TTempDir dir;
+    for (int i = 0; i < 12; ++i) {
+        std::ofstream(dir.File("u" + std::to_string(10 + i) + ".pas"))
+            << "unit U;\n{ a comment wth a typo }\nconst\n  A = 'Thiss is " << std::string(i, ' ')
+            << "a mesage';\n  B = 'and anothr one';\nend.\n";
+    }
+    for (const char* format : {"text", "json"}) {
+        const std::string args = std::string("check --comments --format ") + format + " " +
+                                 Quote(dir.Path()) + " " + Quote(kSample);
+        TRun one = RunProgram(args + " --jobs 1");
+        TRun four = RunProgram(args + " --jobs 4");
+        EXPECT_EQ(one.Status, 1) << one.Err;
+        EXPECT_EQ(four.Status, 1) << four.Err;
+        EXPECT_EQ(one.Out, four.Out);
+        EXPECT_GE(Lines(one.Out).size(), 12u * 3);
+    }
+}
+
+TEST(Program, ScriptedFixKeepsEveryByteButTheCorrectedWord) {
+    TTempRegistry registry;
+    SkipUnlessServiceChecks();
+    TTempDir dir;
+    // Non-ASCII in and outside the code page, tabs, CR LF and a lone CR.
+    const std::string before =
+        "unit Caf\xC3\xA9;\r\n\t{ \xE6\x97\xA5\xE6\x9C\xAC }\r\n"
+        "const S = 'The caf\xC3\xA9 \xE2\x82\xAC\twelcom \xF0\x9F\x98\x80';\r"
+        "end.\n";
+    std::string after = before;
+    after.replace(after.find("welcom"), 6, "welcome");
+    const std::string file = dir.File("Cafe.pas");
+    std::ofstream(file, std::ios::binary) << before;
+    // Change takes the first suggestion; the end message is answered; Esc
+    // in the editor window quits.
+    const std::string script = dir.File("fix.script");
+    std::ofstream(script) << "expect TlxSpellForm.NotFoundEdit welcom\n"
+                             "click TlxSpellForm.btnChange\n"
+                             "answer ok\n"
+                             "key Escape\n";
+    TRun r = RunProgram("fix " + Quote(file), "LEXMEND_UI=script:" + script);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), after);
+}
+
+} // namespace
+} // namespace lexmend::test
