@@ -265,6 +265,32 @@ TEST_F(ServiceExports, ThePropertyWindowAnswersWithItsButton) {
     }
 }
 
+// The quick pass over the words decides whether the window opens at all.
+// The empty segment between two blanks is put to the checker like a word,
+// and the checker does not accept an empty word.
+TEST_F(ServiceExports, TheWordPassOpensTheWindowOnlyForAWordInNeed) {
+    Init();
+    struct TCase {
+        const char* value;
+        bool shown;
+    };
+    const TCase cases[] = {
+        {"Hello world", false},
+        {"Hello  world", true},
+        {"Hello wrold", true},
+        {"Say \"hello there\" now", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        UseScript(c.shown ? "click TfrmSpellChecker.btnIgnore\n" : "");
+        TPropertyCheckRequest r = Property(c.value, "TButton", "Caption");
+        EXPECT_EQ(lib_.CheckProperty(&r), 0);
+        EXPECT_EQ(lib_.LastError().first, LEXMEND_ERROR_NONE) << lib_.LastError().second;
+        EXPECT_EQ(r.Changed, 0);
+        EXPECT_TRUE(script_->Exhausted());
+    }
+}
+
 TEST_F(ServiceExports, BlankValuesShowNoWindow) {
     Init();
     for (const char* value : {static_cast<const char*>(nullptr), "", "  \t\r\n "}) {
