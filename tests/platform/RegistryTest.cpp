@@ -206,6 +206,18 @@ TEST(Registry, DamagedFileReadsEmptyAndIsNeverOverwritten) {
     }
 }
 
+TEST(Registry, BlankFileIsAnEmptyStore) {
+    for (const char* text : {"", "\n\n", " \t\r\n", "\xEF\xBB\xBF\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        test::TTempRegistry store;
+        WriteFileAtomic(JoinPath(store.Path(), "HKEY_CURRENT_USER.reg"), text);
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("A", true));
+        reg.WriteInteger("n", 1);
+        EXPECT_EQ(StoreText(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n\"n\"=dword:00000001\n\n");
+    }
+}
+
 TEST(Registry, FailedSaveLeavesTheOldFileIntact) {
     test::TTempRegistry store;
     TRegistry reg;
