@@ -120,7 +120,11 @@ TForm* TScreen::FindForm(std::string_view classOrName) const {
 
 // --- TApplication -----------------------------------------------------------------
 
-TApplication::TApplication() : mainThread_(std::this_thread::get_id()) {}
+TApplication::TApplication() : mainThread_(std::this_thread::get_id()) {
+    // The screen is made first so that it is destroyed last: forms the
+    // application still owns at exit leave its list when they go.
+    Screen();
+}
 
 TApplication::~TApplication() {
     DestroyComponents();

@@ -270,5 +270,20 @@ TEST_F(FormsTest, HelpRequestsAreRecorded) {
     EXPECT_EQ(Application().HelpRequests().back().Context, 42);
 }
 
+// A fresh process in which the application is made before the screen, as a
+// program that creates its forms owned by the application does; the forms
+// still alive at exit are destroyed with the application.
+TEST(FormsAtExit, FormsTheApplicationOwnsAreDestroyedCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TApplication& app = Application();
+            auto* form = TComponent::Create<TTestDialog>(&app);
+            form->Show();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
 } // namespace lexmend::ui::test
