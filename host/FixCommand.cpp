@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include "engine/CheckerSetup.h"
 #include "host/BatchCheck.h"
 #include "host/Command.h"
@@ -38,6 +41,11 @@ constexpr const char* kUsage =
     "  --lang pascal|cpp  the language (default: by the file's extension)\n"
     "  --comments         check comments too\n"
     "  --help             show this help and exit\n";
+
+// The service's spell dialog.
+constexpr const char* kSpellForm = "TlxSpellForm";
+// Pixels of one text row (a character cell on the terminal).
+constexpr int kRowHeight = 16;
 
 // The editor window with the file's text.
 class TFixEditor {
@@ -81,6 +89,29 @@ public:
     void Select() {
         edit_->SetSelection(session_.SelLine(), session_.SelColumn(), session_.SelLength());
         edit_->ScrollToCaret();
+    }
+
+    // Moves the spell dialog off the selected word's row, below it when it
+    // fits there, else above it.
+    void KeepWordVisible() {
+        using namespace ui;
+        TForm* dialog = Screen().FindForm(kSpellForm);
+        if (!dialog || !dialog->Visible()) {
+            return;
+        }
+        const TRect client = edit_->ClientScreenRect();
+        const int top = client.Top + (session_.SelLine() - edit_->TopLine()) * kRowHeight;
+        const int bottom = top + kRowHeight;
+        const TRect d = dialog->BoundsRect();
+        if (d.Bottom <= top || d.Top >= bottom) {
+            return;
+        }
+        const TRect screen = dialog->Monitor().BoundsRect();
+        if (bottom + d.Height() <= screen.Bottom) {
+            dialog->SetBounds(d.Left, bottom, d.Width(), d.Height());
+        } else if (top - d.Height() >= screen.Top) {
+            dialog->SetBounds(d.Left, top - d.Height(), d.Width(), d.Height());
+        }
     }
 
     void Replace(std::string_view text) {
@@ -131,6 +162,7 @@ extern "C" void SelectWordCallback(const char* word, std::int32_t line, std::int
     const std::string w = word ? word : "";
     c->Session->SelectWord(w, line, column);
     c->Editor->Select();
+    c->Editor->KeepWordVisible();
     c->Editor->Status("Line " + std::to_string(c->Session->SelLine() + 1) + ", column " +
                       std::to_string(c->Session->SelColumn() + 1) + ": \"" +
                       c->Session->File().ToUtf8(w) + "\"");
@@ -140,6 +172,17 @@ extern "C" void ReplaceTextCallback(const char*, const char* newText, std::int32
                                     intptr_t userData) {
     auto* c = reinterpret_cast<TRunContext*>(userData);
     c->Editor->Replace(newText ? newText : "");
+}
+
+// Ctrl-Z undoes in the editor window, so the terminal must hand it over
+// as a key instead of suspending the program; the driver gives the
+// terminal back as it found it.
+void KeepCtrlZForTheEditor() {
+    termios mode{};
+    if (::tcgetattr(STDIN_FILENO, &mode) == 0) {
+        mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+    }
 }
 
 // "LINE" or "LINE:COLUMN", both from 1.
@@ -213,6 +256,7 @@ int Run(const std::vector<std::string>& args) {
                             "LEXMEND_UI=script:FILE)");
         }
         ui::Application().SetDriver(ui::CreateTerminalDriver());
+        KeepCtrlZForTheEditor();
     }
     ui::Application().Driver();
 

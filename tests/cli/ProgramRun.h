@@ -39,9 +39,8 @@ inline std::string Slurp(const std::string& path) {
 inline TRun RunProgram(const std::string& args, const std::string& env = "") {
     TTempDir dir;
     const std::string out = dir.File("out"), err = dir.File("err");
-    const std::string command = (env.empty() ? "" : "env " + env + " ") +
-                                Quote(LEXMEND_PROGRAM) + " " + args + " </dev/null >" +
-                                Quote(out) + " 2>" + Quote(err);
+    const std::string command = (env.empty() ? "" : "env " + env + " ") + Quote(LEXMEND_PROGRAM) +
+                                " " + args + " </dev/null >" + Quote(out) + " 2>" + Quote(err);
     const int raw = std::system(command.c_str());
     TRun r;
     r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -61,13 +60,13 @@ inline std::vector<std::string> Lines(const std::string& text) {
 
 // The service's run can be missing from a build in progress; what needs it
 // is skipped then, with the service's own message.
-#define SkipUnlessServiceChecks()                                                              \
-    do {                                                                                       \
-        TTempDir probeDir;                                                                     \
-        std::ofstream(probeDir.File("p.pas")) << "const S = 'probe';\n";                       \
-        TRun probe = RunProgram("check --jobs 1 " + Quote(probeDir.File("p.pas")));             \
-        if (probe.Status == 2 && probe.Err.find("cannot check source text") != std::string::npos) \
-            GTEST_SKIP() << probe.Err;                                                         \
+#define SkipUnlessServiceChecks()                                                                  \
+    do {                                                                                           \
+        TTempDir probeDir;                                                                         \
+        std::ofstream(probeDir.File("p.pas")) << "const S = 'probe';\n";                           \
+        TRun probe = RunProgram("check --jobs 1 " + Quote(probeDir.File("p.pas")));                \
+        if (probe.Status == 2 && probe.Err.find("cannot check source text") != std::string::npos)  \
+            GTEST_SKIP() << probe.Err;                                                             \
     } while (0)
 
 } // namespace lexmend::test

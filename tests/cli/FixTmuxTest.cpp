@@ -1,0 +1,104 @@
+// lexmend fix in a real terminal: run in a detached tmux session, typed at
+// with send-keys and read with capture-pane as a person would see it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "tests/cli/ProgramRun.h"
+#include "tests/common/TestUtil.h"
+
+namespace lexmend::test {
+namespace {
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            out.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return out;
+}
+
+class TTmux {
+public:
+    TTmux(const std::string& command) : name_("lxfix" + std::to_string(::getpid())) {
+        Shell("tmux kill-session -t " + name_ + " 2>/dev/null");
+        Shell("tmux new-session -d -s " + name_ + " -x 100 -y 30 " + Quote(command));
+    }
+    ~TTmux() { Shell("tmux kill-session -t " + name_ + " 2>/dev/null"); }
+    // The screen; with `styled`, with the escape sequences of colours.
+    std::string Screen(bool styled = false) const {
+        return Shell("tmux capture-pane -p " + std::string(styled ? "-e " : "") + "-t " + name_);
+    }
+    void Keys(const std::string& keys) const { Shell("tmux send-keys -t " + name_ + " " + keys); }
+    // Waits up to 15 s until the screen holds `text`.
+    bool WaitFor(const std::string& text) const {
+        for (int i = 0; i < 150; ++i) {
+            if (Screen().find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+private:
+    std::string name_;
+};
+
+TEST(FixInTmux, DialogOverTheSourceChangeUndoAndWriteOnExit) {
+    if (Shell("command -v tmux").empty()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    TTempRegistry registry;
+    SkipUnlessServiceChecks();
+    TTempDir dir;
+    const std::string file = dir.File("Two.pas");
+    std::ofstream(file) << "unit Two;\n\nconst\n  A = 'Hello and welcom here';\n"
+                           "  B = 'See you tomorow';\n\nend.\n";
+    TTmux tmux("env LEXMEND_REGISTRY_DIR=" + Quote(registry.Path()) + " " + Quote(LEXMEND_PROGRAM) +
+               " fix " + Quote(file) + "; echo EXIT=$?; sleep 60");
+
+    // The dialog stands over the source, the word selected in the editor.
+    ASSERT_TRUE(tmux.WaitFor("Not Found: welcom")) << tmux.Screen();
+    const std::string screen = tmux.Screen();
+    EXPECT_NE(screen.find("lexmend fix - " + file.substr(0, 60)), std::string::npos) << screen;
+    EXPECT_NE(screen.find("A = 'Hello and welcom here';"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Spelling"), std::string::npos) << screen;
+    EXPECT_TRUE(std::regex_search(
+        tmux.Screen(true), std::regex("and (\x1b\\[[0-9;]*m)+welcom(\x1b\\[[0-9;]*m)+ here")))
+        << "the word is not shown selected";
+
+    // Change (Alt+H) takes the first suggestion into the source.
+    tmux.Keys("M-h");
+    ASSERT_TRUE(tmux.WaitFor("Not Found: tomorow")) << tmux.Screen();
+    EXPECT_NE(tmux.Screen().find("A = 'Hello and welcome here';"), std::string::npos);
+    tmux.Keys("M-h");
+    ASSERT_TRUE(tmux.WaitFor("The spelling check is complete.")) << tmux.Screen();
+    tmux.Keys("Enter");
+    ASSERT_TRUE(tmux.WaitFor("2 correction(s) written")) << tmux.Screen();
+    EXPECT_EQ(Slurp(file), "unit Two;\n\nconst\n  A = 'Hello and welcome here';\n"
+                           "  B = 'See you tomorrow';\n\nend.\n");
+
+    // Ctrl-Z in the editor takes the newest correction back; Esc writes and quits.
+    tmux.Keys("C-z");
+    ASSERT_TRUE(tmux.WaitFor("Correction taken back.")) << tmux.Screen();
+    EXPECT_NE(tmux.Screen().find("B = 'See you tomorow';"), std::string::npos) << tmux.Screen();
+    tmux.Keys("Escape");
+    ASSERT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+    EXPECT_NE(tmux.Screen().find(file + ": 1 correction(s) written"), std::string::npos);
+    EXPECT_EQ(Slurp(file), "unit Two;\n\nconst\n  A = 'Hello and welcome here';\n"
+                           "  B = 'See you tomorow';\n\nend.\n");
+}
+
+} // namespace
+} // namespace lexmend::test
