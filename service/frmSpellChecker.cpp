@@ -1,7 +1,8 @@
 #include "service/frmSpellChecker.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "dialogs/Exclude.h"
 #include "engine/FastRichViewParser3.h"
@@ -20,6 +21,12 @@ using namespace ui;
 
 namespace {
 TfrmSpellChecker* gSpellChecker = nullptr;
+
+// Every accepted text handed out in NewValue.
+std::vector<std::unique_ptr<char[]>>& ReturnedValues() {
+    static std::vector<std::unique_ptr<char[]>> values;
+    return values;
+}
 
 std::string Trim(std::string_view s) {
     std::size_t from = 0;
@@ -303,13 +310,12 @@ std::int32_t TfrmSpellChecker::CheckProperty(TPropertyCheckRequest& request) {
         return 0;
     }
     const std::string text = RichViewEdit1->PlainText();
-    // Handed to the caller and never released here.
-    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-    if (!copy) {
-        throw Exception("Out of memory while returning the accepted text");
-    }
-    std::memcpy(copy, text.c_str(), text.size() + 1);
-    request.NewValue = copy;
+    // Handed to the caller, who never frees it: it stays valid while the
+    // library is loaded and goes with it.
+    auto copy = std::make_unique<char[]>(text.size() + 1);
+    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
+    request.NewValue = copy.get();
+    ReturnedValues().push_back(std::move(copy));
     return static_cast<std::int32_t>(text.size());
 }
 

@@ -64,9 +64,9 @@ typedef struct TPropertyCheckRequest {
     uint8_t NoExclusion;     /* in: nonzero skips the excluded-property test */
     intptr_t CallerData;     /* in: not read */
     uint8_t Changed;         /* out: 1 when the user accepted the text */
-    const char* NewValue;    /* out, when Changed: the accepted text. Allocated by the
-                                library for each accepted call and never released by it;
-                                do not free it with another allocator */
+    const char* NewValue;    /* out, when Changed: the accepted text. A fresh copy for
+                                each accepted call, valid while the library stays loaded;
+                                the caller never frees it */
     uint8_t Cancelled;       /* out: 1 when the window was closed with Cancel; written
                                 only when the window was shown, so set it to 0 first */
     uint8_t Excluded;        /* out: 1 when the property is excluded and was skipped */

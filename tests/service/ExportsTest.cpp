@@ -255,8 +255,9 @@ TEST_F(ServiceExports, ThePropertyWindowAnswersWithItsButton) {
         EXPECT_EQ(r.Changed, c.changed);
         EXPECT_EQ(r.Cancelled, c.cancelled);
         if (c.newValue) {
-            ASSERT_NE(r.NewValue, nullptr);
-            EXPECT_STREQ(r.NewValue, c.newValue);
+            const char* newValue = r.NewValue; // packed: read the field by value
+            ASSERT_NE(newValue, nullptr);
+            EXPECT_STREQ(newValue, c.newValue);
             EXPECT_EQ(result, static_cast<int32_t>(std::strlen(c.newValue)));
         } else {
             EXPECT_EQ(result, 0);

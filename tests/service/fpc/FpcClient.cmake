@@ -1,5 +1,9 @@
 # The Free Pascal client proves the binary contract against a caller in
 # another language (needs fpc, Debian's fp-compiler).
+if(LEXMEND_SANITIZE OR LEXMEND_TSAN)
+  # A sanitized library cannot be loaded into a program built without it.
+  return()
+endif()
 find_program(LEXMEND_FPC fpc)
 if(NOT LEXMEND_FPC)
   message(STATUS "fpc not found: the Free Pascal client test is skipped")
