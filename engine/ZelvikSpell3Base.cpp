@@ -611,7 +611,8 @@ void TZelvikSpell3Base::SuggestLocked(const std::string& word, int maximum, TStr
 // map of the other language is kept, settings copied, instead of rebuilding
 // the rule tree each time. A host's own map class is switched in place.
 void TZelvikSpell3Base::SwitchPhoneticLanguage(std::int32_t language) {
-    if (typeid(*phonetics_) != typeid(TPhoneticsMap)) {
+    const TPhoneticsMap& current = *phonetics_;
+    if (typeid(current) != typeid(TPhoneticsMap)) {
         phonetics_->SetLanguage(language);
         return;
     }

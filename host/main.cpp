@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 
+#include "host/AppPath.h"
 #include "host/Command.h"
 #include "platform/Errors.h"
 
@@ -59,6 +60,7 @@ int UsageError(const std::string& command, const std::string& message) {
 
 int main(int argc, char** argv) {
     using namespace lexmend::host;
+    EnsureAppPath();
     if (argc < 2) {
         PrintHelp();
         return kExitError;
