@@ -290,6 +290,11 @@ bool Parse(std::string_view text, HKEY rootKey, TRegKey& root, int& badLine) {
                 raw += "\n  ";
                 raw += Trim(lines[++n]);
             }
+            if (!raw.empty() && raw.back() == '\\') {
+                // A continuation at the end of the file continues nothing; kept,
+                // it would swallow whatever is written after it.
+                raw.erase(raw.find_last_not_of(" \t\n\\") + 1);
+            }
             value.type = TRegDataType::rdUnknown;
             value.text = std::move(raw);
         } else {

@@ -177,6 +177,24 @@ TEST(Registry, ReadsHandWrittenFilesAndKeepsWhatItDoesNotUse) {
                            "\"Added\"=\"yes\"\n\n");
 }
 
+TEST(Registry, DanglingContinuationAtTheEndSwallowsNothingOnSave) {
+    test::TTempRegistry store;
+    // The last line redefines the first value, so that value is written
+    // before the others.
+    WriteFileAtomic(JoinPath(store.Path(), "HKEY_CURRENT_USER.reg"),
+                    "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=\"1\"\n\"y\"=\"2\"\n\"x\"=hex:01,\\");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("A", false));
+    reg.WriteString("z", "3");
+    TRegistry again;
+    ASSERT_TRUE(again.OpenKeyReadOnly("A"));
+    TStringList names;
+    again.GetValueNames(names);
+    EXPECT_EQ(Items(names), (std::vector<std::string>{"x", "y", "z"}));
+    EXPECT_EQ(again.ReadString("y"), "2");
+    EXPECT_EQ(again.GetDataType("x"), TRegDataType::rdUnknown);
+}
+
 TEST(Registry, DamagedFileReadsEmptyAndIsNeverOverwritten) {
     const char* damaged[] = {
         "not a registry file\n",
