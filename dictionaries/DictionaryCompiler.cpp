@@ -14,10 +14,7 @@ namespace lexmend {
 
 namespace {
 
-constexpr std::size_t kHeaderBlock = 1024;
 constexpr std::uint32_t kMaxExtra = 8;
-constexpr std::uint32_t kNoChildren = 0xFFFFF;
-constexpr std::uint32_t kWideLinkNodes = 65535;
 constexpr std::size_t kProgressWords = 50000;
 
 void PutLe16(std::string& out, std::uint32_t v) {
@@ -271,9 +268,9 @@ std::string TDictionaryCompiler::Build() {
         byIndex[index] = id;
     }
     const std::uint32_t total = static_cast<std::uint32_t>(nodes.size());
-    const bool wide = total >= kWideLinkNodes;
+    const bool wide = total >= kMainWideLinkNodes;
     // Single-child references have 20 bits.
-    if (total > kNoChildren) {
+    if (total > kMainNoChildren) {
         throw Exception("the word list makes " + std::to_string(total) +
                         " tree nodes, more than a dictionary file can hold; split it");
     }
@@ -286,7 +283,7 @@ std::string TDictionaryCompiler::Build() {
         const TPackedNode& n = nodes[byIndex[index]];
         const std::size_t childCount = n.children.size();
         std::uint32_t count = 0;
-        std::uint32_t reference = kNoChildren;
+        std::uint32_t reference = kMainNoChildren;
         if (childCount == 1) {
             count = 1;
             reference = nodes[n.children[0]].index;
@@ -300,7 +297,7 @@ std::string TDictionaryCompiler::Build() {
             for (std::uint32_t child : n.children) {
                 AppendLink(linkage, nodes[child].index, wide);
             }
-            if (reference >= kNoChildren) {
+            if (reference >= kMainNoChildren) {
                 throw Exception("the word list makes a linkage block larger than a dictionary "
                                 "file can hold; split it");
             }
@@ -329,7 +326,7 @@ std::string TDictionaryCompiler::Build() {
         }
     }
 
-    std::string out(kHeaderBlock, '\0');
+    std::string out(kMainHeaderBlock, '\0');
     std::string_view banner = MainDictionaryBanner();
     std::copy(banner.begin(), banner.end(), out.begin());
     out.push_back(static_cast<char>(title_.size()));

@@ -13,12 +13,9 @@ namespace lexmend {
 
 namespace {
 
-constexpr std::size_t kHeaderBlock = 1024;
 constexpr std::size_t kBannerSize = 123;
 constexpr std::size_t kFirstLetterTableSize = 2048;
 constexpr std::size_t kReservedTableSize = 1024;
-constexpr std::uint32_t kNoChildren = 0xFFFFF;
-constexpr std::uint32_t kWideLinkNodes = 65535;
 constexpr std::size_t kWordBufferSize = 512;
 constexpr std::size_t kMaxCandidates = 500;
 
@@ -41,14 +38,14 @@ TMainDictionary::~TMainDictionary() {
 }
 
 bool TMainDictionary::ParseHeader(const std::uint8_t* data, std::size_t size) {
-    if (!data || size <= kHeaderBlock) {
+    if (!data || size <= kMainHeaderBlock) {
         return false;
     }
     std::string_view banner = MainDictionaryBanner();
     if (std::memcmp(data, banner.data(), kBannerSize) != 0) {
         return false;
     }
-    std::size_t pos = kHeaderBlock;
+    std::size_t pos = kMainHeaderBlock;
     const std::size_t titleUnits = data[pos++];
     const std::size_t fieldsEnd = pos + 2 * titleUnits + 2 + 12 + 4 * kSectionCount;
     if (size < fieldsEnd) {
@@ -204,7 +201,7 @@ inline const std::uint8_t* TMainDictionary::Node(std::uint32_t index, std::uint3
 }
 
 inline bool TMainDictionary::ReadLink(std::uint32_t& offset, std::uint32_t& target) const {
-    if (totalNodes_ < kWideLinkNodes) {
+    if (totalNodes_ < kMainWideLinkNodes) {
         if (offset + 2ull > linkageSize_) {
             return false;
         }
@@ -237,7 +234,7 @@ bool TMainDictionary::NodeChildren(std::uint32_t value, TChildren& children) con
         children = {count, reference, count == 1};
         return true;
     }
-    if (reference == kNoChildren || reference >= linkageSize_) {
+    if (reference == kMainNoChildren || reference >= linkageSize_) {
         return false;
     }
     children = {linkage_[reference], reference + 1, false};
@@ -255,7 +252,7 @@ const std::uint8_t* TMainDictionary::FindChild(const TChildren& children, std::u
         return nullptr;
     }
     std::uint32_t offset = children.reference;
-    if (totalNodes_ < kWideLinkNodes) {
+    if (totalNodes_ < kMainWideLinkNodes) {
         // Two-byte links: a tight loop over the list.
         if (offset + 2ull * children.count > linkageSize_) {
             return nullptr;

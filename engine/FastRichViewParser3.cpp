@@ -8,17 +8,6 @@
 namespace lexmend {
 
 namespace {
-// Byte offset of each code point of UTF-8 text, and the end.
-std::vector<int> Utf8Starts(std::string_view s) {
-    std::vector<int> starts;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            starts.push_back(static_cast<int>(i));
-        }
-    }
-    starts.push_back(static_cast<int>(s.size()));
-    return starts;
-}
 
 bool IsUnicode(const ui::IRichDocument& e, int item) {
     return e.Style(e.Item(item).StyleNo).Unicode;

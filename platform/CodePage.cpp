@@ -389,6 +389,17 @@ std::size_t Utf8Length(std::string_view s) {
     return n;
 }
 
+std::vector<int> Utf8Starts(std::string_view s) {
+    std::vector<int> starts;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            starts.push_back(static_cast<int>(i));
+        }
+    }
+    starts.push_back(static_cast<int>(s.size()));
+    return starts;
+}
+
 void AppendUtf8(std::string& out, char32_t u) {
     if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
         u = kUndefined;

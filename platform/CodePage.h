@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace lexmend {
 
@@ -71,6 +72,8 @@ bool AnsiSameText(std::string_view a, std::string_view b);
 bool IsValidUtf8(std::string_view s);
 // Number of characters (code points) in valid UTF-8 text.
 std::size_t Utf8Length(std::string_view s);
+// Byte offset of each character (code point) of UTF-8 text, then its size.
+std::vector<int> Utf8Starts(std::string_view s);
 void AppendUtf8(std::string& out, char32_t u);
 
 } // namespace lexmend

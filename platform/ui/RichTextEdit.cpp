@@ -14,18 +14,6 @@ namespace {
 // 8-bit code page, and -+*=.
 const std::string kDefaultDelimiters = " .;,:(){}\"/\\<>!?[]\x91\x92\x93\x94-+*=";
 
-// Start of each code point of UTF-8 text, plus its end.
-std::vector<int> Utf8Starts(std::string_view s) {
-    std::vector<int> starts;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            starts.push_back(static_cast<int>(i));
-        }
-    }
-    starts.push_back(static_cast<int>(s.size()));
-    return starts;
-}
-
 void LowerThreadPriority() {
     sched_param param{};
     param.sched_priority = 0;
