@@ -18,7 +18,6 @@ namespace lexmend {
 namespace {
 
 constexpr std::size_t kBannerSize = 119;
-constexpr std::size_t kCheckedPrefix = kBannerSize + 1; // banner + 0 byte
 constexpr std::size_t kCountsOffset = 121;
 constexpr std::size_t kSlotsOffset = 141;
 constexpr std::int32_t kAreaStep = 65535;

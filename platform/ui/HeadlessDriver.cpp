@@ -27,32 +27,32 @@ std::string OnOff(bool b) {
     return b ? "on" : "off";
 }
 
-TMenuItem* FindMenuItem(const TMenuItem& parent, std::string_view spec) {
+TMenuItem* FindMenuItem(const TMenuItem& parent, std::string_view name) {
     for (int i = 0; i < parent.Count(); ++i) {
         TMenuItem* item = parent.Items(i);
-        if (SameName(item->Name(), spec) || StripAccelerator(item->Caption()) == spec) {
+        if (SameName(item->Name(), name) || StripAccelerator(item->Caption()) == name) {
             return item;
         }
-        if (TMenuItem* found = FindMenuItem(*item, spec)) {
+        if (TMenuItem* found = FindMenuItem(*item, name)) {
             return found;
         }
     }
     return nullptr;
 }
 
-TControl* FindControlIn(const TWinControl& parent, std::string_view spec, bool byCaption) {
+TControl* FindControlIn(const TWinControl& parent, std::string_view name, bool byCaption) {
     for (TControl* c : parent.ControlList()) {
         if (byCaption) {
             bool captioned = dynamic_cast<TButton*>(c) || dynamic_cast<TCheckBox*>(c) ||
                              dynamic_cast<TRadioButton*>(c) || dynamic_cast<TTabSheet*>(c);
-            if (captioned && StripAccelerator(c->Caption()) == spec) {
+            if (captioned && StripAccelerator(c->Caption()) == name) {
                 return c;
             }
-        } else if (SameName(c->Name(), spec)) {
+        } else if (SameName(c->Name(), name)) {
             return c;
         }
         if (auto* w = dynamic_cast<TWinControl*>(c)) {
-            if (TControl* found = FindControlIn(*w, spec, byCaption)) {
+            if (TControl* found = FindControlIn(*w, name, byCaption)) {
                 return found;
             }
         }
@@ -139,43 +139,43 @@ void DumpMenu(std::ostringstream& out, const TMenuItem& parent, int depth) {
 
 // --- lookups ------------------------------------------------------------------
 
-TForm& THeadlessDriver::ResolveForm(std::string_view spec) {
-    TForm* form = Screen().FindForm(spec);
+TForm& THeadlessDriver::ResolveForm(std::string_view name) {
+    TForm* form = Screen().FindForm(name);
     if (!form) {
-        throw TUIError(spec == "*" ? "no form is active"
-                                   : "no form \"" + std::string(spec) + "\" is open");
+        throw TUIError(name == "*" ? "no form is active"
+                                   : "no form \"" + std::string(name) + "\" is open");
     }
     return *form;
 }
 
-TComponent& THeadlessDriver::ResolveControl(TForm& form, std::string_view spec) {
+TComponent& THeadlessDriver::ResolveControl(TForm& form, std::string_view name) {
     if (TPopupMenu* popup = Application().ActivePopup()) {
-        if (TMenuItem* item = FindMenuItem(popup->Items(), spec)) {
+        if (TMenuItem* item = FindMenuItem(popup->Items(), name)) {
             return *item;
         }
     }
-    if (TComponent* c = form.FindComponent(spec)) {
+    if (TComponent* c = form.FindComponent(name)) {
         return *c;
     }
-    if (TControl* c = FindControlIn(form, spec, false)) {
+    if (TControl* c = FindControlIn(form, name, false)) {
         return *c;
     }
-    if (TControl* c = FindControlIn(form, spec, true)) {
+    if (TControl* c = FindControlIn(form, name, true)) {
         return *c;
     }
     if (form.Menu()) {
-        if (TMenuItem* item = FindMenuItem(form.Menu()->Items(), spec)) {
+        if (TMenuItem* item = FindMenuItem(form.Menu()->Items(), name)) {
             return *item;
         }
     }
     for (int i = 0; i < form.ComponentCount(); ++i) {
         if (auto* menu = dynamic_cast<TMenu*>(form.Components(i))) {
-            if (TMenuItem* item = FindMenuItem(menu->Items(), spec)) {
+            if (TMenuItem* item = FindMenuItem(menu->Items(), name)) {
                 return *item;
             }
         }
     }
-    throw TUIError("form " + form.ClassName() + " has no control \"" + std::string(spec) + "\"");
+    throw TUIError("form " + form.ClassName() + " has no control \"" + std::string(name) + "\"");
 }
 
 // --- the wait -------------------------------------------------------------------

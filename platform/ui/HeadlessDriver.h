@@ -66,8 +66,8 @@ public:
     static std::string Dump();
 
     // Lookups as the actions do them; they throw TUIError when not found.
-    static TForm& ResolveForm(std::string_view spec);
-    static TComponent& ResolveControl(TForm& form, std::string_view spec);
+    static TForm& ResolveForm(std::string_view name);
+    static TComponent& ResolveControl(TForm& form, std::string_view name);
 
     // What the loop told the driver (for tests and hosts).
     int InvalidateCount() const { return invalidates_; }
