@@ -31,8 +31,8 @@ std::unique_ptr<TZelvikSpell3Base> MakeChecker() {
 }
 
 void BM_GetSuggestions(benchmark::State& state) {
-    static const char* words[] = {"teh", "recieve", "accomodate", "seperate", "definately",
-                                  "occured", "wierd", "goverment", "untill", "beleive"};
+    static const char* words[] = {"teh",     "recieve", "accomodate", "seperate", "definately",
+                                  "occured", "wierd",   "goverment",  "untill",   "beleive"};
     auto spell = MakeChecker();
     TStringList list;
     std::size_t i = 0;
@@ -101,8 +101,8 @@ int RunList(const std::string& file, const std::string& missesFile) {
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     const double p95 = times[std::min(times.size() - 1, times.size() * 95 / 100)];
-    std::printf("lexmend\t%d words\ttop1 %.1f%%\ttop5 %.1f%%\tmedian %.3f ms\tp95 %.3f ms\n",
-                total, 100.0 * top1 / total, 100.0 * top5 / total, median, p95);
+    std::printf("lexmend\t%d words\ttop1 %.1f%%\ttop5 %.1f%%\tmedian %.3f ms\tp95 %.3f ms\n", total,
+                100.0 * top1 / total, 100.0 * top5 / total, median, p95);
     return 0;
 }
 
