@@ -5,7 +5,6 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -74,9 +73,12 @@ TEST(FixInTmux, DialogOverTheSourceChangeUndoAndWriteOnExit) {
     EXPECT_NE(screen.find("lexmend fix - " + file.substr(0, 60)), std::string::npos) << screen;
     EXPECT_NE(screen.find("A = 'Hello and welcom here';"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Spelling"), std::string::npos) << screen;
-    EXPECT_TRUE(std::regex_search(
-        tmux.Screen(true), std::regex("and (\x1b\\[[0-9;]*m)+welcom(\x1b\\[[0-9;]*m)+ here")))
-        << "the word is not shown selected";
+    // The word's cells have a look of their own: the style changes right
+    // before and right after it.
+    const std::string styled = tmux.Screen(true);
+    const std::size_t word = styled.find("mwelcom\x1b[");
+    ASSERT_NE(word, std::string::npos) << "the word is not shown selected";
+    EXPECT_EQ(styled.rfind("and \x1b[", word), styled.rfind("and ", word)) << styled;
 
     // Change (Alt+H) takes the first suggestion into the source.
     tmux.Keys("M-h");

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -29,6 +28,32 @@ struct TExpected {
     const char* first; // the first suggestion
 };
 const TExpected kInStrings[] = {{18, 38, "welcom", "welcome"}, {23, 63, "tomorow", "tomorrow"}};
+// FILE:LINE:COLUMN: misspelled "WORD" (suggestions: LIST)
+struct TTextFinding {
+    bool ok = false;
+    std::string file, word, suggestions;
+    int line = 0, column = 0;
+};
+TTextFinding ParseTextFinding(const std::string& text) {
+    TTextFinding f;
+    const std::size_t mark = text.find(": misspelled \"");
+    const std::size_t open = text.find("\" (suggestions: ");
+    if (mark == std::string::npos || open == std::string::npos || text.back() != ')') {
+        return f;
+    }
+    const std::size_t c2 = text.rfind(':', mark - 1), c1 = text.rfind(':', c2 - 1);
+    if (c1 == std::string::npos || c2 == std::string::npos) {
+        return f;
+    }
+    f.file = text.substr(0, c1);
+    f.line = std::atoi(text.substr(c1 + 1, c2 - c1 - 1).c_str());
+    f.column = std::atoi(text.substr(c2 + 1, mark - c2 - 1).c_str());
+    f.word = text.substr(mark + 14, open - mark - 14);
+    f.suggestions = text.substr(open + 16, text.size() - open - 17);
+    f.ok = true;
+    return f;
+}
+
 const TExpected kInComments[] = {{3, 56, "mispelled", "misspelled"},
                                  {15, 33, "recieved", "received"}};
 
@@ -74,17 +99,15 @@ TEST(Program, CheckReportsTheSampleInTextAndJson) {
 
         std::vector<std::string> lines = Lines(text.Out);
         ASSERT_EQ(lines.size(), expected.size()) << text.Out;
-        const std::regex textLine(
-            R"re((.*):(\d+):(\d+): misspelled "([^"]*)" \(suggestions: ([^)]*)\))re");
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const TExpected& e = expected[i];
-            std::smatch m;
-            ASSERT_TRUE(std::regex_match(lines[i], m, textLine)) << lines[i];
-            EXPECT_EQ(m[1], kSample);
-            EXPECT_EQ(std::stoi(m[2]), e.line);
-            EXPECT_EQ(std::stoi(m[3]), e.column);
-            EXPECT_EQ(m[4], e.word);
-            const std::string suggestions = m[5];
+            const TTextFinding m = ParseTextFinding(lines[i]);
+            ASSERT_TRUE(m.ok) << lines[i];
+            EXPECT_EQ(m.file, kSample);
+            EXPECT_EQ(m.line, e.line);
+            EXPECT_EQ(m.column, e.column);
+            EXPECT_EQ(m.word, e.word);
+            const std::string suggestions = m.suggestions;
             EXPECT_EQ(suggestions.substr(0, suggestions.find(',')), e.first);
             EXPECT_LE(std::count(suggestions.begin(), suggestions.end(), ','), 4);
             // The same finding as a JSON object, with the same suggestions.
