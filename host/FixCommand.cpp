@@ -20,6 +20,7 @@
 #include "host/ServiceLibrary.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/Registry.h"
 #include "platform/terminal/TerminalDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -29,6 +30,42 @@
 namespace lexmend::host {
 
 namespace {
+
+// Sets an integer value under the service's key for as long as the object
+// lives, then puts back what was stored before (or removes the value).
+class TStoredOptionOverride {
+public:
+    TStoredOptionOverride(std::string_view key, std::string name, std::int32_t value)
+        : key_("\\" + std::string(key)), name_(std::move(name)) {
+        TRegistry reg(HKEY_CURRENT_USER);
+        if (reg.OpenKey(key_, true)) {
+            old_ = reg.TryReadInteger(name_);
+            reg.WriteInteger(name_, value);
+        }
+    }
+    ~TStoredOptionOverride() {
+        try {
+            TRegistry reg(HKEY_CURRENT_USER);
+            if (reg.OpenKey(key_, false)) {
+                if (old_) {
+                    reg.WriteInteger(name_, *old_);
+                } else {
+                    reg.DeleteValue(name_);
+                }
+            }
+        } catch (const std::exception&) {
+            // Nothing more can be done from a destructor; the store reports
+            // write failures on the next write.
+        }
+    }
+    TStoredOptionOverride(const TStoredOptionOverride&) = delete;
+    TStoredOptionOverride& operator=(const TStoredOptionOverride&) = delete;
+
+private:
+    std::string key_;
+    std::string name_;
+    std::optional<std::int32_t> old_;
+};
 
 constexpr const char* kName = "fix";
 constexpr const char* kUsage =
@@ -243,11 +280,6 @@ int Run(const std::vector<std::string>& args) {
                                          " cannot be told from its extension; give --lang");
         }
     }
-    if (comments) {
-        throw Exception("--comments needs a way to switch comment checking on for one run, "
-                        "which this liblexmend.so does not offer; switch it on with "
-                        "'lexmend options' instead");
-    }
 
     TFixSession session(TSourceFile::Load(path, TCodePage::Active()));
     if (!std::getenv("LEXMEND_UI")) {
@@ -264,7 +296,16 @@ int Run(const std::vector<std::string>& args) {
     std::string outcome;
     {
         TServiceLibrary library;
-        library.Init(kServiceRegistryKey);
+        {
+            // The library reads its "comments" option when it starts; for
+            // --comments it sees the option on, and the user's stored value
+            // comes back at once.
+            std::optional<TStoredOptionOverride> override;
+            if (comments) {
+                override.emplace(kServiceRegistryKey, "comments", 1);
+            }
+            library.Init(kServiceRegistryKey);
+        }
         TFixEditor editor(session, path);
         TRunContext context{&session, &editor};
         const std::string text = session.File().CheckText();

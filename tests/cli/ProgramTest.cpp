@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/Registry.h"
 #include "tests/cli/ProgramRun.h"
 #include "tests/common/TestUtil.h"
 
@@ -196,6 +197,28 @@ TEST(Program, ScriptedFixKeepsEveryByteButTheCorrectedWord) {
     EXPECT_EQ(r.Status, 0) << r.Err;
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), after);
+}
+
+TEST(Program, FixWithCommentsChecksThemAndKeepsTheStoredOption) {
+    TTempRegistry registry;
+    SkipUnlessServiceChecks();
+    TTempDir dir;
+    const std::string file = dir.File("Note.pas");
+    std::ofstream(file, std::ios::binary) << "unit Note;\n{ a coment }\nend.\n";
+    const std::string script = dir.File("fix.script");
+    std::ofstream(script) << "expect TlxSpellForm.NotFoundEdit coment\n"
+                             "click TlxSpellForm.btnChange\n"
+                             "answer ok\n"
+                             "key Escape\n";
+    TRun r = RunProgram("fix --comments " + Quote(file), "LEXMEND_UI=script:" + script);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              "unit Note;\n{ a comment }\nend.\n");
+    // The user's stored option is as it was: not set.
+    TRegistry reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Vantorel\\LexmendForDelphi", false));
+    EXPECT_FALSE(reg.ValueExists("comments"));
 }
 
 } // namespace
