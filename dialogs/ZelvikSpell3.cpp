@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "dialogs/CustomDictionariesDialog.h"
+#include "dialogs/EditCustomDictionaryDialog.h"
+#include "dialogs/SpellCheckConfigDialog.h"
 #include "dialogs/lxSpellForm.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -24,6 +27,12 @@ ui::TFont ToFont(const TUIFont& f) {
     return font;
 }
 
+// Frees a dialog made for one showing, also when showing it fails.
+struct TFreeOnExit {
+    ui::TForm* form;
+    ~TFreeOnExit() { form->Free(); }
+};
+
 } // namespace
 
 TZelvikSpell3::TZelvikSpell3() {
@@ -43,17 +52,44 @@ void TZelvikSpell3::CreateSpellDialog() {
     ApplyUIFonts(form, true);
 }
 
+template <class TDialog>
+void TZelvikSpell3::ShowDefaultDialog(ui::TComponent* Owner, TCustomDictionary* Dictionary,
+                                      bool UseTextFont, int HelpContext) {
+    auto* form = ui::TComponent::Create<TDialog>(Owner);
+    TFreeOnExit freeForm{form};
+    ApplyUIFonts(form, UseTextFont);
+    BindDialogControl(form, Dictionary);
+    form->SetHelpFile(HelpFile);
+    form->SetHelpContext(HelpContext);
+    form->ShowModal();
+}
+
 void TZelvikSpell3::ShowConfigDialog(ui::TComponent* Owner) {
-    TZelvikSpell3Base::ShowConfigDialog(Owner);
+    if (OnShowConfigDialog) {
+        TZelvikSpell3Base::ShowConfigDialog(Owner);
+        return;
+    }
+    ShowDefaultDialog<TSpellCheckConfigDialog>(Owner, nullptr, false, HelpCtxConfigDialog);
+    ReorderMainDictionaries();
 }
 
 void TZelvikSpell3::ShowCustomDictionariesDialog(ui::TComponent* Owner) {
-    TZelvikSpell3Base::ShowCustomDictionariesDialog(Owner);
+    if (OnShowCustomDictionariesDialog) {
+        TZelvikSpell3Base::ShowCustomDictionariesDialog(Owner);
+        return;
+    }
+    ShowDefaultDialog<TCustomDictionariesDialog>(Owner, nullptr, false, HelpCtxDictionariesDialog);
 }
 
 void TZelvikSpell3::ShowEditCustomDictionaryDialog(ui::TComponent* Owner,
                                                    TCustomDictionary* Dictionary) {
-    TZelvikSpell3Base::ShowEditCustomDictionaryDialog(Owner, Dictionary);
+    if (OnShowEditCustomDictionaryDialog) {
+        TZelvikSpell3Base::ShowEditCustomDictionaryDialog(Owner, Dictionary);
+        return;
+    }
+    ShowDefaultDialog<TCustomDictionaryEditDialog>(Owner, Dictionary, true,
+                                                   HelpCtxDictionaryEditDialog);
+    ConfigChanged(true);
 }
 
 void TZelvikSpell3::ShowAddDictionaryDir(ui::TComponent* Owner) {

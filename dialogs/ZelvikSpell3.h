@@ -36,8 +36,9 @@ public:
     using TZelvikSpell3Base::ShowConfigDialog;
     using TZelvikSpell3Base::ShowCustomDictionariesDialog;
     using TZelvikSpell3Base::ShowEditCustomDictionaryDialog;
-    // Without their event the configuration and dictionary dialogs show
-    // nothing yet; adding a dictionary folder asks with the folder browser.
+    // Without their event these show the default dialogs modally (the
+    // spelling options, the custom dictionaries, the dictionary editor);
+    // adding a dictionary folder asks with the folder browser.
     void ShowConfigDialog(ui::TComponent* Owner) override;
     void ShowCustomDictionariesDialog(ui::TComponent* Owner) override;
     void ShowEditCustomDictionaryDialog(ui::TComponent* Owner,
@@ -46,6 +47,13 @@ public:
     // Gives the form's controls the dialog fonts (text fields the text font
     // when UseTextFont).
     virtual void ApplyUIFonts(ui::TForm* Form, bool UseTextFont);
+
+private:
+    // Creates the dialog with Owner as owner, binds it, shows it modally
+    // and frees it.
+    template <class TDialog>
+    void ShowDefaultDialog(ui::TComponent* Owner, TCustomDictionary* Dictionary, bool UseTextFont,
+                           int HelpContext);
 };
 
 } // namespace lexmend

@@ -1,0 +1,61 @@
+#include "dialogs/NewCustomDictionaryDialog.h"
+
+#include "dialogs/lxSpellForm.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Label.h"
+
+namespace lexmend {
+
+namespace {
+
+template <class T>
+T* Make(ui::TForm* form, const char* name, int left, int top, int width, int height) {
+    T* c = ui::TComponent::CreateNamed<T>(form, name);
+    c->SetBounds(left, top, width, height);
+    return c;
+}
+
+} // namespace
+
+TNewCustomDictionary::TNewCustomDictionary() {
+    SetName("NewCustomDictionary");
+    SetBorderStyle(ui::TFormBorderStyle::bsDialog);
+    SetBorderIcons(ui::biSystemMenu);
+    SetPosition(ui::TPosition::poOwnerFormCenter);
+    SetClientWidth(231);
+    SetClientHeight(102);
+
+    EditLabel = Make<ui::TLabel>(this, "EditLabel", 8, 8, 215, 16);
+    NameEdit = Make<ui::TEdit>(this, "NameEdit", 8, 28, 215, 21);
+    EditLabel->SetFocusControl(NameEdit);
+    OKButton = Make<ui::TButton>(this, "OKButton", 68, 68, 75, 25);
+    OKButton->SetDefault(true);
+    OKButton->SetModalResult(ui::mrOk);
+    CancelButton = Make<ui::TButton>(this, "CancelButton", 148, 68, 75, 25);
+    CancelButton->SetCancel(true);
+    CancelButton->SetModalResult(ui::mrCancel);
+    SetActiveControl(NameEdit);
+
+    DialogControl = ui::TComponent::CreateNamed<TConfigurationDialogCtrl>(this, "DialogControl");
+    DialogControl->OnConfigurationAvailable = [this](TSpellDialogControl&) {
+        SetCaption(DialogControl->GetString(lsNewCustomTitle));
+        EditLabel->SetCaption(DialogControl->GetString(lsDlgNewCustom));
+        OKButton->SetCaption(DialogControl->GetString(lsDlgOK));
+        CancelButton->SetCaption(DialogControl->GetString(lsDlgCancel));
+    };
+}
+
+void TNewCustomDictionary::Loaded() {
+    ui::TForm::Loaded();
+    // A dialog is a window of its own, also when a form owns it.
+    SetParent(nullptr);
+    if (Owner() != nullptr) {
+        SetPopupParent(OwnerForm());
+    }
+    if (TlxSpellForm::ApplySkin) {
+        TlxSpellForm::ApplySkin(*this);
+    }
+}
+
+} // namespace lexmend

@@ -1,0 +1,29 @@
+// Asks for the name of a new custom dictionary.
+#pragma once
+
+#include "dialogs/ConfigurationDialogCtrl.h"
+#include "platform/ui/Form.h"
+
+namespace lexmend::ui {
+class TButton;
+class TEdit;
+class TLabel;
+} // namespace lexmend::ui
+
+namespace lexmend {
+
+class TNewCustomDictionary : public ui::TForm {
+public:
+    TNewCustomDictionary();
+
+    ui::TLabel* EditLabel;
+    ui::TEdit* NameEdit;
+    ui::TButton* OKButton;
+    ui::TButton* CancelButton;
+    TConfigurationDialogCtrl* DialogControl;
+
+protected:
+    void Loaded() override;
+};
+
+} // namespace lexmend
