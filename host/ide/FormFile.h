@@ -1,0 +1,77 @@
+// Text form files (.dfm and .lfm): a tree of objects, each with a name, a
+// class, its properties in file order and its child objects. Read throws
+// EFormFileError with the line of the fault; Write gives the file's
+// standard layout, which Read takes back to the same tree.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Errors.h"
+
+namespace lexmend::host::ide {
+
+class EFormFileError : public Exception {
+public:
+    EFormFileError(const std::string& message, int line) : Exception(message), line_(line) {}
+    int Line() const { return line_; }
+
+private:
+    int line_;
+};
+
+struct TFormProperty;
+
+struct TFormValue {
+    enum class TKind { Integer, Float, String, Ident, Set, List, Binary, Collection };
+    TKind Kind = TKind::Ident;
+    // Integer and Float: the number as written; Ident: the identifier;
+    // String: the text as bytes (character codes above 255 as UTF-8);
+    // Binary: the hex digits.
+    std::string Text;
+    // A String that held a character code above 255.
+    bool Wide = false;
+    std::vector<std::string> Names;                   // Set
+    std::vector<TFormValue> Items;                    // List
+    std::vector<std::vector<TFormProperty>> Elements; // Collection: each item's properties
+
+    static TFormValue String(std::string text) {
+        TFormValue v;
+        v.Kind = TKind::String;
+        v.Text = std::move(text);
+        return v;
+    }
+    friend bool operator==(const TFormValue&, const TFormValue&);
+};
+
+struct TFormProperty {
+    std::string Name; // may be dotted: Font.Name, Lines.Strings
+    TFormValue Value;
+    friend bool operator==(const TFormProperty&, const TFormProperty&) = default;
+};
+
+inline bool operator==(const TFormValue& a, const TFormValue& b) {
+    return a.Kind == b.Kind && a.Text == b.Text && a.Wide == b.Wide && a.Names == b.Names &&
+           a.Items == b.Items && a.Elements == b.Elements;
+}
+
+struct TFormObject {
+    enum class TKind { Object, Inherited, Inline };
+    TKind Kind = TKind::Object;
+    std::string Name; // may be empty
+    std::string ClassName;
+    int Index = -1; // "[n]" after the class, -1 when absent
+    std::vector<TFormProperty> Properties;
+    std::vector<std::unique_ptr<TFormObject>> Children;
+
+    TFormProperty* FindProperty(std::string_view name);
+    bool SameAs(const TFormObject& other) const;
+};
+
+// Reads a whole form file; `where` names it in error messages.
+std::unique_ptr<TFormObject> ReadFormFile(std::string_view text, const std::string& where);
+std::string WriteFormFile(const TFormObject& root);
+
+} // namespace lexmend::host::ide
