@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/terminal/FormLayout.h"
 #include "platform/ui/Form.h"
 
 namespace lexmend::ui::terminal {
@@ -34,24 +35,20 @@ TRect LineCellsOfPixels(const TRect& p) {
 }
 
 TRect ControlCells(const TControl& control, bool singleLine) {
+    if (const TForm* form = control.ParentForm()) {
+        return TFormLayout(*form).Cells(control, singleLine);
+    }
     const TRect pixels = control.ScreenRect();
     return singleLine ? LineCellsOfPixels(pixels) : CellsOfPixels(pixels);
 }
 
 TRect FormCells(const TForm& form) {
-    TRect r = CellsOfPixels(form.ScreenRect());
-    r.Right = std::max(r.Right, r.Left + 4);
-    r.Bottom = std::max(r.Bottom, r.Top + 3);
-    return r;
+    return TFormLayout(form).Frame();
 }
 
 TRect ClientCells(const TControl& control) {
-    if (const auto* form = dynamic_cast<const TForm*>(&control)) {
-        const TRect frame = FormCells(*form);
-        if (form->BorderStyle() == TFormBorderStyle::bsNone) {
-            return frame;
-        }
-        return {frame.Left + 1, frame.Top + 1, frame.Right - 1, frame.Bottom - 1};
+    if (const TForm* form = control.ParentForm()) {
+        return TFormLayout(*form).ClientCells(control);
     }
     const TRect p = control.ClientScreenRect();
     TRect r{RoundDiv(p.Left, kCellWidth), RoundDiv(p.Top, kCellHeight),

@@ -20,6 +20,7 @@ TRect CellsOfPixels(const TRect& pixels);
 // A pixel rectangle as one row of cells (through its vertical middle).
 TRect LineCellsOfPixels(const TRect& pixels);
 // The cells a control covers; `singleLine` for controls one line high.
+// Controls on a form follow the form's layout (see TFormLayout).
 TRect ControlCells(const TControl& control, bool singleLine);
 // A form's frame (its whole screen rectangle) and its client cells inside.
 TRect FormCells(const TForm& form);

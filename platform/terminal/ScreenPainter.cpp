@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/terminal/CellGeometry.h"
+#include "platform/terminal/FormLayout.h"
 #include "platform/terminal/MenuTracker.h"
 #include "platform/terminal/TerminalPalette.h"
 #include "platform/ui/Application.h"
@@ -117,22 +118,33 @@ public:
         }
     }
 
+    // "[ Caption ]" when there is room, "[Caption]" when the blanks do not
+    // fit, else the caption alone, centred: the whole caption comes first.
+    // The default button is bold and the focused one has the selection's
+    // colours, with brackets or without.
     void Button(const TButton& b) {
-        const std::string text = StripAccelerator(b.Caption());
+        const int length = static_cast<int>(StripAccelerator(b.Caption()).size());
         const int width = cells_.Width();
         TCellStyle style = Style(TElement::Button, b.Default() ? caBold : caNone);
         if (focused_) {
             style = palette_.Style(TElement::Selection, caBold);
         }
         canvas_.Fill(cells_, U' ', style);
-        const int textWidth = static_cast<int>(text.size()) + 4;
-        const int x = cells_.Left + std::max(0, (width - textWidth) / 2);
-        canvas_.Put(cells_.Left, cells_.Top, b.Default() ? U'<' : U'[', style);
-        canvas_.Put(cells_.Right - 1, cells_.Top, b.Default() ? U'>' : U']', style);
-        canvas_.Caption(x + 2, cells_.Top, b.Caption(), style);
-        Caret(x + 2, cells_.Top);
+        const int x = cells_.Left + std::max(0, (width - length) / 2);
+        const char32_t open = b.Default() ? U'<' : U'[', close = b.Default() ? U'>' : U']';
+        if (length + 4 <= width) {
+            canvas_.Put(cells_.Left, cells_.Top, open, style);
+            canvas_.Put(cells_.Right - 1, cells_.Top, close, style);
+        } else if (length + 2 <= width) {
+            canvas_.Put(x - 1, cells_.Top, open, style);
+            canvas_.Put(x + length, cells_.Top, close, style);
+        }
+        canvas_.Caption(x, cells_.Top, b.Caption(), style);
+        Caret(x, cells_.Top);
     }
 
+    // A check box or radio button: its mark, then the caption, which may
+    // run out of the box as far as the clip allows.
     void Check(std::string_view mark, const std::string& caption) {
         const TCellStyle style = Style(TElement::Form);
         canvas_.Fill(cells_, U' ', style);
@@ -161,8 +173,12 @@ public:
         canvas_.Fill(cells_, U' ', style);
         canvas_.Frame(cells_, style);
         if (!g.Caption().empty()) {
+            const TRect clip = canvas_.Clip();
+            canvas_.SetClip(IntersectCells(
+                clip, {cells_.Left + 1, cells_.Top, cells_.Right - 1, cells_.Top + 1}));
             const int x = canvas_.Caption(cells_.Left + 2, cells_.Top, " " + g.Caption(), style);
             canvas_.Put(x, cells_.Top, U' ', style);
+            canvas_.SetClip(clip);
         }
     }
 
@@ -505,14 +521,6 @@ private:
     bool focused_;
 };
 
-// Controls that show one line of text.
-bool IsSingleLine(const TControl& c) {
-    return dynamic_cast<const TButton*>(&c) || dynamic_cast<const TCheckBox*>(&c) ||
-           dynamic_cast<const TRadioButton*>(&c) || dynamic_cast<const TEdit*>(&c) ||
-           dynamic_cast<const TComboBox*>(&c) || dynamic_cast<const THotKey*>(&c) ||
-           dynamic_cast<const TStatusBar*>(&c);
-}
-
 } // namespace
 
 void TScreenPainter::Paint(const TMenuTracker* menus, bool busy) {
@@ -539,7 +547,8 @@ void TScreenPainter::Paint(const TMenuTracker* menus, bool busy) {
 
 void TScreenPainter::PaintForm(const TForm& form, bool active, const TMenuTracker* menus) {
     const TTerminalPalette palette(SkinOf(form));
-    const TRect frame = FormCells(form);
+    const TFormLayout layout(form);
+    const TRect frame = layout.Frame();
     canvas_.SetClip(canvas_.Whole());
     const TCellStyle style = palette.Style(TElement::Form);
     canvas_.Fill(frame, U' ', style);
@@ -560,8 +569,10 @@ void TScreenPainter::PaintForm(const TForm& form, bool active, const TMenuTracke
             canvas_.Put(x, frame.Top, U' ', s);
         }
     }
-    const TRect client = IntersectCells(canvas_.Whole(), ClientCells(form));
+    const TRect client = IntersectCells(canvas_.Whole(), layout.ClientCells(form));
+    layout_ = &layout;
     PaintChildren(form, client, active);
+    layout_ = nullptr;
     canvas_.SetClip(canvas_.Whole());
 }
 
@@ -581,14 +592,19 @@ void TScreenPainter::PaintControl(const TControl& c, const TRect& clip, bool for
         }
     }
     const bool singleLine = IsSingleLine(c);
-    TRect cells = ControlCells(c, singleLine);
+    TRect cells = layout_ ? layout_->Cells(c, singleLine) : ControlCells(c, singleLine);
+    int limit = cells.Right;
     if (const auto* label = dynamic_cast<const TLabel*>(&c)) {
         if (label->AutoSize() && !label->WordWrap()) {
-            // An auto-sized label is as wide as its text.
-            cells.Right = cells.Left + static_cast<int>(StripAccelerator(c.Caption()).size());
+            // An auto-sized label is as wide as its text, up to the next
+            // control on its row or its parent's edge.
+            limit = layout_ ? layout_->CaptionLimit(c) : cells.Right;
+            cells.Right = std::min(cells.Left + CaptionWidth(c), std::max(limit, cells.Left + 1));
         }
+    } else if (dynamic_cast<const TCheckBox*>(&c) || dynamic_cast<const TRadioButton*>(&c)) {
+        limit = std::max(cells.Right, layout_ ? layout_->CaptionLimit(c) : cells.Right);
     }
-    canvas_.SetClip(IntersectCells(clip, cells));
+    canvas_.SetClip(IntersectCells(clip, {cells.Left, cells.Top, limit, cells.Bottom}));
     TControlPainter p(canvas_, c, cells, formActive);
     if (const auto* b = dynamic_cast<const TButton*>(&c)) {
         p.Button(*b);
@@ -629,7 +645,8 @@ void TScreenPainter::PaintControl(const TControl& c, const TRect& clip, bool for
         p.Other(c);
     }
     if (const auto* w = dynamic_cast<const TWinControl*>(&c)) {
-        PaintChildren(*w, IntersectCells(clip, ClientCells(c)), formActive);
+        PaintChildren(*w, IntersectCells(clip, layout_ ? layout_->ClientCells(c) : ClientCells(c)),
+                      formActive);
     }
     // A dropped-down combo box lists its items below itself, over the form.
     if (const auto* co = dynamic_cast<const TComboBox*>(&c); co && co->DroppedDown()) {

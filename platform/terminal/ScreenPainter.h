@@ -16,6 +16,7 @@ class TWinControl;
 
 namespace lexmend::ui::terminal {
 
+class TFormLayout;
 class TMenuTracker;
 class TTerminalPalette;
 
@@ -33,6 +34,7 @@ private:
     void PaintMenus(const TMenuTracker& menus);
     void PaintBusy();
     TCellCanvas& canvas_;
+    const TFormLayout* layout_ = nullptr; // of the form being painted
 };
 
 } // namespace lexmend::ui::terminal

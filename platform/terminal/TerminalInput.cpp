@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/terminal/CellGeometry.h"
+#include "platform/terminal/FormLayout.h"
 #include "platform/terminal/MenuTracker.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -212,10 +213,11 @@ TForm* TTerminalInput::FormAt(TPoint cell) {
 TControl* TTerminalInput::ControlAt(TForm& form, TPoint cell) {
     std::vector<TControl*> controls;
     CollectShowing(form, controls);
+    const TFormLayout layout(form);
     // Depth first in z-order: the last match is the topmost, deepest one.
     TControl* found = nullptr;
     for (TControl* c : controls) {
-        if (CellsOfPixels(c->ScreenRect()).Contains(cell)) {
+        if (layout.Cells(*c, false).Contains(cell)) {
             found = c;
         }
     }
@@ -356,10 +358,16 @@ void TTerminalInput::Mouse(const TTerminalEvent& event) {
     TControl& target = control ? *control : *form;
     // Client pixels as the cells show them: the control's top left cell is
     // its pixel origin, whatever rounding placed it there.
-    const TRect cells = control ? CellsOfPixels(target.ScreenRect()) : ClientCells(target);
+    // Columns the layout added to widen a control stay inside it.
+    const TFormLayout layout(*form);
+    const TRect cells = control ? layout.Cells(target, false) : layout.ClientCells(target);
     const TPoint origin = control ? target.ClientOrigin() : TPoint{0, 0};
-    const TPoint client{(event.Cell.X - cells.Left) * kCellWidth + kCellWidth / 2 - origin.X,
-                        (event.Cell.Y - cells.Top) * kCellHeight + kCellHeight / 2 - origin.Y};
+    TPoint client{(event.Cell.X - cells.Left) * kCellWidth + kCellWidth / 2 - origin.X,
+                  (event.Cell.Y - cells.Top) * kCellHeight + kCellHeight / 2 - origin.Y};
+    if (control) {
+        client.X =
+            std::clamp(client.X, -origin.X, std::max(-origin.X, target.Width() - 1 - origin.X));
+    }
     switch (event.Action) {
     case TMouseAction::WheelUp:
     case TMouseAction::WheelDown:
