@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/terminal/CellGeometry.h"
+#include "platform/terminal/FormLayout.h"
 #include "platform/terminal/MenuTracker.h"
 #include "platform/terminal/TerminalInput.h"
 #include "platform/ui/Application.h"
@@ -208,6 +209,34 @@ TEST_F(TerminalInputTest, ClicksFocusAndPressAndTheWheelScrolls) {
     Send(Click({1, 1})); // on the form behind
     EXPECT_TRUE(back->Active());
     EXPECT_EQ(log_, "click OK Front- Back+ ");
+}
+
+// Where the terminal widened a form for a caption, clicks find the
+// controls where they are drawn.
+TEST_F(TerminalInputTest, ClicksHitControlsWhereTheWidenedFormShowsThem) {
+    TForm* f = MakeForm("Front", 0, 0);
+    auto* label = TComponent::Create<TLabel>(f);
+    label->SetParent(f);
+    label->SetBounds(8, 8, 40, 16);
+    label->SetCaption("A long caption:");
+    auto* edit = TComponent::Create<TEdit>(f);
+    edit->SetParent(f);
+    edit->SetBounds(56, 6, 80, 21);
+    auto* wide = Add<TButton>(f, "Ignore All", 160, 40);
+    wide->SetWidth(40); // 5 cells for 10 characters
+    auto* next = Add<TButton>(f, "Next", 208, 40);
+    log_.clear();
+    const TFormLayout layout(*f);
+    const TRect editCells = layout.Cells(*edit, true);
+    ASSERT_GT(editCells.Left, CellsOfPixels(edit->ScreenRect()).Left) << "the edit moved right";
+    Send(Click({editCells.Left, editCells.Top}));
+    EXPECT_TRUE(edit->Focused());
+    const TRect wideCells = layout.Cells(*wide, true);
+    ASSERT_EQ(wideCells.Width(), 10);
+    Send(Click({wideCells.Right - 1, wideCells.Top})); // an added column
+    const TRect nextCells = layout.Cells(*next, true);
+    Send(Click({nextCells.Left, nextCells.Top}));
+    EXPECT_EQ(log_, "click Ignore All click Next ");
 }
 
 } // namespace

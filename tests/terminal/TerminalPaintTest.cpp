@@ -121,6 +121,78 @@ TEST_F(TerminalPaintTest, ControlsStandAtTheirPixelPositionsClippedToTheForm) {
     EXPECT_EQ(Cells(3, 7, 10), "[   OK   ]");
 }
 
+// Captions laid out for a dialog font are wider in cells than their
+// controls: the form widens where a caption needs it and keeps its columns.
+TEST_F(TerminalPaintTest, CaptionsAreShownWholeAndTheFormWidensForThem) {
+    TForm* f = MakeForm("Dialog", 0, 0, 40, 8);
+    auto* label = Add<TLabel>(f, 8, 8, 80, 16); // 10 cells for 13 characters
+    label->SetCaption("Replace &With:");
+    auto* edit = Add<TEdit>(f, 96, 6, 120, 21);
+    edit->SetText("Hello");
+    auto* below = Add<TEdit>(f, 96, 32, 120, 21); // same column, next row
+    below->SetText("World");
+    auto* check = Add<TCheckBox>(f, 8, 64, 64, 16);
+    check->SetCaption("Ignore numbers");
+    auto* beside = Add<TButton>(f, 96, 60, 96, 25);
+    beside->SetCaption("Next");
+    Paint();
+    int x, y;
+    ASSERT_TRUE(FindCells("Replace With:", x, y)) << canvas_.ToText();
+    EXPECT_EQ(x, 2);
+    int ex, ey;
+    ASSERT_TRUE(FindCells("Hello", ex, ey));
+    EXPECT_GT(ex, x + 13) << "the edit moved right of the label, with a gap\n" << canvas_.ToText();
+    int wx, wy;
+    ASSERT_TRUE(FindCells("World", wx, wy));
+    EXPECT_EQ(wx, ex) << "controls of one column stay aligned";
+    EXPECT_EQ(canvas_.At(ex + 14, ey).Style, canvas_.At(ex, ey).Style) << "the edit kept its width";
+    EXPECT_NE(canvas_.At(ex + 15, ey).Style, canvas_.At(ex, ey).Style);
+    EXPECT_TRUE(FindCells("[ ] Ignore numbers", x, y)) << canvas_.ToText();
+    int nx, ny;
+    ASSERT_TRUE(FindCells("Next", nx, ny)) << canvas_.ToText();
+    EXPECT_GT(nx, x + 18) << "the button moved right of the check box's caption";
+    EXPECT_EQ(canvas_.At(41, 0).Ch, box::DH) << "the form grew\n" << canvas_.ToText();
+}
+
+// A button shows its caption whole: with brackets and blanks when they
+// fit, with brackets alone, or bare, widened when even that is too long.
+struct TButtonCase {
+    const char* Caption;
+    int Width; // pixels
+    bool Default;
+    const char* Shown;
+};
+
+class TerminalButtonPaintTest : public TerminalPaintTest,
+                                public ::testing::WithParamInterface<TButtonCase> {};
+
+TEST_P(TerminalButtonPaintTest, TheCaptionIsWhole) {
+    TForm* f = MakeForm("Dialog", 0, 0, 56, 4);
+    auto* b = Add<TButton>(f, 16, 8, GetParam().Width, 25);
+    b->SetCaption(GetParam().Caption);
+    b->SetDefault(GetParam().Default);
+    auto* after = Add<TButton>(f, 16 + GetParam().Width + 8, 8, 75, 25);
+    after->SetCaption("Z");
+    Paint();
+    int x, y, zx, zy;
+    ASSERT_TRUE(FindCells(GetParam().Shown, x, y)) << canvas_.ToText();
+    ASSERT_TRUE(FindCells("Z", zx, zy));
+    EXPECT_GT(zx, x + static_cast<int>(std::string(GetParam().Shown).size()))
+        << "the next button moved, not covered\n"
+        << canvas_.ToText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, TerminalButtonPaintTest,
+                         ::testing::Values(TButtonCase{"&OK", 75, false, "[  OK   ]"},
+                                           TButtonCase{"&Add", 75, true, "<  Add  >"},
+                                           TButtonCase{"&Ignore", 75, false, "[Ignore]"},
+                                           TButtonCase{"Cancel", 75, true, "<Cancel>"},
+                                           TButtonCase{"Ignore &All", 75, false, "Ignore All"},
+                                           TButtonCase{"Options...", 75, false, "Options..."},
+                                           TButtonCase{"Spelling And Dictionary Options", 264,
+                                                       false, "[Spelling And Dictionary Options]"}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 TEST_F(TerminalPaintTest, HiddenControlsAreAbsentAndDisabledOnesDimmed) {
     TForm* f = MakeForm("Dialog", 0, 0, 30, 6);
     auto* hidden = Add<TButton>(f, 8, 8, 80, 25);
