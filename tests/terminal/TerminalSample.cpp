@@ -1,5 +1,6 @@
 // A small program for the terminal test: a form with an edit, a list, a
-// check box and two buttons, a main menu and a list popup menu, a busy
+// check box and two buttons, a label and a button whose captions are wider
+// than their pixel size gives them in cells, a main menu and a list popup menu, a busy
 // button, and a second, non-modal form to switch to. When it ends it
 // writes what the user did to the file named by its argument:
 //   result=ok|cancel|exit  name=TEXT  item=TEXT  loud=0|1  events=...
@@ -76,6 +77,13 @@ int main(int argc, char** argv) {
         auto* cancel = Make<TButton>(form, "btnCancel", 296, 144, 80, 25);
         cancel->SetCaption("&Cancel");
         cancel->SetCancel(true);
+
+        // Laid out for a dialog font: 75 pixels are nine cells for ten
+        // characters, and the label runs into the OK button.
+        auto* wide = Make<TButton>(form, "btnWide", 8, 144, 75, 25);
+        wide->SetCaption("Ignore &All");
+        auto* replace = Make<TLabel>(form, "lblReplace", 104, 148, 80, 16);
+        replace->SetCaption("Replace With:");
 
         auto* menu = TComponent::CreateNamed<TMainMenu>(form, "MainMenu");
         TMenuItem* file = menu->Items().AddNew("&File");

@@ -305,6 +305,19 @@ TEST_F(TerminalSampleTest, TypingSelectingAndOkShowTheMessageBoxAndTheResult) {
     EXPECT_EQ(Result(), "result=ok\nname=World\nitem=Green\nloud=1\nevents=main- main+ \n");
 }
 
+// A 75-pixel button is nine cells: its caption of ten characters is shown
+// whole, and so is a label that would run into the next button.
+TEST_F(TerminalSampleTest, ANineCellButtonAndALabelShowTheirWholeCaptions) {
+    const TScreenShot shot = Screen();
+    int row, column, okRow, okColumn;
+    ASSERT_TRUE(shot.Find("Ignore All", row, column)) << shot.Text();
+    ASSERT_TRUE(shot.Find("Replace With:", row, column)) << shot.Text();
+    ASSERT_TRUE(shot.Find("OK", okRow, okColumn)) << shot.Text();
+    EXPECT_EQ(okRow, row);
+    EXPECT_GT(okColumn, column + 13) << "the OK button stands right of the label\n" << shot.Text();
+    EXPECT_NE(shot.Text().find("Cancel"), std::string::npos) << shot.Text();
+}
+
 TEST_F(TerminalSampleTest, AResizedTerminalIsDrawnAgain) {
     Tmux("resize-window -t sample -x 100 -y 30");
     Settle();
