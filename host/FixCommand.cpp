@@ -201,8 +201,7 @@ extern "C" void SelectWordCallback(const char* word, std::int32_t line, std::int
     c->Editor->Select();
     c->Editor->KeepWordVisible();
     c->Editor->Status("Line " + std::to_string(c->Session->SelLine() + 1) + ", column " +
-                      std::to_string(c->Session->SelColumn() + 1) + ": \"" +
-                      c->Session->File().ToUtf8(w) + "\"");
+                      std::to_string(c->Session->SelColumn() + 1) + ": \"" + w + "\"");
 }
 
 extern "C" void ReplaceTextCallback(const char*, const char* newText, std::int32_t, std::int32_t,
@@ -318,7 +317,7 @@ int Run(const std::vector<std::string>& args) {
         request.OnSelectWord = &SelectWordCallback;
         request.OnReplaceText = &ReplaceTextCallback;
         request.UserData = reinterpret_cast<intptr_t>(&context);
-        editor.Status("Checking " + path + "...");
+        editor.Status("Checking " + TCodePage::Active().FromUtf8(path) + "...");
         try {
             library.ProcessSource(request);
         } catch (const EAbort&) {

@@ -73,7 +73,7 @@ using namespace lexmend;
 extern "C" {
 
 LEXMEND_EXPORT uint32_t version(void) {
-    return 0x01010000u;
+    return Boundary<uint32_t>(0, [] { return 0x01010000u; });
 }
 
 LEXMEND_EXPORT void INITDLL(const char* Key) {

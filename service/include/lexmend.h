@@ -9,10 +9,10 @@
    zero-terminated. Records are byte-packed and little-endian; pointers and
    the caller's values (UserData, CallerData) are pointer-sized.
 
-   Errors: no exception leaves the library. Every function except version
-   and LexmendLastError clears the calling thread's last error when it
-   starts; one that fails records a message and its kind for the calling
-   thread and returns 0 (INITDLL returns nothing: ask LexmendLastError).
+   Errors: no exception leaves the library. Every function except
+   LexmendLastError clears the calling thread's last error when it starts;
+   one that fails records a message and its kind for the calling thread
+   and returns 0 (INITDLL returns nothing: ask LexmendLastError).
    Kinds: LEXMEND_ERROR_NONE, LEXMEND_ERROR (show the message) and
    LEXMEND_ERROR_SILENT (an operation ended on purpose: show nothing). */
 #ifndef LEXMEND_H
