@@ -2,11 +2,19 @@
 // and for the words of a text (single thread, lookups per second, heap
 // allocations per lookup), and the time and size of compiling American.zvm
 // from the word list.
+//   bench_dictionary                     Google Benchmark timings
+//   bench_dictionary --count KIND N      N lookups of KIND (known, unknown or
+//                                        text) in RunLookups and nothing else
+//                                        timed, for instruction counts under
+//                                        valgrind --tool=callgrind
+//                                        --toggle-collect='*RunLookups*'
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <random>
 #include <string>
@@ -82,6 +90,11 @@ const TWords& Words(lexmend::TMainDictionary& d) {
 
 enum class TKind { Known, Unknown, Text };
 
+const std::vector<std::string>& WordsOf(lexmend::TMainDictionary& d, TKind kind) {
+    const TWords& all = Words(d);
+    return kind == TKind::Known ? all.known : kind == TKind::Unknown ? all.unknown : all.text;
+}
+
 void Lookups(benchmark::State& state, TKind kind) {
     lexmend::TMainDictionary d;
     d.Open(kDictionary);
@@ -89,14 +102,13 @@ void Lookups(benchmark::State& state, TKind kind) {
         state.SkipWithError("American.zvm is not built");
         return;
     }
-    const TWords& all = Words(d);
-    const std::vector<std::string>& words = kind == TKind::Known     ? all.known
-                                            : kind == TKind::Unknown ? all.unknown
-                                                                     : all.text;
+    const std::vector<std::string>& words = WordsOf(d, kind);
     if (words.empty()) {
         state.SkipWithError("no word list");
         return;
     }
+    // Mapping (and what it builds) is not part of a lookup.
+    d.SetMapped(true);
     std::size_t i = 0, found = 0, lookups = 0;
     const std::size_t allocationsBefore = gAllocations.load();
     for (auto _ : state) {
@@ -149,6 +161,46 @@ BENCHMARK(BM_IsWordUnknown);
 BENCHMARK(BM_IsWordText);
 BENCHMARK(BM_CompileAmerican)->Unit(benchmark::kMillisecond);
 
+// `count` lookups cycling through `words`; kept out of line so that a
+// profiler can count exactly this.
+[[gnu::noinline]] std::size_t RunLookups(lexmend::TMainDictionary& d,
+                                         const std::vector<std::string>& words, std::size_t count) {
+    std::size_t found = 0;
+    for (std::size_t n = 0, i = 0; n < count; ++n) {
+        found += d.IsWord(words[i]) ? 1 : 0;
+        if (++i == words.size()) {
+            i = 0;
+        }
+    }
+    return found;
+}
+
+int CountLookups(const char* kindName, const char* countText) {
+    const TKind kind = std::strcmp(kindName, "known") == 0     ? TKind::Known
+                       : std::strcmp(kindName, "unknown") == 0 ? TKind::Unknown
+                       : std::strcmp(kindName, "text") == 0    ? TKind::Text
+                                                               : static_cast<TKind>(-1);
+    const std::size_t count = std::strtoull(countText, nullptr, 10);
+    if (static_cast<int>(kind) < 0 || count == 0) {
+        std::fprintf(stderr, "usage: bench_dictionary --count known|unknown|text N\n");
+        return 2;
+    }
+    lexmend::TMainDictionary d;
+    d.Open(kDictionary);
+    if (d.DictionaryFile() != kDictionary) {
+        std::fprintf(stderr, "bench_dictionary: %s is not built\n", kDictionary.c_str());
+        return 2;
+    }
+    const std::vector<std::string>& words = WordsOf(d, kind);
+    if (words.empty()) {
+        std::fprintf(stderr, "bench_dictionary: no word list\n");
+        return 2;
+    }
+    const std::size_t found = RunLookups(d, words, count);
+    std::printf("%s: %zu lookups, %zu found\n", kindName, count, found);
+    return 0;
+}
+
 } // namespace
 
 // Counts heap allocations, so the lookups can show they make none.
@@ -169,4 +221,15 @@ void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--count") == 0) {
+        return CountLookups(argv[2], argv[3]);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,7 +2,12 @@
 // phonetic candidate search over the compressed character tree.
 #include "dictionaries/MainDictionary.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dictionaries/DictionaryUtil.h"
 #include "dictionaries/PhoneticsMap.h"
@@ -29,6 +34,60 @@ inline std::uint8_t NodeChar(std::uint32_t v) {
 }
 inline bool NodeEndsWord(std::uint32_t v) {
     return (v >> 31) != 0;
+}
+
+inline std::uint32_t TwoByteLink(const std::uint8_t* p) {
+    return p[0] | static_cast<std::uint32_t>(p[1]) << 8;
+}
+
+// Decodes the variable big-endian link at p, of which three bytes can be
+// read; returns its length. Bit 7 of the first byte marks a two-byte link.
+inline std::uint32_t WideLink(const std::uint8_t* p, std::uint32_t& target) {
+    const std::uint32_t b0 = p[0], b1 = p[1], b2 = p[2];
+    const std::uint32_t two = b0 >> 7;
+    target = two ? (b0 & 0x7F) << 8 | b1 : b0 << 16 | b1 << 8 | b2;
+    return 3 - two;
+}
+
+// Lists with at least this many children go into the list index: they are
+// few, and scanning them visits most of the nodes a look-up touches.
+constexpr std::uint32_t kIndexedChildren = 12;
+// Records of the list index start on 16-byte blocks, and their characters
+// take whole blocks, so the compares never read past a record.
+constexpr std::size_t kListBlock = 16;
+inline std::size_t CharBytes(std::size_t n) {
+    return (n + kListBlock - 1) / kListBlock * kListBlock;
+}
+
+inline std::size_t ListHash(std::uint32_t links, std::uint32_t shift) {
+    return static_cast<std::uint32_t>(links * 0x9E3779B1u) >> shift;
+}
+
+// Position of the first of the n bytes at p that equals c, n when none does.
+// The bytes up to the next multiple of 16 past the n are read too.
+inline std::uint32_t FindByte(const std::uint8_t* p, std::uint32_t n, std::uint8_t c) {
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(static_cast<char>(c));
+    for (std::uint32_t i = 0; i < n; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        std::uint32_t hits =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, needle)));
+        if (n - i < 16) {
+            hits &= (1u << (n - i)) - 1;
+        }
+        if (hits) {
+            return i + static_cast<std::uint32_t>(__builtin_ctz(hits));
+        }
+    }
+    return n;
+#else
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (p[i] == c) {
+            return i;
+        }
+    }
+    return n;
+#endif
 }
 
 } // namespace
@@ -140,9 +199,11 @@ bool TMainDictionary::AttachView(const std::uint8_t* data, std::size_t size) {
     linkage_ = data + e + 4;
     std::memcpy(firstLetters_.data(), linkage_ + linkage, kFirstLetterTableSize);
     std::memcpy(reserved_.data(), linkage_ + linkage + kFirstLetterTableSize, kReservedTableSize);
+    wideLinks_ = totalNodes_ >= kMainWideLinkNodes;
     for (int k = 0; k < kSectionCount; ++k) {
         sections_[k] = data + sectionStart_[k];
     }
+    BuildListIndex();
     return true;
 }
 
@@ -152,6 +213,7 @@ void TMainDictionary::DetachView() {
     linkage_ = nullptr;
     linkageSize_ = 0;
     sections_.fill(nullptr);
+    ClearListIndex();
 }
 
 void TMainDictionary::SetMapped(bool value) {
@@ -191,39 +253,36 @@ inline const std::uint8_t* TMainDictionary::Node(std::uint32_t index, std::uint3
         extra = 0;
         return sections_[0] + static_cast<std::size_t>(index) * 4;
     }
-    for (int k = 1; k < kSectionCount; ++k) {
-        if (index < sectionFirst_[k + 1]) {
-            extra = static_cast<std::uint32_t>(k);
-            return sections_[k] + (index - sectionFirst_[k]) * (4 + k);
-        }
+    if (index >= sectionFirst_[kSectionCount]) {
+        return nullptr;
     }
-    return nullptr;
+    std::uint32_t k = 1;
+    while (index >= sectionFirst_[k + 1]) {
+        ++k;
+    }
+    extra = k;
+    return sections_[k] + (index - sectionFirst_[k]) * (4 + k);
 }
 
 inline bool TMainDictionary::ReadLink(std::uint32_t& offset, std::uint32_t& target) const {
-    if (totalNodes_ < kMainWideLinkNodes) {
+    if (!wideLinks_) {
         if (offset + 2ull > linkageSize_) {
             return false;
         }
-        target = linkage_[offset] | static_cast<std::uint32_t>(linkage_[offset + 1]) << 8;
+        target = TwoByteLink(linkage_ + offset);
         offset += 2;
         return true;
     }
-    if (offset + 2ull > linkageSize_) {
-        return false;
-    }
-    const std::uint8_t b0 = linkage_[offset];
-    if (b0 & 0x80) {
-        target = static_cast<std::uint32_t>(b0 & 0x7F) << 8 | linkage_[offset + 1];
-        offset += 2;
+    if (offset + 3ull <= linkageSize_) {
+        offset += WideLink(linkage_ + offset, target);
         return true;
     }
-    if (offset + 3ull > linkageSize_) {
+    // The last two bytes of the block hold at most a two-byte link.
+    if (offset + 2ull > linkageSize_ || !(linkage_[offset] & 0x80)) {
         return false;
     }
-    target = static_cast<std::uint32_t>(b0) << 16 |
-             static_cast<std::uint32_t>(linkage_[offset + 1]) << 8 | linkage_[offset + 2];
-    offset += 3;
+    target = static_cast<std::uint32_t>(linkage_[offset] & 0x7F) << 8 | linkage_[offset + 1];
+    offset += 2;
     return true;
 }
 
@@ -241,8 +300,120 @@ bool TMainDictionary::NodeChildren(std::uint32_t value, TChildren& children) con
     return children.count > 0;
 }
 
-const std::uint8_t* TMainDictionary::FindChild(const TChildren& children, std::uint8_t c,
-                                               std::uint32_t& index, std::uint32_t& extra) const {
+bool TMainDictionary::DecodeList(std::uint32_t links, std::uint32_t count, TListSlot& slot) {
+    std::array<std::uint32_t, 255> targets;
+    std::array<std::uint8_t, 255> chars;
+    std::uint32_t stored = 0;
+    std::uint32_t offset = links;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t target = 0, extra = 0;
+        if (!ReadLink(offset, target)) {
+            return false;
+        }
+        // A link to no node never matches; the plain scan skips it too.
+        if (const std::uint8_t* node = Node(target, extra)) {
+            targets[stored] = target;
+            chars[stored] = node[0];
+            ++stored;
+        }
+    }
+    const std::size_t record = listData_.size();
+    if (record / kListBlock > 0xFFFF) {
+        return false;
+    }
+    const std::size_t charBytes = CharBytes(stored);
+    if (stored > 0) {
+        listData_.resize(record + charBytes + CharBytes(4 * stored), 0);
+        std::memcpy(listData_.data() + record, chars.data(), stored);
+        std::memcpy(listData_.data() + record + charBytes, targets.data(), 4 * stored);
+    }
+    slot = {links, static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(stored),
+            static_cast<std::uint16_t>(record / kListBlock)};
+    return true;
+}
+
+void TMainDictionary::ClearListIndex() {
+    std::vector<TListSlot>().swap(listSlots_);
+    std::vector<std::uint8_t>().swap(listData_);
+    listShift_ = 32;
+}
+
+void TMainDictionary::BuildListIndex() {
+    ClearListIndex();
+    // The long lists: of first-letter entries and of nodes. A sound file has
+    // one node for each list, its links of at least two bytes each, and the
+    // first-letter table repeats lists of the first level; past that many a
+    // damaged file gets no more lists indexed, so the index stays small.
+    const std::size_t most = linkageSize_ / (2 * kIndexedChildren) + 256;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> lists; // links, count
+    for (std::size_t b = 0; b < 256; ++b) {
+        const std::uint8_t* entry = firstLetters_.data() + 8 * b;
+        if (entry[1] >= kIndexedChildren) {
+            lists.emplace_back(Le32(entry + 4), entry[1]);
+        }
+    }
+    for (int k = 0; k < kSectionCount && lists.size() < most; ++k) {
+        const std::uint8_t* node = sections_[k];
+        for (std::uint32_t i = 0; i < sectionCounts_[k] && lists.size() < most;
+             ++i, node += 4 + k) {
+            TChildren children;
+            if (NodeChildren(Le32(node), children) && !children.single &&
+                children.count >= kIndexedChildren) {
+                lists.emplace_back(children.reference, children.count);
+            }
+        }
+    }
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    if (lists.empty()) {
+        return;
+    }
+    std::uint32_t bits = 1;
+    while ((std::size_t{1} << bits) < 2 * lists.size()) {
+        ++bits;
+    }
+    listShift_ = 32 - bits;
+    listSlots_.resize(std::size_t{1} << bits);
+    // Likewise each link of a sound file belongs to one list: lists that
+    // overlap in a damaged file stop being indexed once the links of the
+    // whole block are used up.
+    const std::size_t budget = linkageSize_ / 2 + 1;
+    std::size_t used = 0;
+    const std::size_t mask = listSlots_.size() - 1;
+    for (const auto& [links, count] : lists) {
+        used += count;
+        if (used > budget) {
+            break;
+        }
+        TListSlot slot;
+        if (!DecodeList(links, count, slot)) {
+            continue;
+        }
+        std::size_t at = ListHash(links, listShift_);
+        while (listSlots_[at].count != 0) {
+            at = (at + 1) & mask;
+        }
+        listSlots_[at] = slot;
+    }
+}
+
+inline const TMainDictionary::TListSlot* TMainDictionary::FindList(std::uint32_t links,
+                                                                   std::uint32_t count) const {
+    const std::size_t mask = listSlots_.size() - 1;
+    for (std::size_t at = ListHash(links, listShift_);; at = (at + 1) & mask) {
+        const TListSlot& slot = listSlots_[at];
+        if (slot.count == 0) {
+            return nullptr;
+        }
+        if (slot.links == links && slot.count == count) {
+            return &slot;
+        }
+    }
+}
+
+inline const std::uint8_t* TMainDictionary::FindChild(const TChildren& children, std::uint8_t c,
+                                                      std::uint32_t& index,
+                                                      std::uint32_t& extra) const {
     if (children.single) {
         const std::uint8_t* node = Node(children.reference, extra);
         if (node && node[0] == c) {
@@ -251,15 +422,25 @@ const std::uint8_t* TMainDictionary::FindChild(const TChildren& children, std::u
         }
         return nullptr;
     }
-    std::uint32_t offset = children.reference;
-    if (totalNodes_ < kMainWideLinkNodes) {
-        // Two-byte links: a tight loop over the list.
-        if (offset + 2ull * children.count > linkageSize_) {
-            return nullptr;
+    if (children.count >= kIndexedChildren && !listSlots_.empty()) {
+        if (const TListSlot* slot = FindList(children.reference, children.count)) {
+            const std::uint8_t* record = listData_.data() + slot->block * kListBlock;
+            const std::uint32_t at = FindByte(record, slot->stored, c);
+            if (at == slot->stored) {
+                return nullptr;
+            }
+            std::memcpy(&index, record + CharBytes(slot->stored) + 4 * at, 4);
+            return Node(index, extra);
         }
+    }
+    const std::uint32_t offset = children.reference;
+    if (wideLinks_ && offset + 3ull * children.count <= linkageSize_) {
+        // Variable big-endian links; with three bytes a link the whole list
+        // lies inside the block, so no link needs a check of its own.
         const std::uint8_t* link = linkage_ + offset;
-        for (std::uint32_t i = 0; i < children.count; ++i, link += 2) {
-            const std::uint32_t target = link[0] | static_cast<std::uint32_t>(link[1]) << 8;
+        for (std::uint32_t i = 0; i < children.count; ++i) {
+            std::uint32_t target;
+            link += WideLink(link, target);
             const std::uint8_t* node = Node(target, extra);
             if (node && node[0] == c) {
                 index = target;
@@ -268,24 +449,32 @@ const std::uint8_t* TMainDictionary::FindChild(const TChildren& children, std::u
         }
         return nullptr;
     }
-    // Variable big-endian links.
-    const std::uint8_t* link = linkage_ + offset;
-    const std::uint8_t* const end = linkage_ + linkageSize_;
-    for (std::uint32_t i = 0; i < children.count; ++i) {
-        if (end - link < 2) {
+    return ScanLinks(children, c, index, extra);
+}
+
+const std::uint8_t* TMainDictionary::ScanLinks(const TChildren& children, std::uint8_t c,
+                                               std::uint32_t& index, std::uint32_t& extra) const {
+    std::uint32_t offset = children.reference;
+    if (!wideLinks_) {
+        // Two-byte links: a list that runs past the block finds nothing.
+        if (offset + 2ull * children.count > linkageSize_) {
             return nullptr;
         }
-        std::uint32_t target;
-        if (link[0] & 0x80) {
-            target = static_cast<std::uint32_t>(link[0] & 0x7F) << 8 | link[1];
-            link += 2;
-        } else {
-            if (end - link < 3) {
-                return nullptr;
+        const std::uint8_t* link = linkage_ + offset;
+        for (std::uint32_t i = 0; i < children.count; ++i, link += 2) {
+            const std::uint32_t target = TwoByteLink(link);
+            const std::uint8_t* node = Node(target, extra);
+            if (node && node[0] == c) {
+                index = target;
+                return node;
             }
-            target = static_cast<std::uint32_t>(link[0]) << 16 |
-                     static_cast<std::uint32_t>(link[1]) << 8 | link[2];
-            link += 3;
+        }
+        return nullptr;
+    }
+    for (std::uint32_t i = 0; i < children.count; ++i) {
+        std::uint32_t target;
+        if (!ReadLink(offset, target)) {
+            return nullptr;
         }
         const std::uint8_t* node = Node(target, extra);
         if (node && node[0] == c) {
@@ -300,33 +489,35 @@ bool TMainDictionary::IsWord(std::string_view word) {
     if (word.empty() || !EnsureMapped()) {
         return false;
     }
-    const std::uint8_t* entry = firstLetters_.data() + 8 * static_cast<std::uint8_t>(word[0]);
-    if (word.size() == 1) {
+    const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(word.data());
+    const std::uint8_t* const end = p + word.size();
+    const std::uint8_t* entry = firstLetters_.data() + 8 * *p++;
+    if (p == end) {
         return entry[0] != 0;
     }
     TChildren children{entry[1], Le32(entry + 4), entry[1] == 1};
     if (children.count == 0) {
         return false;
     }
-    std::size_t i = 1;
     for (;;) {
         std::uint32_t index = 0, extra = 0;
-        const std::uint8_t* node =
-            FindChild(children, static_cast<std::uint8_t>(word[i]), index, extra);
+        const std::uint8_t* node = FindChild(children, *p++, index, extra);
         if (!node) {
             return false;
         }
         const std::uint32_t value = Le32(node);
-        if (i == word.size() - 1) {
+        if (p == end) {
             return NodeEndsWord(value);
         }
-        ++i;
-        for (std::uint32_t j = 0; j < extra; ++j, ++i) {
-            if (i >= word.size() || static_cast<std::uint8_t>(word[i]) != node[4 + j]) {
+        // The run of extra characters must match, and the word go on past it.
+        if (extra > 0) {
+            if (static_cast<std::size_t>(end - p) <= extra ||
+                std::memcmp(p, node + 4, extra) != 0) {
                 return false;
             }
+            p += extra;
         }
-        if (i == word.size() || !NodeChildren(value, children)) {
+        if (!NodeChildren(value, children)) {
             return false;
         }
     }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Files.h"
 
@@ -62,6 +63,16 @@ private:
         std::uint32_t reference = 0; // node index when single, else link offset
         bool single = false;
     };
+    // A child list of the list index: its links decoded once per mapping into
+    // one record of listData_, the children's characters side by side
+    // (padded to a multiple of 16 bytes) and then their node indices, so that
+    // a look-up compares the characters without visiting each child node.
+    struct TListSlot {
+        std::uint32_t links = 0; // linkage offset of the first link
+        std::uint8_t count = 0;  // links as the file declares them; 0 marks a free slot
+        std::uint8_t stored = 0; // children kept: links to nodes outside the file are left out
+        std::uint16_t block = 0; // offset of the record in listData_, in 16-byte blocks
+    };
     bool ParseHeader(const std::uint8_t* data, std::size_t size);
     bool AttachView(const std::uint8_t* data, std::size_t size);
     void DetachView();
@@ -69,11 +80,23 @@ private:
     // The node of global index i, or nullptr when out of range.
     const std::uint8_t* Node(std::uint32_t index, std::uint32_t& extra) const;
     bool NodeChildren(std::uint32_t value, TChildren& children) const;
+    // Builds the list index over every list of kIndexedChildren or more
+    // children that decodes within the linkage block; the rest stay unindexed.
+    void BuildListIndex();
+    void ClearListIndex();
+    // The indexed list of `count` links at `links`, or nullptr.
+    const TListSlot* FindList(std::uint32_t links, std::uint32_t count) const;
+    // Appends the record of `count` links at `links` to listData_; false,
+    // with nothing kept, when they run past the linkage block.
+    bool DecodeList(std::uint32_t links, std::uint32_t count, TListSlot& slot);
     // Reads the link at `offset` of the linkage block; false past its end.
     bool ReadLink(std::uint32_t& offset, std::uint32_t& target) const;
     // The first child whose character is c (its node, index and extra
     // character count), or nullptr.
     const std::uint8_t* FindChild(const TChildren& children, std::uint8_t c, std::uint32_t& index,
+                                  std::uint32_t& extra) const;
+    // FindChild over the links of an unindexed list.
+    const std::uint8_t* ScanLinks(const TChildren& children, std::uint8_t c, std::uint32_t& index,
                                   std::uint32_t& extra) const;
     template <class Visit> void Walk(std::uint32_t index, std::size_t depth, Visit& visit);
 
@@ -102,6 +125,7 @@ private:
 
     std::uint32_t linkageSize_ = 0;
     const std::uint8_t* linkage_ = nullptr;
+    bool wideLinks_ = false; // variable big-endian links, else two-byte little-endian
     std::array<std::uint8_t, 2048> firstLetters_{};
     std::array<const std::uint8_t*, kSectionCount> sections_{};
     std::array<std::uint8_t, 1024> reserved_{};
@@ -110,6 +134,11 @@ private:
     std::array<std::uint64_t, kSectionCount> sectionStart_{};
     std::array<std::uint64_t, kSectionCount + 1> sectionFirst_{};
     std::uint64_t sectionsEnd_ = 0;
+
+    // List index of the current mapping (empty while unmapped).
+    std::vector<TListSlot> listSlots_; // open addressing, a power of two in size
+    std::uint32_t listShift_ = 32;     // 32 less the bits of a slot number
+    std::vector<std::uint8_t> listData_;
 
     std::uint32_t hitCounter_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <random>
 #include <set>
@@ -268,6 +269,84 @@ TEST(MainDictionary, WideLinksAreVariableBigEndian) {
     EXPECT_LT(last, d.TotalNodes());
     for (const std::string& w : words) {
         ASSERT_TRUE(d.IsWord(w)) << w;
+    }
+}
+
+// A long child list is searched through an index built at mapping; damaged
+// links must give the answers of a scan in file order: a link to no node is
+// skipped, and of two children with the same character the first wins.
+TEST(MainDictionary, LongChildListsFollowFileOrderWhenDamaged) {
+    // Below "a" the children b..o (b first: it has the most words below it);
+    // the c below "ab" ends no word.
+    std::vector<std::string> words{"abcd", "abx"};
+    for (char c = 'b'; c <= 'o'; ++c) {
+        words.push_back(std::string("a") + c);
+    }
+    const std::string image = Compile(words);
+    TMainDictionary plain;
+    plain.OpenImage("mem", image);
+    ASSERT_LT(plain.TotalNodes(), 65535u); // two-byte links
+    std::size_t end = 1075;
+    std::array<std::size_t, 10> first{};
+    for (int k = 0; k < 9; ++k) {
+        first[k + 1] = first[k] + plain.SectionCounts()[k];
+        end += std::size_t(plain.SectionCounts()[k]) * (4 + k);
+    }
+    const std::size_t linkage = end + 4;
+    const std::size_t letters = linkage + Le32At(image, end);
+    const std::size_t entry = letters + 8 * 'a';
+    ASSERT_EQ(std::uint8_t(image[entry + 1]), 14);
+    const std::size_t links = linkage + Le32At(image, entry + 4);
+    auto link = [&](int i) {
+        return std::uint32_t(std::uint8_t(image[links + 2 * i])) |
+               std::uint32_t(std::uint8_t(image[links + 2 * i + 1])) << 8;
+    };
+    auto nodeAt = [&](std::uint32_t index) {
+        std::size_t at = 1075;
+        int k = 0;
+        while (index >= first[k + 1]) {
+            at += std::size_t(plain.SectionCounts()[k]) * (4 + k);
+            ++k;
+        }
+        return at + (index - first[k]) * (4 + k);
+    };
+    ASSERT_EQ(image[nodeAt(link(0))], 'b');
+    // The c below "ab": the first of the two children of b.
+    const std::uint32_t b = Le32At(image, nodeAt(link(0)));
+    ASSERT_EQ((b >> 28) & 7, 2u);
+    const std::size_t bLinks = linkage + ((b >> 8) & 0xFFFFF);
+    const std::uint32_t cBelowB = std::uint32_t(std::uint8_t(image[bLinks])) |
+                                  std::uint32_t(std::uint8_t(image[bLinks + 1])) << 8;
+    ASSERT_EQ(image[nodeAt(cBelowB)], 'c');
+    int cLink = 0;
+    while (image[nodeAt(link(cLink))] != 'c') {
+        ++cLink;
+    }
+    auto setLink = [&](std::string& bytes, int i, std::uint32_t target) {
+        bytes[links + 2 * i] = char(target & 0xFF);
+        bytes[links + 2 * i + 1] = char(target >> 8);
+    };
+    std::string noNode = image, twice = image;
+    setLink(noNode, cLink, 0xFFFF); // c of "ac" leads nowhere
+    setLink(twice, 0, cBelowB);     // the first child is now a c that ends no word
+    struct {
+        const std::string* bytes;
+        std::string word;
+        bool found;
+    } cases[] = {
+        {&image, "ab", true},   {&image, "ac", true},    {&image, "ao", true},
+        {&image, "abcd", true}, {&image, "ap", false},   {&image, "acd", false},
+        {&noNode, "ac", false}, {&noNode, "ad", true},   {&noNode, "ao", true},
+        {&twice, "ab", false},  {&twice, "ac", false},   {&twice, "acd", true},
+        {&twice, "ad", true},   {&twice, "abcd", false},
+    };
+    for (const auto& c : cases) {
+        TMainDictionary d;
+        d.OpenImage("mem", *c.bytes);
+        EXPECT_EQ(d.IsWord(c.word), c.found) << c.word
+                                             << (c.bytes == &noNode  ? " (no node)"
+                                                 : c.bytes == &twice ? " (twice)"
+                                                                     : "");
     }
 }
 
