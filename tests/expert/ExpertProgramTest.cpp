@@ -1,0 +1,112 @@
+// lexmend ide end to end: the program loads each expert build, runs the
+// menu commands under the script driver, and saves what changed.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/cli/ProgramRun.h"
+#include "tests/common/TestUtil.h"
+
+namespace lexmend::test {
+namespace {
+
+const char* const kUnit =
+    "unit Unit1;\ninterface\nconst\n  S = 'Helo wrold';\nimplementation\nend.\n";
+
+class IdeProgramTest : public ::testing::Test {
+protected:
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = dir_.File(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    TRun Ide(const std::string& args, const std::string& script) {
+        const std::string file = Write("ide.script", script);
+        return RunProgram("ide " + args, "LEXMEND_REGISTRY_DIR=" + Quote(registry_.Path()) +
+                                             " LEXMEND_UI=script:" + Quote(file));
+    }
+    TTempRegistry registry_;
+    TTempDir dir_;
+};
+
+TEST_F(IdeProgramTest, EveryBuildCorrectsTheUnitThroughItsMenu) {
+    const char* const script = "expect TlxSpellForm.NotFoundEdit Helo\n"
+                               "type TlxSpellForm.ReplaceWithEdit Hello\n"
+                               "click TlxSpellForm.btnChange\n"
+                               "expect TlxSpellForm.NotFoundEdit wrold\n"
+                               "type TlxSpellForm.ReplaceWithEdit world\n"
+                               "click TlxSpellForm.btnChange\n"
+                               "answer ok\n";
+    for (const char* build : {"D4", "D5", "D6", "D7", "D9"}) {
+        SCOPED_TRACE(build);
+        const std::string unit = Write("Unit1.pas", kUnit);
+        TRun r = Ide(std::string("--expert ") + build + " --project P.dpr --run " +
+                         Quote("Spell Check Source") + " " + Quote(unit),
+                     script);
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        std::string expected = kUnit;
+        expected.replace(expected.find("Helo wrold"), 10, "Hello world");
+        EXPECT_EQ(Slurp(unit), expected);
+        EXPECT_NE(r.Out.find("saved " + unit), std::string::npos) << r.Out;
+    }
+}
+
+TEST_F(IdeProgramTest, UndoAfterTheCheckLeavesTheFileAsItWas) {
+    const std::string unit = Write("Unit1.pas", kUnit);
+    TRun r =
+        Ide("--project P.dpr --run " + Quote("Spell Check Source") + " --run Undo " + Quote(unit),
+            "type TlxSpellForm.ReplaceWithEdit Hello\n"
+            "click TlxSpellForm.btnChange\n"
+            "click TlxSpellForm.btnCancel\n");
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Slurp(unit), kUnit);
+}
+
+TEST_F(IdeProgramTest, FormCheckWritesTheAcceptedTextIntoTheFormFile) {
+    Write("Unit1.pas", kUnit);
+    const std::string form = Write("Unit1.lfm", "object Form1: TForm1\n"
+                                                "  Left = 8\n"
+                                                "  object Label1: TLabel\n"
+                                                "    Caption = 'Wellcome'\n"
+                                                "  end\n"
+                                                "end\n");
+    TRun r = Ide("--expert D7 --run " + Quote("Spell Check Form") + " " + Quote(form),
+                 "expect TfrmSpellChecker.propNameText.caption Property Name: Caption\n"
+                 "select TfrmSpellChecker.RichViewEdit1 3\n"
+                 "key Delete\n"
+                 "click TfrmSpellChecker.btnAccept\n"
+                 "answer ok\n");
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Slurp(form), "object Form1: TForm1\n"
+                           "  Left = 8\n"
+                           "  object Label1: TLabel\n"
+                           "    Caption = 'Welcome'\n"
+                           "  end\n"
+                           "end\n");
+}
+
+TEST_F(IdeProgramTest, ErrorsAndUsage) {
+    const std::string unit = Write("Unit1.pas", kUnit);
+    const std::string bad = Write("Bad.lfm", "object F: TF\n  Caption = 'x\nend\n");
+    struct TCase {
+        std::string args;
+        int status;
+        std::string err;
+    } const cases[] = {
+        {"--run " + Quote("Spell Check Source") + " " + Quote(unit), 2,
+         "Sorry, a project must be open"},
+        {"--expert D8 " + Quote(unit), 2, "--expert takes D4, D5, D6, D7 or D9"},
+        {"--run Nothing " + Quote(unit), 2, "no menu item \"Nothing\""},
+        {"--run About " + Quote(bad), 2, "Bad.lfm:2: unterminated string"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.args);
+        TRun r = Ide(c.args, "");
+        EXPECT_EQ(r.Status, c.status);
+        EXPECT_NE(r.Err.find(c.err), std::string::npos) << r.Err;
+    }
+    EXPECT_EQ(Slurp(unit), kUnit);
+}
+
+} // namespace
+} // namespace lexmend::test

@@ -1,0 +1,144 @@
+// The text form file reader and writer, and the designer built on them.
+#include <gtest/gtest.h>
+
+#include "host/ide/Designer.h"
+#include "host/ide/FormFile.h"
+
+namespace lexmend::host::ide {
+namespace {
+
+// A form in the file's standard layout, with every kind of value.
+const char* const kForm = R"(object Form1: TForm1
+  Left = 192
+  Width = -3
+  Scale = 1.5E2
+  Caption = 'Form1'
+  Hint = 'It''s'#13#10'two'
+  Color = clBtnFace
+  Font.Style = [fsBold, fsItalic]
+  Anchors = []
+  Items = <
+    item
+      Caption = 'x'
+    end>
+  Picture.Data = {
+    0A54}
+  object Button1: TButton [2]
+    Caption = 'Clik me'
+    Font.Name = 'Tahoma'
+  end
+  inherited Panel1: TPanel
+    object Memo1: TMemo
+      Lines.Strings = (
+        'first lyne'
+        'second')
+    end
+  end
+end
+)";
+
+TEST(FormFileTest, StandardLayoutRoundTripsByteForByte) {
+    auto tree = ReadFormFile(kForm, "Unit1.lfm");
+    EXPECT_EQ(WriteFormFile(*tree), kForm);
+    ASSERT_EQ(tree->Children.size(), 2u);
+    EXPECT_EQ(tree->Children[0]->Index, 2);
+    EXPECT_EQ(tree->Children[1]->Kind, TFormObject::TKind::Inherited);
+    EXPECT_EQ(tree->FindProperty("hint")->Value.Text, "It's\r\ntwo");
+}
+
+TEST(FormFileTest, OtherLayoutsReadToTheSameTree) {
+    struct TCase {
+        const char* name;
+        const char* text;
+        const char* expectText; // the Caption's text
+        bool wide;
+    } const cases[] = {
+        {"continued string", "object F: TF\n  Caption = 'ab' +\n    'cd'\nend", "abcd", false},
+        {"codes and quotes", "object F: TF Caption = #65'b'#$43 end", "AbC", false},
+        {"wide character", "object F: TF\n Caption = 'x'#1044\nend", "x\xD0\x94", true},
+        {"keywords in any case", "OBJECT F: TF\nCaption='q'\nEND", "q", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tree = ReadFormFile(c.text, "F.dfm");
+        const TFormValue& v = tree->FindProperty("Caption")->Value;
+        EXPECT_EQ(v.Text, c.expectText);
+        EXPECT_EQ(v.Wide, c.wide);
+        auto again = ReadFormFile(WriteFormFile(*tree), "F.dfm");
+        EXPECT_TRUE(again->SameAs(*tree));
+    }
+}
+
+TEST(FormFileTest, FaultsNameTheFileAndLine) {
+    struct TCase {
+        const char* text;
+        int line;
+        const char* what;
+    } const cases[] = {
+        {"object F: TF\n  Caption = 'open\nend", 2, "unterminated string"},
+        {"object F: TF\n  Left = 1\n", 3, "missing \"end\""},
+        {"object F: TF\n  Left 1\nend", 2, "expected \"=\""},
+        {"object F: TF\nend\nend", 3, "text after the last"},
+        {"object F: TF\n  Data = {ABC}\nend", 2, "odd number"},
+        {"thing F: TF end", 1, "expected \"object\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            ReadFormFile(c.text, "Unit1.dfm");
+            ADD_FAILURE() << "no error";
+        } catch (const EFormFileError& e) {
+            EXPECT_EQ(e.Line(), c.line);
+            EXPECT_NE(std::string(e.what()).find("Unit1.dfm:" + std::to_string(c.line)),
+                      std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(FormFileTest, DeepNestingIsRefusedNotFollowed) {
+    std::string text = "object F: TF\n  V = ";
+    text += std::string(5000, '(') + std::string(5000, ')') + "\nend";
+    EXPECT_THROW(ReadFormFile(text, "F.lfm"), EFormFileError);
+}
+
+TEST(DesignerTest, PropertiesTakeKindsObjectsAndListsFromTheFile) {
+    TDesignForm form("Unit1.lfm", ReadFormFile(kForm, "Unit1.lfm"));
+    TDesignComponent& root = form.Root();
+    EXPECT_EQ(root.Name(), "Form1");
+    EXPECT_EQ(root.Props[0].Name, "Name");
+    EXPECT_EQ(root.FindProp("Left")->Kind, TTypeKind::tkInteger);
+    EXPECT_EQ(root.FindProp("Caption")->Kind, TTypeKind::tkLString);
+    EXPECT_EQ(root.FindProp("Color")->Kind, TTypeKind::tkEnumeration);
+    EXPECT_EQ(root.FindProp("Font")->Kind, TTypeKind::tkClass);
+
+    TDesignComponent* button = root.Find("Button1");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Owner(), &root);
+    TDesignProp* font = button->FindProp("Font");
+    ASSERT_TRUE(font && font->Object);
+    EXPECT_EQ(font->Object->ClassName, "TFont");
+    EXPECT_EQ(font->Object->FindProp("Name")->Value, "Tahoma");
+
+    TDesignComponent* memo = root.Find("Memo1");
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->Owner(), &root); // the form owns every component
+    lexmend::ide::TStrings* lines = memo->FindProp("Lines")->Object->Handle().AsStrings();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(memo->FindProp("Lines")->Object->ClassName, "TMemoStrings");
+    EXPECT_EQ(lines->Text(), "first lyne\r\nsecond\r\n");
+
+    // Changes go into the file's tree.
+    lines->SetText("first line\r\nsecond\r\nthird");
+    EXPECT_TRUE(button->SetProp(*button->FindProp("Caption"), "Click me"));
+    EXPECT_FALSE(button->SetProp(*button->FindProp("Font"), "x"));
+    EXPECT_TRUE(form.Modified());
+    const std::string out = WriteFormFile(form.Tree());
+    EXPECT_NE(out.find("Caption = 'Click me'"), std::string::npos) << out;
+    EXPECT_NE(out.find("'first line'\n        'second'\n        'third')"), std::string::npos)
+        << out;
+}
+
+} // namespace
+} // namespace lexmend::host::ide
