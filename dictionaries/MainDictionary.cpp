@@ -52,6 +52,7 @@ inline std::uint32_t WideLink(const std::uint8_t* p, std::uint32_t& target) {
 // Lists with at least this many children go into the list index: they are
 // few, and scanning them visits most of the nodes a look-up touches.
 constexpr std::uint32_t kIndexedChildren = 12;
+static_assert(kIndexedChildren > 7, "node lists of up to seven children keep no count byte");
 // Records of the list index start on 16-byte blocks, and their characters
 // take whole blocks, so the compares never read past a record.
 constexpr std::size_t kListBlock = 16;
@@ -356,10 +357,12 @@ void TMainDictionary::BuildListIndex() {
         const std::uint8_t* node = sections_[k];
         for (std::uint32_t i = 0; i < sectionCounts_[k] && lists.size() < most;
              ++i, node += 4 + k) {
-            TChildren children;
-            if (NodeChildren(Le32(node), children) && !children.single &&
-                children.count >= kIndexedChildren) {
-                lists.emplace_back(children.reference, children.count);
+            // Only a count byte in the linkage block holds that many children.
+            const std::uint32_t value = Le32(node);
+            const std::uint32_t reference = (value >> 8) & 0xFFFFF;
+            if ((value & 0x70000000u) == 0 && reference != kMainNoChildren &&
+                reference < linkageSize_ && linkage_[reference] >= kIndexedChildren) {
+                lists.emplace_back(reference + 1, linkage_[reference]);
             }
         }
     }
