@@ -68,7 +68,7 @@ TEST(FixInTmux, DialogOverTheSourceChangeUndoAndWriteOnExit) {
                " fix " + Quote(file) + "; echo EXIT=$?; sleep 60");
 
     // The dialog stands over the source, the word selected in the editor.
-    ASSERT_TRUE(tmux.WaitFor("Not Found: welcom")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("Not Found:    welcom")) << tmux.Screen();
     const std::string screen = tmux.Screen();
     EXPECT_NE(screen.find("lexmend fix - " + file.substr(0, 60)), std::string::npos) << screen;
     EXPECT_NE(screen.find("A = 'Hello and welcom here';"), std::string::npos) << screen;
@@ -82,7 +82,7 @@ TEST(FixInTmux, DialogOverTheSourceChangeUndoAndWriteOnExit) {
 
     // Change (Alt+H) takes the first suggestion into the source.
     tmux.Keys("M-h");
-    ASSERT_TRUE(tmux.WaitFor("Not Found: tomorow")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("Not Found:    tomorow")) << tmux.Screen();
     EXPECT_NE(tmux.Screen().find("A = 'Hello and welcome here';"), std::string::npos);
     tmux.Keys("M-h");
     ASSERT_TRUE(tmux.WaitFor("The spelling check is complete.")) << tmux.Screen();
