@@ -1,6 +1,6 @@
 unit Inventory;
 
-{$mode delphi}{$H+}
+{$mode objfpc}{$H+}
 
 interface
 
