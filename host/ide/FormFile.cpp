@@ -382,20 +382,28 @@ private:
     int line_ = 1;
 };
 
-// Length of the UTF-8 sequence at s[i] and its code, or 0 when invalid.
+// Length of the shortest-form UTF-8 sequence at s[i] and its code, or 0
+// when there is none: only such a sequence reads back from its "#code".
 int DecodeUtf8(std::string_view s, std::size_t i, std::uint32_t& code) {
     const auto b = static_cast<unsigned char>(s[i]);
-    int n = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-    if (n == 0 || i + n > s.size()) {
+    const int n = b >= 0xC2 && b <= 0xDF   ? 2
+                  : b >= 0xE0 && b <= 0xEF ? 3
+                  : b >= 0xF0 && b <= 0xF4 ? 4
+                                           : 0;
+    if (n == 0 || i + static_cast<std::size_t>(n) > s.size()) {
         return 0;
     }
-    code = b & (0x3F >> (n - 1));
+    code = b & (0x7F >> n);
     for (int k = 1; k < n; ++k) {
-        const auto c = static_cast<unsigned char>(s[i + k]);
+        const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
         if ((c & 0xC0) != 0x80) {
             return 0;
         }
         code = (code << 6) | (c & 0x3F);
+    }
+    static const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[n] || code > 0x10FFFF) {
+        return 0;
     }
     return n;
 }

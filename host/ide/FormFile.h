@@ -37,12 +37,7 @@ struct TFormValue {
     std::vector<TFormValue> Items;                    // List
     std::vector<std::vector<TFormProperty>> Elements; // Collection: each item's properties
 
-    static TFormValue String(std::string text) {
-        TFormValue v;
-        v.Kind = TKind::String;
-        v.Text = std::move(text);
-        return v;
-    }
+    static TFormValue String(std::string text);
     friend bool operator==(const TFormValue&, const TFormValue&);
 };
 
@@ -51,6 +46,13 @@ struct TFormProperty {
     TFormValue Value;
     friend bool operator==(const TFormProperty&, const TFormProperty&) = default;
 };
+
+inline TFormValue TFormValue::String(std::string text) {
+    TFormValue v;
+    v.Kind = TKind::String;
+    v.Text = std::move(text);
+    return v;
+}
 
 inline bool operator==(const TFormValue& a, const TFormValue& b) {
     return a.Kind == b.Kind && a.Text == b.Text && a.Wide == b.Wide && a.Names == b.Names &&

@@ -56,6 +56,8 @@ TEST(FormFileTest, OtherLayoutsReadToTheSameTree) {
         {"continued string", "object F: TF\n  Caption = 'ab' +\n    'cd'\nend", "abcd", false},
         {"codes and quotes", "object F: TF Caption = #65'b'#$43 end", "AbC", false},
         {"wide character", "object F: TF\n Caption = 'x'#1044\nend", "x\xD0\x94", true},
+        {"wide with bytes that are no UTF-8", "object F: TF\n Caption = '\xFF\xA9\xA9'#523\nend",
+         "\xFF\xA9\xA9\xC8\x8B", true},
         {"keywords in any case", "OBJECT F: TF\nCaption='q'\nEND", "q", false},
     };
     for (const TCase& c : cases) {
