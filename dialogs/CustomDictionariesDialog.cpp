@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialogs/DialogBuilder.h"
 #include "dialogs/NewCustomDictionaryDialog.h"
 #include "dialogs/ShellOpen.h"
 #include "dialogs/lxSpellForm.h"
@@ -16,20 +17,9 @@ namespace lexmend {
 
 namespace {
 
-template <class T>
-T* Make(ui::TComponent* owner, ui::TWinControl* parent, const char* name, int left, int top,
-        int width, int height) {
-    T* c = ui::TComponent::CreateNamed<T>(owner, name);
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
+using dialogs::MakeControl;
 
-// Frees a form made for one showing, also when showing it fails.
-struct TFreeOnExit {
-    ui::TForm* form;
-    ~TFreeOnExit() { form->Free(); }
-};
+using dialogs::TFreeOnExit;
 
 bool Blank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c <= ' '; });
@@ -45,20 +35,20 @@ TCustomDictionariesDialog::TCustomDictionariesDialog() {
     SetClientWidth(312);
     SetClientHeight(206);
 
-    CustomGroup = Make<ui::TGroupBox>(this, this, "CustomGroup", 8, 8, 296, 158);
+    CustomGroup = MakeControl<ui::TGroupBox>(this, this, "CustomGroup", 8, 8, 296, 158);
     CustomDictionaries =
-        Make<ui::TListView>(this, CustomGroup, "CustomDictionaries", 0, 0, 192, 118);
+        MakeControl<ui::TListView>(this, CustomGroup, "CustomDictionaries", 0, 0, 192, 118);
     CustomDictionaries->SetViewStyle(ui::TViewStyle::vsReport);
     CustomDictionaries->AddColumn({}, 188);
     CustomDictionaries->SetShowColumnHeaders(false);
     CustomDictionaries->SetCheckboxes(true);
     CustomDictionaries->SetHideSelection(false);
     CustomDictionaries->SetReadOnly(false);
-    EditButton = Make<ui::TButton>(this, CustomGroup, "EditButton", 200, 0, 80, 25);
-    DeleteButton = Make<ui::TButton>(this, CustomGroup, "DeleteButton", 200, 32, 80, 25);
-    NewButton = Make<ui::TButton>(this, CustomGroup, "NewButton", 200, 64, 80, 25);
-    HelpButton = Make<ui::TButton>(this, this, "HelpButton", 148, 174, 75, 25);
-    OK = Make<ui::TButton>(this, this, "OK", 229, 174, 75, 25);
+    EditButton = MakeControl<ui::TButton>(this, CustomGroup, "EditButton", 200, 0, 80, 25);
+    DeleteButton = MakeControl<ui::TButton>(this, CustomGroup, "DeleteButton", 200, 32, 80, 25);
+    NewButton = MakeControl<ui::TButton>(this, CustomGroup, "NewButton", 200, 64, 80, 25);
+    HelpButton = MakeControl<ui::TButton>(this, this, "HelpButton", 148, 174, 75, 25);
+    OK = MakeControl<ui::TButton>(this, this, "OK", 229, 174, 75, 25);
     OK->SetDefault(true);
     OK->SetModalResult(ui::mrOk);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialogs/DialogBuilder.h"
 #include "dialogs/lxSpellForm.h"
 #include "platform/Files.h"
 #include "platform/ui/Application.h"
@@ -17,14 +18,7 @@ namespace lexmend {
 
 namespace {
 
-template <class T>
-T* Make(ui::TComponent* owner, ui::TWinControl* parent, const char* name, int left, int top,
-        int width, int height) {
-    T* c = ui::TComponent::CreateNamed<T>(owner, name);
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
+using dialogs::MakeControl;
 
 // The hourglass for the life of the object.
 class THourglass {
@@ -58,7 +52,7 @@ TCustomDictionaryEditDialog::TCustomDictionaryEditDialog() {
     SetClientWidth(314);
     SetClientHeight(333);
 
-    PageControl = Make<ui::TPageControl>(this, this, "PageControl", 8, 8, 298, 284);
+    PageControl = MakeControl<ui::TPageControl>(this, this, "PageControl", 8, 8, 298, 284);
     auto sheet = [this](const char* name) {
         auto* s = ui::TComponent::CreateNamed<ui::TTabSheet>(this, name);
         s->SetPageControl(PageControl);
@@ -69,34 +63,37 @@ TCustomDictionaryEditDialog::TCustomDictionaryEditDialog() {
     ExcludedWordsSheet = sheet("ExcludedWordsSheet");
 
     auto* a = AddedWordsSheet;
-    AddedWordsExplain = Make<ui::TLabel>(this, a, "AddedWordsExplain", 8, 8, 280, 32);
-    IgnoreEditLabel = Make<ui::TLabel>(this, a, "IgnoreEditLabel", 8, 44, 192, 16);
-    IgnoreEdit = Make<ui::TEdit>(this, a, "IgnoreEdit", 8, 62, 192, 21);
-    IgnoreList = Make<ui::TListBox>(this, a, "IgnoreList", 8, 90, 192, 168);
-    AddIgnoreButton = Make<ui::TButton>(this, a, "AddIgnoreButton", 208, 60, 80, 25);
-    DeleteIgnoreButton = Make<ui::TButton>(this, a, "DeleteIgnoreButton", 208, 92, 80, 25);
+    AddedWordsExplain = MakeControl<ui::TLabel>(this, a, "AddedWordsExplain", 8, 8, 280, 32);
+    IgnoreEditLabel = MakeControl<ui::TLabel>(this, a, "IgnoreEditLabel", 8, 44, 192, 16);
+    IgnoreEdit = MakeControl<ui::TEdit>(this, a, "IgnoreEdit", 8, 62, 192, 21);
+    IgnoreList = MakeControl<ui::TListBox>(this, a, "IgnoreList", 8, 90, 192, 168);
+    AddIgnoreButton = MakeControl<ui::TButton>(this, a, "AddIgnoreButton", 208, 60, 80, 25);
+    DeleteIgnoreButton = MakeControl<ui::TButton>(this, a, "DeleteIgnoreButton", 208, 92, 80, 25);
 
     auto* c = AutoCorrectWordsSheet;
-    AutoCorrectWordsExplain = Make<ui::TLabel>(this, c, "AutoCorrectWordsExplain", 8, 8, 280, 32);
-    ReplaceEditLabel = Make<ui::TLabel>(this, c, "ReplaceEditLabel", 8, 44, 96, 16);
-    ReplaceEdit = Make<ui::TEdit>(this, c, "ReplaceEdit", 8, 62, 96, 21);
-    WithEditLabel = Make<ui::TLabel>(this, c, "WithEditLabel", 112, 44, 88, 16);
-    WithEdit = Make<ui::TEdit>(this, c, "WithEdit", 112, 62, 88, 21);
-    AutoCorrectList = Make<ui::TListView>(this, c, "AutoCorrectList", 8, 90, 192, 168);
-    AddAutoCorrectButton = Make<ui::TButton>(this, c, "AddAutoCorrectButton", 208, 60, 80, 25);
+    AutoCorrectWordsExplain =
+        MakeControl<ui::TLabel>(this, c, "AutoCorrectWordsExplain", 8, 8, 280, 32);
+    ReplaceEditLabel = MakeControl<ui::TLabel>(this, c, "ReplaceEditLabel", 8, 44, 96, 16);
+    ReplaceEdit = MakeControl<ui::TEdit>(this, c, "ReplaceEdit", 8, 62, 96, 21);
+    WithEditLabel = MakeControl<ui::TLabel>(this, c, "WithEditLabel", 112, 44, 88, 16);
+    WithEdit = MakeControl<ui::TEdit>(this, c, "WithEdit", 112, 62, 88, 21);
+    AutoCorrectList = MakeControl<ui::TListView>(this, c, "AutoCorrectList", 8, 90, 192, 168);
+    AddAutoCorrectButton =
+        MakeControl<ui::TButton>(this, c, "AddAutoCorrectButton", 208, 60, 80, 25);
     DeleteAutoCorrectButton =
-        Make<ui::TButton>(this, c, "DeleteAutoCorrectButton", 208, 92, 80, 25);
+        MakeControl<ui::TButton>(this, c, "DeleteAutoCorrectButton", 208, 92, 80, 25);
 
     auto* e = ExcludedWordsSheet;
-    ExcludeWordsExplanation = Make<ui::TLabel>(this, e, "ExcludeWordsExplanation", 8, 8, 280, 32);
-    ExcludeEditLabel = Make<ui::TLabel>(this, e, "ExcludeEditLabel", 8, 44, 192, 16);
-    ExcludeEdit = Make<ui::TEdit>(this, e, "ExcludeEdit", 8, 62, 192, 21);
-    ExcludeList = Make<ui::TListBox>(this, e, "ExcludeList", 8, 90, 192, 168);
-    AddExcludeButton = Make<ui::TButton>(this, e, "AddExcludeButton", 208, 60, 80, 25);
-    DeleteExcludeButton = Make<ui::TButton>(this, e, "DeleteExcludeButton", 208, 92, 80, 25);
+    ExcludeWordsExplanation =
+        MakeControl<ui::TLabel>(this, e, "ExcludeWordsExplanation", 8, 8, 280, 32);
+    ExcludeEditLabel = MakeControl<ui::TLabel>(this, e, "ExcludeEditLabel", 8, 44, 192, 16);
+    ExcludeEdit = MakeControl<ui::TEdit>(this, e, "ExcludeEdit", 8, 62, 192, 21);
+    ExcludeList = MakeControl<ui::TListBox>(this, e, "ExcludeList", 8, 90, 192, 168);
+    AddExcludeButton = MakeControl<ui::TButton>(this, e, "AddExcludeButton", 208, 60, 80, 25);
+    DeleteExcludeButton = MakeControl<ui::TButton>(this, e, "DeleteExcludeButton", 208, 92, 80, 25);
 
-    HelpButton = Make<ui::TButton>(this, this, "HelpButton", 150, 300, 75, 25);
-    OK = Make<ui::TButton>(this, this, "OK", 231, 300, 75, 25);
+    HelpButton = MakeControl<ui::TButton>(this, this, "HelpButton", 150, 300, 75, 25);
+    OK = MakeControl<ui::TButton>(this, this, "OK", 231, 300, 75, 25);
     OK->SetModalResult(ui::mrOk);
 
     for (ui::TLabel* l : {AddedWordsExplain, AutoCorrectWordsExplain, ExcludeWordsExplanation}) {

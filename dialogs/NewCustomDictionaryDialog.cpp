@@ -1,5 +1,6 @@
 #include "dialogs/NewCustomDictionaryDialog.h"
 
+#include "dialogs/DialogBuilder.h"
 #include "dialogs/lxSpellForm.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
@@ -9,12 +10,7 @@ namespace lexmend {
 
 namespace {
 
-template <class T>
-T* Make(ui::TForm* form, const char* name, int left, int top, int width, int height) {
-    T* c = ui::TComponent::CreateNamed<T>(form, name);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
+using dialogs::MakeControl;
 
 } // namespace
 
@@ -26,13 +22,13 @@ TNewCustomDictionary::TNewCustomDictionary() {
     SetClientWidth(231);
     SetClientHeight(102);
 
-    EditLabel = Make<ui::TLabel>(this, "EditLabel", 8, 8, 215, 16);
-    NameEdit = Make<ui::TEdit>(this, "NameEdit", 8, 28, 215, 21);
+    EditLabel = MakeControl<ui::TLabel>(this, "EditLabel", 8, 8, 215, 16);
+    NameEdit = MakeControl<ui::TEdit>(this, "NameEdit", 8, 28, 215, 21);
     EditLabel->SetFocusControl(NameEdit);
-    OKButton = Make<ui::TButton>(this, "OKButton", 68, 68, 75, 25);
+    OKButton = MakeControl<ui::TButton>(this, "OKButton", 68, 68, 75, 25);
     OKButton->SetDefault(true);
     OKButton->SetModalResult(ui::mrOk);
-    CancelButton = Make<ui::TButton>(this, "CancelButton", 148, 68, 75, 25);
+    CancelButton = MakeControl<ui::TButton>(this, "CancelButton", 148, 68, 75, 25);
     CancelButton->SetCancel(true);
     CancelButton->SetModalResult(ui::mrCancel);
     SetActiveControl(NameEdit);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dialogs/DialogBuilder.h"
 #include "dialogs/lxSpellForm.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GroupBox.h"
@@ -13,14 +14,7 @@ namespace lexmend {
 
 namespace {
 
-template <class T>
-T* Make(ui::TComponent* owner, ui::TWinControl* parent, const char* name, int left, int top,
-        int width, int height) {
-    T* c = ui::TComponent::CreateNamed<T>(owner, name);
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
+using dialogs::MakeControl;
 
 // Holds the flag for the life of the object (fills do not act on the
 // change events they cause).
@@ -48,18 +42,19 @@ TSpellCheckConfigDialog::TSpellCheckConfigDialog() {
     SetClientHeight(397);
 
     const int optionsHeight = 24 + kOptionBoxes * kOptionSpacing + 8;
-    OptionsGroup = Make<ui::TGroupBox>(this, this, "OptionsGroup", 8, 8, 304, optionsHeight);
+    OptionsGroup = MakeControl<ui::TGroupBox>(this, this, "OptionsGroup", 8, 8, 304, optionsHeight);
     for (int i = 0; i < kOptionBoxes; ++i) {
         const std::string name = "Option" + std::to_string(i + 1);
-        Option[i] =
-            Make<ui::TCheckBox>(this, OptionsGroup, name.c_str(), 4, i * kOptionSpacing, 280, 16);
+        Option[i] = MakeControl<ui::TCheckBox>(this, OptionsGroup, name.c_str(), 4,
+                                               i * kOptionSpacing, 280, 16);
         Option[i]->OnClick = [this, box = Option[i]](ui::TControl&) { OptionClick(*box); };
     }
 
     const int dictTop = 8 + optionsHeight + 8;
-    DictionariesGroup = Make<ui::TGroupBox>(this, this, "DictionariesGroup", 8, dictTop, 304, 148);
+    DictionariesGroup =
+        MakeControl<ui::TGroupBox>(this, this, "DictionariesGroup", 8, dictTop, 304, 148);
     MainDictionaries =
-        Make<ui::TListView>(this, DictionariesGroup, "MainDictionaries", 0, 0, 288, 72);
+        MakeControl<ui::TListView>(this, DictionariesGroup, "MainDictionaries", 0, 0, 288, 72);
     MainDictionaries->SetViewStyle(ui::TViewStyle::vsReport);
     MainDictionaries->SetCheckboxes(true);
     MainDictionaries->SetReadOnly(true);
@@ -68,17 +63,18 @@ TSpellCheckConfigDialog::TSpellCheckConfigDialog() {
     MainDictionaries->SetCursor(ui::TCursor::crHandPoint);
     MainDictionaries->AddColumn({}, kFirstColumnWidth);
     MainDictionaries->AddColumn({}, 288 - kFirstColumnWidth - 4);
-    CustomLabel = Make<ui::TLabel>(this, DictionariesGroup, "CustomLabel", 0, 80, 184, 16);
-    CustomCombo = Make<ui::TComboBox>(this, DictionariesGroup, "CustomCombo", 0, 96, 184, 21);
+    CustomLabel = MakeControl<ui::TLabel>(this, DictionariesGroup, "CustomLabel", 0, 80, 184, 16);
+    CustomCombo =
+        MakeControl<ui::TComboBox>(this, DictionariesGroup, "CustomCombo", 0, 96, 184, 21);
     CustomCombo->SetStyle(ui::TComboBoxStyle::csDropDownList);
     CustomLabel->SetFocusControl(CustomCombo);
     DictionariesButton =
-        Make<ui::TButton>(this, DictionariesGroup, "DictionariesButton", 192, 94, 96, 25);
+        MakeControl<ui::TButton>(this, DictionariesGroup, "DictionariesButton", 192, 94, 96, 25);
 
     const int buttonsTop = dictTop + 148 + 12;
-    ResetButton = Make<ui::TButton>(this, this, "ResetButton", 8, buttonsTop, 96, 25);
-    HelpButton = Make<ui::TButton>(this, this, "HelpButton", 160, buttonsTop, 72, 25);
-    OK = Make<ui::TButton>(this, this, "OK", 240, buttonsTop, 72, 25);
+    ResetButton = MakeControl<ui::TButton>(this, this, "ResetButton", 8, buttonsTop, 96, 25);
+    HelpButton = MakeControl<ui::TButton>(this, this, "HelpButton", 160, buttonsTop, 72, 25);
+    OK = MakeControl<ui::TButton>(this, this, "OK", 240, buttonsTop, 72, 25);
     OK->SetDefault(true);
     OK->SetModalResult(ui::mrOk);
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "dialogs/CustomDictionariesDialog.h"
+#include "dialogs/DialogBuilder.h"
 #include "dialogs/EditCustomDictionaryDialog.h"
 #include "dialogs/SpellCheckConfigDialog.h"
 #include "dialogs/lxSpellForm.h"
@@ -27,11 +28,7 @@ ui::TFont ToFont(const TUIFont& f) {
     return font;
 }
 
-// Frees a dialog made for one showing, also when showing it fails.
-struct TFreeOnExit {
-    ui::TForm* form;
-    ~TFreeOnExit() { form->Free(); }
-};
+using dialogs::TFreeOnExit;
 
 } // namespace
 

@@ -1,15 +1,12 @@
 #include "dialogs/lxSpellForm.h"
 
+#include "dialogs/DialogBuilder.h"
+
 namespace lexmend {
 
 namespace {
 
-template <class T>
-T* Make(ui::TForm* form, const char* name, int left, int top, int width, int height) {
-    T* c = ui::TComponent::CreateNamed<T>(form, name);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
+using dialogs::MakeControl;
 
 } // namespace
 
@@ -22,19 +19,19 @@ TlxSpellForm::TlxSpellForm() {
     SetClientHeight(197);
     SetCaption("xxSpelling");
 
-    NotFoundText = Make<ui::TLabel>(this, "NotFoundText", 8, 8, 80, 16);
-    ReplaceWithText = Make<ui::TLabel>(this, "ReplaceWithText", 8, 36, 80, 16);
-    SuggestionsText = Make<ui::TLabel>(this, "SuggestionsText", 8, 64, 80, 16);
-    NotFoundEdit = Make<ui::TEdit>(this, "NotFoundEdit", 96, 8, 145, 21);
-    ReplaceWithEdit = Make<ui::TEdit>(this, "ReplaceWithEdit", 96, 32, 145, 21);
-    SuggestionsListbox = Make<ui::TListBox>(this, "SuggestionsListbox", 96, 64, 145, 113);
-    btnIgnore = Make<ui::TButton>(this, "btnIgnore", 264, 8, 75, 25);
-    btnChange = Make<ui::TButton>(this, "btnChange", 264, 40, 75, 25);
-    btnAdd = Make<ui::TButton>(this, "btnAdd", 264, 72, 75, 25);
-    btnIgnoreAll = Make<ui::TButton>(this, "btnIgnoreAll", 352, 8, 75, 25);
-    btnChangeAll = Make<ui::TButton>(this, "btnChangeAll", 352, 40, 75, 25);
-    btnOptions = Make<ui::TButton>(this, "btnOptions", 8, 152, 75, 25);
-    btnCancel = Make<ui::TButton>(this, "btnCancel", 264, 152, 75, 25);
+    NotFoundText = MakeControl<ui::TLabel>(this, "NotFoundText", 8, 8, 80, 16);
+    ReplaceWithText = MakeControl<ui::TLabel>(this, "ReplaceWithText", 8, 36, 80, 16);
+    SuggestionsText = MakeControl<ui::TLabel>(this, "SuggestionsText", 8, 64, 80, 16);
+    NotFoundEdit = MakeControl<ui::TEdit>(this, "NotFoundEdit", 96, 8, 145, 21);
+    ReplaceWithEdit = MakeControl<ui::TEdit>(this, "ReplaceWithEdit", 96, 32, 145, 21);
+    SuggestionsListbox = MakeControl<ui::TListBox>(this, "SuggestionsListbox", 96, 64, 145, 113);
+    btnIgnore = MakeControl<ui::TButton>(this, "btnIgnore", 264, 8, 75, 25);
+    btnChange = MakeControl<ui::TButton>(this, "btnChange", 264, 40, 75, 25);
+    btnAdd = MakeControl<ui::TButton>(this, "btnAdd", 264, 72, 75, 25);
+    btnIgnoreAll = MakeControl<ui::TButton>(this, "btnIgnoreAll", 352, 8, 75, 25);
+    btnChangeAll = MakeControl<ui::TButton>(this, "btnChangeAll", 352, 40, 75, 25);
+    btnOptions = MakeControl<ui::TButton>(this, "btnOptions", 8, 152, 75, 25);
+    btnCancel = MakeControl<ui::TButton>(this, "btnCancel", 264, 152, 75, 25);
     btnCancel->SetCancel(true);
     for (ui::TLabel* l : {NotFoundText, ReplaceWithText, SuggestionsText}) {
         l->SetCaption("xx");

@@ -1,0 +1,39 @@
+// Small helpers shared by the dialogs: placing a named control and freeing a
+// form made for one showing.
+#pragma once
+
+#include "platform/ui/Component.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Form.h"
+
+namespace lexmend::dialogs {
+
+// Creates control `name` owned by `owner`, inside `parent`, at the given
+// pixel bounds.
+template <class T>
+T* MakeControl(ui::TComponent* owner, ui::TWinControl* parent, const char* name, int left, int top,
+               int width, int height) {
+    T* c = ui::TComponent::CreateNamed<T>(owner, name);
+    if (parent) {
+        c->SetParent(parent);
+    }
+    c->SetBounds(left, top, width, height);
+    return c;
+}
+
+// Creates control `name` of `form`, at the given pixel bounds.
+template <class T>
+T* MakeControl(ui::TForm* form, const char* name, int left, int top, int width, int height) {
+    return MakeControl<T>(form, nullptr, name, left, top, width, height);
+}
+
+// Frees a dialog made for one showing, also when showing it fails.
+struct TFreeOnExit {
+    explicit TFreeOnExit(ui::TForm* f) : form(f) {}
+    ~TFreeOnExit() { form->Free(); }
+    ui::TForm* form;
+    TFreeOnExit(const TFreeOnExit&) = delete;
+    TFreeOnExit& operator=(const TFreeOnExit&) = delete;
+};
+
+} // namespace lexmend::dialogs
