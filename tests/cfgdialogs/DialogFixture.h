@@ -30,6 +30,7 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/PageControl.h"
 #include "tests/common/TestUtil.h"
+#include "tests/common/UiTestDriver.h"
 
 namespace lexmend::test {
 
@@ -46,7 +47,7 @@ struct TCustomWords {
     std::vector<std::pair<std::string, std::string>> corrections;
 };
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public ::testing::Test, public TUiTestDriver {
 protected:
     void SetUp() override {
         UseDriver(std::make_unique<ui::THeadlessDriver>());
@@ -106,29 +107,6 @@ protected:
         d.Save();
     }
 
-    void UseDriver(std::unique_ptr<ui::THeadlessDriver> d) {
-        driver = d.get();
-        ui::Application().SetDriver(std::move(d));
-    }
-    ui::TScriptDriver& Script(std::string_view text) {
-        auto d = std::make_unique<ui::TScriptDriver>("test script", text);
-        ui::TScriptDriver& ref = *d;
-        UseDriver(std::move(d));
-        return ref;
-    }
-    // Each time the loop waits, the next step runs as the user's input;
-    // a wait after the last one fails with the driver's error.
-    void Steps(std::vector<std::function<void()>> steps) {
-        driver->OnWait = [steps = std::move(steps),
-                          next = std::size_t{0}](ui::THeadlessDriver&) mutable {
-            if (next >= steps.size()) {
-                return false;
-            }
-            ui::Application().PostInput(steps[next++]);
-            return true;
-        };
-    }
-
     template <class T> static T* Find(const char* className) {
         return dynamic_cast<T*>(ui::Screen().FindForm(className));
     }
@@ -158,7 +136,6 @@ protected:
 
     TTempDir dir;
     std::unique_ptr<TDialogSpell> spell;
-    ui::THeadlessDriver* driver = nullptr;
 };
 
 } // namespace lexmend::test

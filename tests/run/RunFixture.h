@@ -18,6 +18,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "tests/checker/CheckerFixture.h"
+#include "tests/common/UiTestDriver.h"
 
 namespace lexmend::test {
 
@@ -52,7 +53,7 @@ private:
     int selStart_ = 0, selEnd_ = 0;
 };
 
-class RunTest : public ::testing::Test {
+class RunTest : public ::testing::Test, public TUiTestDriver {
 protected:
     void SetUp() override {
         UseDriver(std::make_unique<ui::THeadlessDriver>());
@@ -86,37 +87,12 @@ protected:
         return s;
     }
 
-    void UseDriver(std::unique_ptr<ui::THeadlessDriver> d) {
-        driver = d.get();
-        ui::Application().SetDriver(std::move(d));
-    }
-    // Runs `script` (script-driver lines) as the user's input.
-    ui::TScriptDriver& Script(std::string_view text) {
-        auto d = std::make_unique<ui::TScriptDriver>("test script", text);
-        ui::TScriptDriver& ref = *d;
-        UseDriver(std::move(d));
-        return ref;
-    }
-    // Each time the loop waits, the next step is posted as input; after the
-    // last one a wait fails the run with the driver's error.
-    void Steps(std::vector<std::function<void()>> steps) {
-        driver->OnWait = [steps = std::move(steps),
-                          next = std::size_t{0}](ui::THeadlessDriver&) mutable {
-            if (next >= steps.size()) {
-                return false;
-            }
-            ui::Application().PostInput(steps[next++]);
-            return true;
-        };
-    }
-
     static TlxSpellForm* Dialog() {
         return dynamic_cast<TlxSpellForm*>(ui::Screen().FindForm("TlxSpellForm"));
     }
 
     TCheckerFixture files;
     std::unique_ptr<TZelvikSpell3> spell;
-    ui::THeadlessDriver* driver = nullptr;
 };
 
 } // namespace lexmend::test
