@@ -6,6 +6,13 @@
 
 namespace lexmend::expert {
 
+namespace {
+std::string FormatLibraryError(const char* fileName, const std::string& why) {
+    return std::string("Error loading ") + fileName + " (" + why +
+           "); install it on the library search path";
+}
+} // namespace
+
 TLexmendLibrary::~TLexmendLibrary() {
     Free();
 }
@@ -17,9 +24,22 @@ void TLexmendLibrary::Bind(const char* fileName, const char* registryKey) {
     // its code stays mapped after it is freed.
     handle_ = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle_) {
-        const char* why = ::dlerror();
-        throw Exception(std::string("Error loading ") + fileName + " (" +
-                        (why ? why : "not found") + "); install it on the library search path");
+        const char* error = ::dlerror();
+        const std::string why = error ? error : "not found";
+        // The package's own folder, where the package's search path points;
+        // a loader that stands between (a sanitizer runtime) searches without it.
+        Dl_info self{};
+        if (::dladdr(reinterpret_cast<void*>(&FormatLibraryError), &self) && self.dli_fname) {
+            std::string beside = self.dli_fname;
+            const std::size_t slash = beside.rfind('/');
+            if (slash != std::string::npos) {
+                beside = beside.substr(0, slash + 1) + fileName;
+                handle_ = ::dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+            }
+        }
+        if (!handle_) {
+            throw Exception(FormatLibraryError(fileName, why));
+        }
     }
     auto sym = [&](const char* name) { return ::dlsym(handle_, name); };
     checkProperty_ = reinterpret_cast<decltype(checkProperty_)>(sym("CheckProperty"));
