@@ -9,7 +9,9 @@ namespace lexmend {
 namespace {
 struct TResourceTable {
     std::mutex lock;
-    std::map<std::string, std::string_view, std::less<>> items;
+    // Copies: a library that registered resources may be unloaded while the
+    // process goes on looking them up.
+    std::map<std::string, std::string, std::less<>> items;
 };
 TResourceTable& Table() {
     static TResourceTable table;
@@ -23,7 +25,9 @@ TResourceRegistrar::TResourceRegistrar(const char* name, const unsigned char* da
     std::lock_guard guard(t.lock);
     // The same module may be linked into several binaries of one process;
     // the first copy wins, they are identical.
-    t.items.emplace(name, std::string_view(reinterpret_cast<const char*>(data), size));
+    if (t.items.find(std::string_view(name)) == t.items.end()) {
+        t.items.emplace(name, std::string(reinterpret_cast<const char*>(data), size));
+    }
 }
 
 std::optional<std::string_view> FindResource(std::string_view name) {
@@ -33,7 +37,7 @@ std::optional<std::string_view> FindResource(std::string_view name) {
     if (it == t.items.end()) {
         return std::nullopt;
     }
-    return it->second;
+    return std::string_view(it->second);
 }
 
 } // namespace lexmend

@@ -117,8 +117,15 @@ void TMenuTracker::DropBar() {
         return;
     }
     TMenuItem* item = bar[barIndex_].Item;
-    if (item->Count() > 0) {
-        OpenLevel(*item, {bar[barIndex_].Left, FormCells(*form_).Top + 1});
+    const int left = bar[barIndex_].Left;
+    // An item that opens a sub-menu is clicked first, as the class library
+    // does, so that its handler can bring the sub-items up to date.
+    if (item->Count() == 0) {
+        return;
+    }
+    item->Click();
+    if (IsLiveMenuItem(item) && form_ && item->Count() > 0) {
+        OpenLevel(*item, {left, FormCells(*form_).Top + 1});
     }
 }
 
@@ -172,8 +179,11 @@ void TMenuTracker::Enter() {
         if (levels_.empty()) {
             DropBar();
         } else {
-            const TMenuLevel& level = levels_.back();
-            OpenLevel(*item, {level.Cells.Right - 1, level.Cells.Top + 1 + level.Highlight});
+            const TMenuLevel level = levels_.back();
+            item->Click();
+            if (IsLiveMenuItem(item) && item->Count() > 0) {
+                OpenLevel(*item, {level.Cells.Right - 1, level.Cells.Top + 1 + level.Highlight});
+            }
         }
         return;
     }

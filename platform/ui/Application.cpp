@@ -15,8 +15,6 @@
 
 namespace lexmend::ui {
 
-bool IsLiveMenuItem(const TMenuItem* item); // Menu.cpp
-
 TApplication& Application() {
     static TApplication app;
     return app;

@@ -110,4 +110,7 @@ private:
     TComponent* popupComponent_ = nullptr;
 };
 
+// True while `item` exists: a click handler may free the item it runs for.
+bool IsLiveMenuItem(const TMenuItem* item);
+
 } // namespace lexmend::ui

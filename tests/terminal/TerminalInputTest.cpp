@@ -155,21 +155,21 @@ TEST_F(TerminalInputTest, TheMainMenuOpensWithF10AndChoosesWithArrowsLettersAndC
     menus_.SetScreenSize(80, 24);
 
     Keys({KeyEvent(vk::F10), KeyEvent(vk::Return), KeyEvent(vk::Down), KeyEvent(vk::Return)});
-    EXPECT_EQ(chosen, "") << "an item with sub-items opens them";
+    EXPECT_EQ(chosen, "&Recent ") << "an item with sub-items is clicked and opens them";
     EXPECT_TRUE(menus_.Active());
     ASSERT_EQ(menus_.Levels().size(), 2u) << "the line and the disabled item are passed over";
     Keys({KeyEvent(vk::Down), KeyEvent(vk::Return)});
-    EXPECT_EQ(chosen, "&Two ");
+    EXPECT_EQ(chosen, "&Recent &Two ");
     EXPECT_FALSE(menus_.Active());
 
     Keys({KeyEvent('F', ssAlt), CharEvent('o')});
-    EXPECT_EQ(chosen, "&Two &Open ");
+    EXPECT_EQ(chosen, "&Recent &Two &Open ");
     Keys({KeyEvent(vk::F10), KeyEvent(vk::Right), KeyEvent(vk::Return)});
-    EXPECT_EQ(chosen, "&Two &Open &Help ");
+    EXPECT_EQ(chosen, "&Recent &Two &Open &Help ");
 
     Keys({KeyEvent(vk::F10), KeyEvent(vk::Return), KeyEvent(vk::Escape), KeyEvent(vk::Escape)});
     EXPECT_FALSE(menus_.Active());
-    EXPECT_EQ(chosen, "&Two &Open &Help ");
+    EXPECT_EQ(chosen, "&Recent &Two &Open &Help ");
 
     const std::vector<TBarItem> bar = TMenuTracker::BarLayout(*f);
     ASSERT_EQ(bar.size(), 2u);
@@ -177,7 +177,7 @@ TEST_F(TerminalInputTest, TheMainMenuOpensWithF10AndChoosesWithArrowsLettersAndC
     ASSERT_TRUE(menus_.Active());
     const TRect box = menus_.Levels().at(0).Cells;
     Send(Click({box.Left + 2, box.Top + 1}));
-    EXPECT_EQ(chosen, "&Two &Open &Help &Open ");
+    EXPECT_EQ(chosen, "&Recent &Two &Open &Help &Open ");
 }
 
 TEST_F(TerminalInputTest, ClicksFocusAndPressAndTheWheelScrolls) {
