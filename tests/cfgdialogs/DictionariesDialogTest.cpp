@@ -244,8 +244,9 @@ class OpenerTest : public DictionariesTest {
 protected:
     void WriteOpener() {
         const std::string script = bin.File("xdg-open");
+        // Written aside and renamed, so that the test never reads half a record.
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" \"$PWD\" > '" << record
-                              << "'\n";
+                              << ".part' && mv '" << record << ".part' '" << record << "'\n";
         ::chmod(script.c_str(), 0755);
     }
     std::vector<std::string> Recorded() {
