@@ -45,11 +45,15 @@ void TServiceSourceChecker::SelectWord(const char* word, std::int32_t line, std:
         if (maximum < 0 || maximum > self->settings_.MaxSuggestions) {
             maximum = self->settings_.MaxSuggestions;
         }
-        TStringList list;
-        self->spell_->Suggest(stop.Word, maximum, list);
-        for (int i = 0; i < list.Count(); ++i) {
-            stop.Suggestions.push_back(list[i]);
+        auto [it, fresh] = self->suggestionCache_.try_emplace(stop.Word);
+        if (fresh) {
+            TStringList list;
+            self->spell_->Suggest(stop.Word, maximum, list);
+            for (int i = 0; i < list.Count(); ++i) {
+                it->second.push_back(list[i]);
+            }
         }
+        stop.Suggestions = it->second;
     }
     self->stops_->push_back(std::move(stop));
 }

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "host/SourceChecker.h"
 
@@ -34,6 +37,9 @@ private:
     TZelvikSpell3Base* spell_ = nullptr;
     std::vector<TWordStop>* stops_ = nullptr;
     std::size_t answered_ = 0; // stops answered so far in this check
+    // Suggestions by word: nothing the batch run does (Ignore only) changes
+    // them, and a misspelling tends to recur.
+    std::unordered_map<std::string, std::vector<std::string>> suggestionCache_;
 };
 
 } // namespace lexmend::host
