@@ -3,7 +3,9 @@
 //   bench_suggest                 Google Benchmark timings of a few words
 //   bench_suggest --list FILE     each line "MISSPELLING CORRECT...": median and
 //                                 95th-percentile time of GetSuggestions, top-1 and
-//                                 top-5 accuracy, and the words missed (--misses FILE)
+//                                 top-5 accuracy, and the words missed (--misses FILE);
+//                                 --suggestions FILE writes every word's whole list, to
+//                                 compare two builds byte for byte
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,7 +45,8 @@ void BM_GetSuggestions(benchmark::State& state) {
 }
 BENCHMARK(BM_GetSuggestions)->Unit(benchmark::kMicrosecond);
 
-int RunList(const std::string& file, const std::string& missesFile) {
+int RunList(const std::string& file, const std::string& missesFile,
+            const std::string& suggestionsFile) {
     std::ifstream in(file);
     if (!in) {
         std::cerr << "bench_suggest: cannot read '" << file << "'\n";
@@ -58,6 +61,10 @@ int RunList(const std::string& file, const std::string& missesFile) {
     std::ofstream misses;
     if (!missesFile.empty()) {
         misses.open(missesFile);
+    }
+    std::ofstream suggestions;
+    if (!suggestionsFile.empty()) {
+        suggestions.open(suggestionsFile);
     }
     std::vector<double> times;
     int total = 0, top1 = 0, top5 = 0;
@@ -78,6 +85,13 @@ int RunList(const std::string& file, const std::string& missesFile) {
         const auto end = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         ++total;
+        if (suggestions.is_open()) {
+            suggestions << line.substr(0, space) << ":";
+            for (const std::string& s : list) {
+                suggestions << " " << cp.ToUtf8(s);
+            }
+            suggestions << "\n";
+        }
         int at = -1;
         for (int i = 0; i < list.Count() && at < 0; ++i) {
             if (list[i] == correct) {
@@ -109,16 +123,18 @@ int RunList(const std::string& file, const std::string& missesFile) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string list, missesFile;
+    std::string list, missesFile, suggestionsFile;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--list") {
             list = argv[i + 1];
         } else if (std::string(argv[i]) == "--misses") {
             missesFile = argv[i + 1];
+        } else if (std::string(argv[i]) == "--suggestions") {
+            suggestionsFile = argv[i + 1];
         }
     }
     if (!list.empty()) {
-        return RunList(list, missesFile);
+        return RunList(list, missesFile, suggestionsFile);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -651,9 +651,10 @@ void TMainDictionary::FindPhoneticCandidates(std::string_view word, TPhoneticsMa
     candidates_ = &list;
     map_ = &map;
     visitBudget_ = sectionFirst_[kSectionCount];
-    auto visit = [this](std::string_view w) {
-        map_->EncodeInto(w, scratchCode_);
-        if (scratchCode_ == targetCode_) {
+    TPhoneticCodeMatcher matcher(map, targetCode_);
+    auto visit = [this, &matcher](std::string_view w) {
+        const TPhoneticsMap::TCodeMatch match = matcher.Match(w);
+        if (match == TPhoneticsMap::TCodeMatch::Equal) {
             if (candidates_->Count() > static_cast<int>(kMaxCandidates)) {
                 return false;
             }
@@ -665,7 +666,8 @@ void TMainDictionary::FindPhoneticCandidates(std::string_view word, TPhoneticsMa
             candidates_->Add(std::string(w));
             return true;
         }
-        return static_cast<std::int32_t>(scratchCode_.size()) <= targetCodeLength_;
+        // Words below one whose code is already longer are not looked at.
+        return match != TPhoneticsMap::TCodeMatch::Longer;
     };
     Walk(start, startDepth, visit);
     wordBuffer_ = nullptr;

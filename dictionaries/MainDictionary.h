@@ -107,7 +107,6 @@ private:
     std::string targetWord_;
     std::string targetCode_;
     std::int32_t targetCodeLength_ = 0;
-    std::string scratchCode_;
     std::uint64_t visitBudget_ = 0;
 
     std::string dictionaryFile_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <typeinfo>
 
 #include "platform/CodePage.h"
 
@@ -176,7 +177,194 @@ std::string TPhoneticsMap::Encode(std::string_view word) const {
     return code;
 }
 
+void TPhoneticsMap::ClearRules() {
+    TReplaceNode::ClearRules();
+    for (auto& rules : rulesByFirst_) {
+        rules.clear();
+    }
+    // The root's own rule (an empty source) outlives a clear, as in the tree.
+    longestReplacement_ = EndsRule() ? ReplacementText().size() : 0;
+}
+
+void TPhoneticsMap::AddRule(std::string_view source, std::string_view replacement,
+                            std::int32_t consumedLength) {
+    TReplaceNode::AddRule(source, replacement, consumedLength);
+    longestReplacement_ = std::max(longestReplacement_, replacement.size());
+    longestSource_ = std::max(longestSource_, source.size());
+    if (source.empty()) {
+        return;
+    }
+    auto& rules = rulesByFirst_[static_cast<unsigned char>(source.front())];
+    for (TListedRule& rule : rules) {
+        if (rule.source == source) {
+            rule.replacement = std::string(replacement);
+            rule.consumed = consumedLength;
+            return;
+        }
+    }
+    auto at = std::find_if(rules.begin(), rules.end(), [&](const TListedRule& rule) {
+        return rule.source.size() < source.size();
+    });
+    rules.insert(at, TListedRule{std::string(source), std::string(replacement), consumedLength});
+}
+
+bool TPhoneticsMap::UsesListedRules() const {
+    // A derived map may find rules its own way; only this class's lookup is
+    // known to match the lists.
+    return typeid(*this) == typeid(TPhoneticsMap);
+}
+
+template <class Sink>
+void TPhoneticsMap::EncodeListed(std::string_view word, Sink& sink,
+                                 const TEncodeState* resume) const {
+    const TCodePage& page = TCodePage::Active();
+    const std::size_t size = word.size();
+    TEncodeState at;
+    if (resume) {
+        at = *resume;
+    } else {
+        if (size == 0) {
+            return;
+        }
+        const std::size_t keep =
+            std::min<std::size_t>(static_cast<std::size_t>(prefixDepth_), size);
+        for (std::size_t i = 0; i < keep; ++i) {
+            at.last = page.Lower(word[i]);
+            if (!sink.Put(at.last)) {
+                return;
+            }
+        }
+        at.haveLast = keep > 0;
+        at.pos = keep;
+        at.budget = codeLimit_;
+    }
+    std::size_t& pos = at.pos;
+    while (pos < size) {
+        if (sink.Mark(at, longestReplacement_)) {
+            return;
+        }
+        // The longest listed source that the lower-cased input starts with,
+        // else the root's own rule.
+        const std::string* replacement = nullptr;
+        std::int32_t consumed = 0;
+        const std::size_t left = size - pos;
+        for (const TListedRule& rule :
+             rulesByFirst_[static_cast<unsigned char>(page.Lower(word[pos]))]) {
+            const std::size_t n = rule.source.size();
+            if (n > left) {
+                continue;
+            }
+            std::size_t k = 1;
+            while (k < n && rule.source[k] == page.Lower(word[pos + k])) {
+                ++k;
+            }
+            if (k == n) {
+                replacement = &rule.replacement;
+                consumed = rule.consumed;
+                break;
+            }
+        }
+        if (!replacement) {
+            if (!EndsRule()) {
+                ++pos;
+                continue;
+            }
+            replacement = &ReplacementText();
+            consumed = ConsumedLength();
+        }
+        if (collapseRepeats_ && at.haveLast && consumed == 1 && !replacement->empty() &&
+            replacement->front() == at.last) {
+            ++pos;
+            continue;
+        }
+        for (char c : *replacement) {
+            if (!sink.Put(c)) {
+                return;
+            }
+            at.last = c;
+            at.haveLast = true;
+        }
+        at.budget -= static_cast<std::int32_t>(replacement->size());
+        if (at.budget <= 0) {
+            break;
+        }
+        // A rule consumes at least one byte, so the loop always advances.
+        pos += static_cast<std::size_t>(consumed > 0 ? consumed : 1);
+    }
+}
+
+namespace {
+
+struct TStringSink {
+    std::string* code;
+    bool Put(char c) {
+        code->push_back(c);
+        return true;
+    }
+    bool Mark(const auto&, std::size_t) const { return false; }
+};
+
+struct TMatchSink {
+    std::string_view target;
+    std::size_t length = 0;
+    bool same = true;
+    bool longer = false;
+    bool Put(char c) {
+        if (length >= target.size()) {
+            longer = true;
+            return false;
+        }
+        same = same && target[length] == c;
+        ++length;
+        return true;
+    }
+    // Once the code differs, only its length matters: the rest of the code
+    // is at most budget - 1 bytes plus one replacement.
+    bool Mark(const auto& state, std::size_t longestReplacement) const {
+        return FitsAnyway(same, length, state.budget, longestReplacement, target.size());
+    }
+    static bool FitsAnyway(bool same, std::size_t length, std::int32_t budget,
+                           std::size_t longestReplacement, std::size_t targetSize) {
+        if (same) {
+            return false;
+        }
+        const std::size_t rest =
+            static_cast<std::size_t>(std::max(budget - 1, 0)) + longestReplacement;
+        return length + rest <= targetSize;
+    }
+};
+
+} // namespace
+
 void TPhoneticsMap::EncodeInto(std::string_view word, std::string& code) const {
+    if (!UsesListedRules()) {
+        EncodeThroughTree(word, code);
+        return;
+    }
+    code.clear();
+    TStringSink sink{&code};
+    EncodeListed(word, sink, nullptr);
+}
+
+TPhoneticsMap::TCodeMatch TPhoneticsMap::MatchCode(std::string_view word,
+                                                   std::string_view target) const {
+    if (!UsesListedRules()) {
+        std::string code;
+        EncodeThroughTree(word, code);
+        if (code == target) {
+            return TCodeMatch::Equal;
+        }
+        return code.size() <= target.size() ? TCodeMatch::NotLonger : TCodeMatch::Longer;
+    }
+    TMatchSink sink{target};
+    EncodeListed(word, sink, nullptr);
+    if (sink.longer) {
+        return TCodeMatch::Longer;
+    }
+    return sink.same && sink.length == target.size() ? TCodeMatch::Equal : TCodeMatch::NotLonger;
+}
+
+void TPhoneticsMap::EncodeThroughTree(std::string_view word, std::string& code) const {
     code.clear();
     const TCodePage& page = TCodePage::Active();
     // Lower-case into a stack buffer for the usual word lengths.
@@ -218,6 +406,54 @@ void TPhoneticsMap::EncodeInto(std::string_view word, std::string& code) const {
         // A rule consumes at least one byte, so the loop always advances.
         pos += static_cast<std::size_t>(consumed > 0 ? consumed : 1);
     }
+}
+
+struct TPhoneticCodeMatcher::TSink : TMatchSink {
+    std::vector<TSnapshot>* snapshots;
+    bool Mark(const TPhoneticsMap::TEncodeState& state, std::size_t longestReplacement) {
+        snapshots->push_back(TSnapshot{state, length, same});
+        return TMatchSink::Mark(state, longestReplacement);
+    }
+};
+
+TPhoneticCodeMatcher::TPhoneticCodeMatcher(const TPhoneticsMap& map, std::string_view target)
+    : map_(&map), target_(target) {}
+
+TPhoneticsMap::TCodeMatch TPhoneticCodeMatcher::Match(std::string_view word) {
+    using TCodeMatch = TPhoneticsMap::TCodeMatch;
+    if (!map_->UsesListedRules()) {
+        return map_->MatchCode(word, target_);
+    }
+    // A lookup at p reads at most the bytes p .. p + longest source - 1, and
+    // only when the word is that long; a state whose lookups all stayed
+    // inside the shared start holds for this word too.
+    std::size_t shared = 0;
+    const std::size_t most = std::min(previous_.size(), word.size());
+    while (shared < most && previous_[shared] == word[shared]) {
+        ++shared;
+    }
+    const std::size_t reach = std::max<std::size_t>(map_->longestSource_, 1);
+    while (!snapshots_.empty() && snapshots_.back().state.pos + reach > shared + 1) {
+        snapshots_.pop_back();
+    }
+    previous_.assign(word);
+    TSink sink{{target_}, &snapshots_};
+    const TPhoneticsMap::TEncodeState* resume = nullptr;
+    TPhoneticsMap::TEncodeState from;
+    if (!snapshots_.empty()) {
+        // Resume at the lookup of the last snapshot, which Mark records again.
+        const TSnapshot last = snapshots_.back();
+        snapshots_.pop_back();
+        from = last.state;
+        resume = &from;
+        sink.length = last.length;
+        sink.same = last.same;
+    }
+    map_->EncodeListed(word, sink, resume);
+    if (sink.longer) {
+        return TCodeMatch::Longer;
+    }
+    return sink.same && sink.length == target_.size() ? TCodeMatch::Equal : TCodeMatch::NotLonger;
 }
 
 bool TPhoneticsMap::DistanceAcceptable(std::string_view word, std::int32_t distance) const {

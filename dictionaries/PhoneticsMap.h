@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lexmend {
 
@@ -47,9 +48,18 @@ private:
     std::int32_t consumedLength_ = 0;
 };
 
+class TPhoneticCodeMatcher;
+
 class TPhoneticsMap : public TReplaceNode {
 public:
+    // How a word's code compares with a target code (MatchCode).
+    enum class TCodeMatch { Equal, NotLonger, Longer };
+
     TPhoneticsMap() = default;
+
+    void ClearRules() override;
+    void AddRule(std::string_view source, std::string_view replacement,
+                 std::int32_t consumedLength) override;
 
     // Builds the rule table of the language (low byte 9 English, 12 French,
     // 25 Russian, anything else the general table); nothing when the map
@@ -65,6 +75,9 @@ public:
 
     // Encode into `code`, reusing its storage (the search loop's form).
     void EncodeInto(std::string_view word, std::string& code) const;
+    // Compares the code of `word` with `target` without building it, and
+    // stops as soon as the answer is known (the search loop's test).
+    TCodeMatch MatchCode(std::string_view word, std::string_view target) const;
 
     std::int32_t PrefixDepth() const { return prefixDepth_; }
     bool CollapseRepeats() const { return collapseRepeats_; }
@@ -78,12 +91,68 @@ public:
     void SetMaxDistance(std::int32_t d) { maxDistance_ = d; }
 
 private:
+    friend class TPhoneticCodeMatcher;
+
+    // A rule of the table, listed under its source's first byte.
+    struct TListedRule {
+        std::string source;
+        std::string replacement;
+        std::int32_t consumed = 0;
+    };
+    // Where encoding stands before the rule lookup at `pos`.
+    struct TEncodeState {
+        std::size_t pos = 0;
+        std::int32_t budget = 0;
+        char last = 0;
+        bool haveLast = false;
+    };
+
+    // Encoding with FindRule on a lower-cased copy: the form for derived
+    // maps, which may find rules their own way.
+    void EncodeThroughTree(std::string_view word, std::string& code) const;
+    // Encoding over the rule lists, from the start or from `resume`;
+    // sink.Put(byte) returns false to stop, sink.Mark(state) sees the state
+    // before each rule lookup and returns true when no more bytes are needed.
+    template <class Sink>
+    void EncodeListed(std::string_view word, Sink& sink, const TEncodeState* resume) const;
+    bool UsesListedRules() const;
+
+    // The same rules as the tree, per first source byte, longest source
+    // first, so that the first match is the tree's deepest rule.
+    std::array<std::vector<TListedRule>, 256> rulesByFirst_{};
+    std::size_t longestReplacement_ = 0;
+    std::size_t longestSource_ = 0;
+
     std::int32_t prefixDepth_ = 2;
     bool collapseRepeats_ = true;
     std::int32_t codeLimit_ = 6;
     std::int32_t ruleLanguage_ = -1;
     std::int32_t distanceDivisor_ = 2;
     std::int32_t maxDistance_ = 4;
+};
+
+// MatchCode for the words of one search against one target code. Words that
+// come one after another in tree order share a start, so the encoding of a
+// word resumes from the last point that the bytes shared with the previous
+// word decide alone.
+class TPhoneticCodeMatcher {
+public:
+    TPhoneticCodeMatcher(const TPhoneticsMap& map, std::string_view target);
+
+    TPhoneticsMap::TCodeMatch Match(std::string_view word);
+
+private:
+    struct TSnapshot {
+        TPhoneticsMap::TEncodeState state;
+        std::size_t length = 0;
+        bool same = true;
+    };
+    struct TSink;
+
+    const TPhoneticsMap* map_;
+    std::string target_;
+    std::string previous_;
+    std::vector<TSnapshot> snapshots_;
 };
 
 } // namespace lexmend

@@ -1,7 +1,10 @@
-// Phonetic codes of the four rule tables, the rule tree and the distance limits.
+// Phonetic codes of the four rule tables, the rule tree, the distance limits,
+// and the search's code comparison.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "dictionaries/PhoneticsMap.h"
 #include "platform/CodePage.h"
@@ -125,6 +128,146 @@ TEST(PhoneticsMap, SetLanguageRebuildsOnlyForAnotherLanguage) {
     map.SetLanguage(0);
     map.SetLanguage(1033);
     EXPECT_EQ(map.Encode("liquid"), "likt"); // another language replaced every rule
+}
+
+// A derived map encodes through the rule tree; the base class through its
+// rule lists. Both must give the same codes.
+class TTreeMap : public TPhoneticsMap {};
+
+struct TMapSetup {
+    std::int32_t language;
+    std::int32_t depth, limit;
+    bool collapse;
+    bool ownRules; // rules of a host's own on top of the table
+};
+
+void Configure(TPhoneticsMap& map, const TMapSetup& setup) {
+    map.SetLanguage(setup.language);
+    map.SetStartDepth(setup.depth);
+    map.SetCodeLimit(setup.limit);
+    map.SetCollapseRepeats(setup.collapse);
+    if (setup.ownRules) {
+        map.AddRule("", "?", 1);      // the root's own rule: any byte without one
+        map.AddRule("th", "T", 2);    // replaces a table rule
+        map.AddRule("ough", "UF", 4); // longer than every table rule
+        map.AddRule("sch", "SK", 5);  // consumes past its source
+        map.AddRule("tt", "", 1);     // an empty replacement
+    }
+}
+
+const TMapSetup kSetups[] = {
+    {1033, 2, 6, true, false}, {1033, 1, 3, false, false}, {1033, 2, 0, true, false},
+    {1033, 3, 40, true, true}, {0, 2, 6, true, false},     {0, 1, 2, false, true},
+    {1036, 2, 6, true, false}, {1049, 2, 6, true, false},
+};
+
+// In tree order, so that neighbours share their start, with repeats.
+std::vector<std::string> SampleWords() {
+    std::vector<std::string> words = {
+        "",
+        "a",
+        "ab",
+        "abbey",
+        "accomodate",
+        "accommodate",
+        "ach",
+        "ache",
+        "aha",
+        "ahead",
+        "bough",
+        "borough",
+        "boroughs",
+        "bottle",
+        "bottleneck",
+        "character",
+        "charm",
+        "cia",
+        "ciao",
+        "edge",
+        "edged",
+        "edgy",
+        "eight",
+        "ghost",
+        "knight",
+        "KNIGHTS",
+        "laugh",
+        "mother",
+        "motherhood",
+        "nation",
+        "national",
+        "ocean",
+        "ohio",
+        "phone",
+        "photo",
+        "school",
+        "schooled",
+        "sheep",
+        "tch",
+        "thatch",
+        "thought",
+        "through",
+        "toss",
+        "tossed",
+        "wax",
+        "xylophone",
+        "yoyo",
+        "yyy",
+        "zz",
+        "\xEE\xF0\xEE",
+        "\xF9\xF3\xEA",
+        "\xF1\xF7\xE0",
+        std::string(300, 'x'),
+    };
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+TEST(PhoneticsMap, ListedRulesEncodeAsTheTree) {
+    ActiveCodePage page(1252);
+    for (const TMapSetup& setup : kSetups) {
+        TPhoneticsMap listed;
+        TTreeMap tree;
+        Configure(listed, setup);
+        Configure(tree, setup);
+        for (const std::string& word : SampleWords()) {
+            EXPECT_EQ(listed.Encode(word), tree.Encode(word))
+                << setup.language << " " << setup.depth << " " << setup.limit << " " << word;
+        }
+    }
+}
+
+TEST(PhoneticsMap, MatchCodeAgreesWithTheCode) {
+    ActiveCodePage page(1252);
+    const std::vector<std::string> words = SampleWords();
+    for (const TMapSetup& setup : kSetups) {
+        TPhoneticsMap listed;
+        TTreeMap tree;
+        Configure(listed, setup);
+        Configure(tree, setup);
+        // Targets: every sample's code, its start and a code with one more byte.
+        std::vector<std::string> targets;
+        for (const std::string& word : words) {
+            const std::string code = listed.Encode(word);
+            targets.push_back(code);
+            targets.push_back(code.substr(0, code.size() / 2));
+            targets.push_back(code + "k");
+        }
+        for (const std::string& target : targets) {
+            TPhoneticCodeMatcher matcher(listed, target);
+            TPhoneticCodeMatcher treeMatcher(tree, target);
+            for (const std::string& word : words) {
+                const std::string code = listed.Encode(word);
+                const auto expected = code == target ? TPhoneticsMap::TCodeMatch::Equal
+                                      : code.size() <= target.size()
+                                          ? TPhoneticsMap::TCodeMatch::NotLonger
+                                          : TPhoneticsMap::TCodeMatch::Longer;
+                EXPECT_EQ(listed.MatchCode(word, target), expected) << target << " " << word;
+                EXPECT_EQ(tree.MatchCode(word, target), expected) << target << " " << word;
+                EXPECT_EQ(matcher.Match(word), expected) << target << " " << word;
+                EXPECT_EQ(treeMatcher.Match(word), expected) << target << " " << word;
+            }
+        }
+    }
 }
 
 TEST(PhoneticsMap, DistanceAcceptable) {
