@@ -3,6 +3,7 @@
 #include "dictionaries/MainDictionary.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #if defined(__SSE2__)
@@ -540,6 +541,7 @@ void TMainDictionary::Walk(std::uint32_t index, std::size_t depth, Visit& visit)
         return;
     }
     const std::uint32_t value = Le32(node);
+    changedFrom_ = std::min(changedFrom_, depth);
     wordBuffer_[depth++] = static_cast<char>(NodeChar(value));
     if (NodeEndsWord(value) && !visit(std::string_view(wordBuffer_, depth))) {
         return;
@@ -652,8 +654,11 @@ void TMainDictionary::FindPhoneticCandidates(std::string_view word, TPhoneticsMa
     map_ = &map;
     visitBudget_ = sectionFirst_[kSectionCount];
     TPhoneticCodeMatcher matcher(map, targetCode_);
+    changedFrom_ = 0;
     auto visit = [this, &matcher](std::string_view w) {
-        const TPhoneticsMap::TCodeMatch match = matcher.Match(w);
+        // Below changedFrom_ the buffer still holds the previous word.
+        const TPhoneticsMap::TCodeMatch match = matcher.Match(w, changedFrom_);
+        changedFrom_ = SIZE_MAX;
         if (match == TPhoneticsMap::TCodeMatch::Equal) {
             if (candidates_->Count() > static_cast<int>(kMaxCandidates)) {
                 return false;

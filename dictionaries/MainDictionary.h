@@ -108,6 +108,8 @@ private:
     std::string targetCode_;
     std::int32_t targetCodeLength_ = 0;
     std::uint64_t visitBudget_ = 0;
+    // The lowest buffer position that the walk wrote since the last visit.
+    std::size_t changedFrom_ = 0;
 
     std::string dictionaryFile_;
     bool mapped_ = false;

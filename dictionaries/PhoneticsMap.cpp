@@ -182,6 +182,7 @@ void TPhoneticsMap::ClearRules() {
     for (auto& rules : rulesByFirst_) {
         rules.clear();
     }
+    firstBytes_.fill(TFirstByte{});
     // The root's own rule (an empty source) outlives a clear, as in the tree.
     longestReplacement_ = EndsRule() ? ReplacementText().size() : 0;
 }
@@ -194,18 +195,29 @@ void TPhoneticsMap::AddRule(std::string_view source, std::string_view replacemen
     if (source.empty()) {
         return;
     }
-    auto& rules = rulesByFirst_[static_cast<unsigned char>(source.front())];
-    for (TListedRule& rule : rules) {
-        if (rule.source == source) {
-            rule.replacement = std::string(replacement);
-            rule.consumed = consumedLength;
-            return;
-        }
+    const unsigned char first = static_cast<unsigned char>(source.front());
+    auto& rules = rulesByFirst_[first];
+    auto same = std::find_if(rules.begin(), rules.end(),
+                             [&](const TListedRule& rule) { return rule.source == source; });
+    if (same != rules.end()) {
+        same->replacement = std::string(replacement);
+        same->consumed = consumedLength;
+        return;
     }
     auto at = std::find_if(rules.begin(), rules.end(), [&](const TListedRule& rule) {
         return rule.source.size() < source.size();
     });
     rules.insert(at, TListedRule{std::string(source), std::string(replacement), consumedLength});
+    TFirstByte& entry = firstBytes_[first];
+    entry = TFirstByte{};
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        if (rules[i].source.size() == 1) {
+            entry.single = static_cast<std::int32_t>(i);
+        } else {
+            const unsigned char second = static_cast<unsigned char>(rules[i].source[1]);
+            entry.seconds[second >> 6] |= std::uint64_t{1} << (second & 63);
+        }
+    }
 }
 
 bool TPhoneticsMap::UsesListedRules() const {
@@ -248,21 +260,30 @@ void TPhoneticsMap::EncodeListed(std::string_view word, Sink& sink,
         const std::string* replacement = nullptr;
         std::int32_t consumed = 0;
         const std::size_t left = size - pos;
-        for (const TListedRule& rule :
-             rulesByFirst_[static_cast<unsigned char>(page.Lower(word[pos]))]) {
-            const std::size_t n = rule.source.size();
-            if (n > left) {
-                continue;
+        const unsigned char first = static_cast<unsigned char>(page.Lower(word[pos]));
+        const std::vector<TListedRule>& rules = rulesByFirst_[first];
+        const TFirstByte& entry = firstBytes_[first];
+        if (left >= 2 && entry.HasSecond(static_cast<unsigned char>(page.Lower(word[pos + 1])))) {
+            for (const TListedRule& rule : rules) {
+                const std::size_t n = rule.source.size();
+                if (n > left) {
+                    continue;
+                }
+                std::size_t k = 1;
+                while (k < n && rule.source[k] == page.Lower(word[pos + k])) {
+                    ++k;
+                }
+                if (k == n) {
+                    replacement = &rule.replacement;
+                    consumed = rule.consumed;
+                    break;
+                }
             }
-            std::size_t k = 1;
-            while (k < n && rule.source[k] == page.Lower(word[pos + k])) {
-                ++k;
-            }
-            if (k == n) {
-                replacement = &rule.replacement;
-                consumed = rule.consumed;
-                break;
-            }
+        } else if (entry.single >= 0) {
+            // No longer source can match here.
+            const TListedRule& rule = rules[static_cast<std::size_t>(entry.single)];
+            replacement = &rule.replacement;
+            consumed = rule.consumed;
         }
         if (!replacement) {
             if (!EndsRule()) {
@@ -417,18 +438,19 @@ struct TPhoneticCodeMatcher::TSink : TMatchSink {
 };
 
 TPhoneticCodeMatcher::TPhoneticCodeMatcher(const TPhoneticsMap& map, std::string_view target)
-    : map_(&map), target_(target) {}
+    : map_(&map), listed_(map.UsesListedRules()), target_(target) {}
 
-TPhoneticsMap::TCodeMatch TPhoneticCodeMatcher::Match(std::string_view word) {
+TPhoneticsMap::TCodeMatch TPhoneticCodeMatcher::Match(std::string_view word,
+                                                      std::size_t unchanged) {
     using TCodeMatch = TPhoneticsMap::TCodeMatch;
-    if (!map_->UsesListedRules()) {
+    if (!listed_) {
         return map_->MatchCode(word, target_);
     }
     // A lookup at p reads at most the bytes p .. p + longest source - 1, and
     // only when the word is that long; a state whose lookups all stayed
     // inside the shared start holds for this word too.
-    std::size_t shared = 0;
     const std::size_t most = std::min(previous_.size(), word.size());
+    std::size_t shared = std::min(unchanged, most);
     while (shared < most && previous_[shared] == word[shared]) {
         ++shared;
     }

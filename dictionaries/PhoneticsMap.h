@@ -120,6 +120,14 @@ private:
     // The same rules as the tree, per first source byte, longest source
     // first, so that the first match is the tree's deepest rule.
     std::array<std::vector<TListedRule>, 256> rulesByFirst_{};
+    // Per first byte: the second bytes of its longer sources, and its
+    // one-byte rule (an index into the list, or -1).
+    struct TFirstByte {
+        std::array<std::uint64_t, 4> seconds{};
+        std::int32_t single = -1;
+        bool HasSecond(unsigned char c) const { return (seconds[c >> 6] >> (c & 63)) & 1; }
+    };
+    std::array<TFirstByte, 256> firstBytes_{};
     std::size_t longestReplacement_ = 0;
     std::size_t longestSource_ = 0;
 
@@ -139,7 +147,9 @@ class TPhoneticCodeMatcher {
 public:
     TPhoneticCodeMatcher(const TPhoneticsMap& map, std::string_view target);
 
-    TPhoneticsMap::TCodeMatch Match(std::string_view word);
+    // `unchanged`: how many first bytes are known to be the previous word's,
+    // when the caller knows (the rest is compared).
+    TPhoneticsMap::TCodeMatch Match(std::string_view word, std::size_t unchanged = 0);
 
 private:
     struct TSnapshot {
@@ -150,6 +160,7 @@ private:
     struct TSink;
 
     const TPhoneticsMap* map_;
+    bool listed_;
     std::string target_;
     std::string previous_;
     std::vector<TSnapshot> snapshots_;
