@@ -1,6 +1,7 @@
 #!/bin/sh
 # The suggestions benchmark: lexmend's GetSuggestions against two other
-# spelling checkers on the same list of misspellings, in one run.
+# spelling checkers on the same list of misspellings, in one run, then on the
+# hand-written misspellings alone.
 #   bench/suggest_run.sh [BUILD_DIR]    (default: build-bench, configured here)
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,4 +19,8 @@ grep -v '^#' "$here/suggest_misspellings.txt" | grep -c . | sed 's/^/hand-writte
 LEXMEND_REGISTRY_DIR="$work/registry" "$build/bin/bench_suggest" --list "$work/list.txt" \
     --misses "$build/suggest_misses.txt"
 python3 "$here/suggest_compare.py" "$work/list.txt"
+echo "the hand-written misspellings alone:"
+grep -v '^#' "$here/suggest_misspellings.txt" | grep . >"$work/hand.txt"
+LEXMEND_REGISTRY_DIR="$work/registry" "$build/bin/bench_suggest" --list "$work/hand.txt"
+python3 "$here/suggest_compare.py" "$work/hand.txt"
 echo "words lexmend did not put first: $build/suggest_misses.txt"
