@@ -191,7 +191,6 @@ void TPhoneticsMap::AddRule(std::string_view source, std::string_view replacemen
                             std::int32_t consumedLength) {
     TReplaceNode::AddRule(source, replacement, consumedLength);
     longestReplacement_ = std::max(longestReplacement_, replacement.size());
-    longestSource_ = std::max(longestSource_, source.size());
     if (source.empty()) {
         return;
     }
@@ -215,6 +214,7 @@ void TPhoneticsMap::AddRule(std::string_view source, std::string_view replacemen
             entry.single = static_cast<std::int32_t>(i);
         } else {
             const unsigned char second = static_cast<unsigned char>(rules[i].source[1]);
+            entry.hasLonger = true;
             entry.seconds[second >> 6] |= std::uint64_t{1} << (second & 63);
         }
     }
@@ -248,6 +248,7 @@ void TPhoneticsMap::EncodeListed(std::string_view word, Sink& sink,
         }
         at.haveLast = keep > 0;
         at.pos = keep;
+        at.seen = keep;
         at.budget = codeLimit_;
     }
     std::size_t& pos = at.pos;
@@ -263,16 +264,24 @@ void TPhoneticsMap::EncodeListed(std::string_view word, Sink& sink,
         const unsigned char first = static_cast<unsigned char>(page.Lower(word[pos]));
         const std::vector<TListedRule>& rules = rulesByFirst_[first];
         const TFirstByte& entry = firstBytes_[first];
-        if (left >= 2 && entry.HasSecond(static_cast<unsigned char>(page.Lower(word[pos + 1])))) {
+        at.seen = std::max(at.seen, pos + 1);
+        if (entry.hasLonger) {
+            at.seen = std::max(at.seen, pos + 2);
+        }
+        if (entry.hasLonger && left >= 2 &&
+            entry.HasSecond(static_cast<unsigned char>(page.Lower(word[pos + 1])))) {
             for (const TListedRule& rule : rules) {
                 const std::size_t n = rule.source.size();
                 if (n > left) {
+                    // Depends on where the word ends.
+                    at.seen = std::max(at.seen, pos + n);
                     continue;
                 }
                 std::size_t k = 1;
                 while (k < n && rule.source[k] == page.Lower(word[pos + k])) {
                     ++k;
                 }
+                at.seen = std::max(at.seen, pos + std::min(k + 1, n));
                 if (k == n) {
                     replacement = &rule.replacement;
                     consumed = rule.consumed;
@@ -446,16 +455,15 @@ TPhoneticsMap::TCodeMatch TPhoneticCodeMatcher::Match(std::string_view word,
     if (!listed_) {
         return map_->MatchCode(word, target_);
     }
-    // A lookup at p reads at most the bytes p .. p + longest source - 1, and
-    // only when the word is that long; a state whose lookups all stayed
-    // inside the shared start holds for this word too.
+    // A state whose decisions depended only on bytes of the shared start,
+    // and that stands inside it, holds for this word too.
     const std::size_t most = std::min(previous_.size(), word.size());
     std::size_t shared = std::min(unchanged, most);
     while (shared < most && previous_[shared] == word[shared]) {
         ++shared;
     }
-    const std::size_t reach = std::max<std::size_t>(map_->longestSource_, 1);
-    while (!snapshots_.empty() && snapshots_.back().state.pos + reach > shared + 1) {
+    while (!snapshots_.empty() &&
+           std::max(snapshots_.back().state.seen, snapshots_.back().state.pos) > shared) {
         snapshots_.pop_back();
     }
     previous_.assign(word);

@@ -102,6 +102,9 @@ private:
     // Where encoding stands before the rule lookup at `pos`.
     struct TEncodeState {
         std::size_t pos = 0;
+        // One past the last byte whose value, or presence, a decision so far
+        // depended on.
+        std::size_t seen = 0;
         std::int32_t budget = 0;
         char last = 0;
         bool haveLast = false;
@@ -125,11 +128,11 @@ private:
     struct TFirstByte {
         std::array<std::uint64_t, 4> seconds{};
         std::int32_t single = -1;
+        bool hasLonger = false;
         bool HasSecond(unsigned char c) const { return (seconds[c >> 6] >> (c & 63)) & 1; }
     };
     std::array<TFirstByte, 256> firstBytes_{};
     std::size_t longestReplacement_ = 0;
-    std::size_t longestSource_ = 0;
 
     std::int32_t prefixDepth_ = 2;
     bool collapseRepeats_ = true;
