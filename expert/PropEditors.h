@@ -1,4 +1,4 @@
-// Property editors for the Object Inspector: the ellipsis button of every
+// Property editors for the property inspector: the ellipsis button of every
 // string property and of every string list sends its text to the
 // library's property checker and stores the accepted text.
 #pragma once

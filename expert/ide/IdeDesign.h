@@ -1,4 +1,4 @@
-// Property editors of the Object Inspector. The IDE makes one editor
+// Property editors of the property inspector. The IDE makes one editor
 // object for a property it shows, through the factory a package
 // registered for the property's type; the editor reaches the property
 // through IProperty.
@@ -29,7 +29,7 @@ public:
     virtual void Modified() = 0;
 };
 
-// One property of the objects selected in the Object Inspector.
+// One property of the objects selected in the property inspector.
 class IProperty {
 public:
     virtual ~IProperty() = default;

@@ -178,7 +178,7 @@ public:
     virtual ui::TImageList* GetImageList() = 0;
 };
 
-// Makes a property editor for one property the Object Inspector shows.
+// Makes a property editor for one property the property inspector shows.
 using TPropertyEditorFactory = std::function<std::unique_ptr<TPropertyEditor>(IProperty&)>;
 
 // The root of the IDE's services, handed to the package's registration.

@@ -13,7 +13,7 @@
 #include "expert/ide/IdeServices.h"
 #include "host/ide/ExpertLoader.h"
 #include "host/ide/Module.h"
-#include "host/ide/ObjectInspector.h"
+#include "host/ide/PropertyInspector.h"
 
 namespace lexmend::ui {
 class TForm;
@@ -50,7 +50,7 @@ public:
     void UnloadPackages();
 
     ui::TForm& MainForm() { return *mainForm_; }
-    TObjectInspector& Inspector() { return inspector_; }
+    TPropertyInspector& Inspector() { return inspector_; }
     // Chooses a menu item by caption (accelerators ignored) as a user
     // would: opening its top-level item first. Throws Exception when it
     // is missing or disabled.
@@ -99,7 +99,7 @@ private:
     std::vector<std::unique_ptr<TExpertPackage>> packages_;
     std::vector<std::unique_ptr<lexmend::ide::IOTAWizard>> wizards_;
     std::vector<TEditorRegistration> editors_;
-    TObjectInspector inspector_{editors_};
+    TPropertyInspector inspector_{editors_};
 };
 
 } // namespace lexmend::host::ide

@@ -55,11 +55,9 @@ private:
 };
 
 TEST(FixInTmux, DialogOverTheSourceChangeUndoAndWriteOnExit) {
-    if (Shell("command -v tmux").empty()) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
+    ASSERT_FALSE(Shell("command -v tmux").empty())
+        << "tmux is not installed (scripts/setup --tests)";
     TTempRegistry registry;
-    SkipUnlessServiceChecks();
     TTempDir dir;
     const std::string file = dir.File("Two.pas");
     std::ofstream(file) << "unit Two;\n\nconst\n  A = 'Hello and welcom here';\n"

@@ -58,15 +58,4 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The service's run can be missing from a build in progress; what needs it
-// is skipped then, with the service's own message.
-#define SkipUnlessServiceChecks()                                                                  \
-    do {                                                                                           \
-        TTempDir probeDir;                                                                         \
-        std::ofstream(probeDir.File("p.pas")) << "const S = 'probe';\n";                           \
-        TRun probe = RunProgram("check --jobs 1 " + Quote(probeDir.File("p.pas")));                \
-        if (probe.Status == 2 && probe.Err.find("cannot check source text") != std::string::npos)  \
-            GTEST_SKIP() << probe.Err;                                                             \
-    } while (0)
-
 } // namespace lexmend::test

@@ -82,7 +82,6 @@ TEST(Program, UsageErrorsGiveStatusTwoAndOneLine) {
 
 TEST(Program, CheckReportsTheSampleInTextAndJson) {
     TTempRegistry registry;
-    SkipUnlessServiceChecks();
     for (bool comments : {false, true}) {
         SCOPED_TRACE(comments ? "with comments" : "strings only");
         std::vector<TExpected> expected(std::begin(kInStrings), std::end(kInStrings));
@@ -135,7 +134,6 @@ TEST(Program, CheckReportsTheSampleInTextAndJson) {
 
 TEST(Program, CleanFilesGiveStatusZeroAndAnUnreadableFileStatusTwo) {
     TTempRegistry registry;
-    SkipUnlessServiceChecks();
     TTempDir dir;
     std::ofstream(dir.File("clean.pas")) << "unit Clean;\nconst S = 'Good morning';\nend.\n";
     TRun clean = RunProgram("check " + Quote(dir.File("clean.pas")));
@@ -154,7 +152,6 @@ TEST(Program, CleanFilesGiveStatusZeroAndAnUnreadableFileStatusTwo) {
 
 TEST(Program, OneJobAndFourJobsGiveTheSameOutput) {
     TTempRegistry registry;
-    SkipUnlessServiceChecks();
     TTempDir dir;
     for (int i = 0; i < 12; ++i) {
         std::ofstream(dir.File("u" + std::to_string(10 + i) + ".pas"))
@@ -175,7 +172,6 @@ TEST(Program, OneJobAndFourJobsGiveTheSameOutput) {
 
 TEST(Program, ScriptedFixKeepsEveryByteButTheCorrectedWord) {
     TTempRegistry registry;
-    SkipUnlessServiceChecks();
     TTempDir dir;
     // Non-ASCII in and outside the code page, tabs, CR LF and a lone CR.
     const std::string before =
@@ -201,7 +197,6 @@ TEST(Program, ScriptedFixKeepsEveryByteButTheCorrectedWord) {
 
 TEST(Program, FixWithCommentsChecksThemAndKeepsTheStoredOption) {
     TTempRegistry registry;
-    SkipUnlessServiceChecks();
     TTempDir dir;
     const std::string file = dir.File("Note.pas");
     std::ofstream(file, std::ios::binary) << "unit Note;\n{ a coment }\nend.\n";

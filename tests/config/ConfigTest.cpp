@@ -227,11 +227,11 @@ TEST_P(StorageTest, SavedValuesComeBack) {
     EXPECT_EQ(Stored("_UserData_1"), "Size");
 }
 
-TEST_P(StorageTest, AShorterListLeavesTheOldEntriesInTheStore) {
+// The kinds that keep values somewhere.
+class StoringKindTest : public StorageTest {};
+
+TEST_P(StoringKindTest, AShorterListLeavesTheOldEntriesInTheStore) {
     owner.storage = GetParam();
-    if (GetParam() == TConfigStorage::csNone) {
-        GTEST_SKIP() << "nothing is stored";
-    }
     owner.defaultMain = TStringList{"a.zvm", "b.zvm", "c.zvm", "d.zvm", "e.zvm"};
     {
         TZelvikConfig config(&owner);
@@ -257,6 +257,10 @@ std::string KindName(const ::testing::TestParamInfo<TConfigStorage>& info) {
 INSTANTIATE_TEST_SUITE_P(Kinds, StorageTest,
                          ::testing::Values(TConfigStorage::csRegistry, TConfigStorage::csFile,
                                            TConfigStorage::csCallback, TConfigStorage::csNone),
+                         KindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, StoringKindTest,
+                         ::testing::Values(TConfigStorage::csRegistry, TConfigStorage::csFile,
+                                           TConfigStorage::csCallback),
                          KindName);
 
 TEST_F(ConfigTest, StoredValuesAreReadLeniently) {

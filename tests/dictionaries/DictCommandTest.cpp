@@ -41,11 +41,7 @@ TRun RunProgram(const std::string& args) {
 
 class DictCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!FileExists(kProgram)) {
-            GTEST_SKIP() << kProgram << " is not built";
-        }
-    }
+    void SetUp() override { ASSERT_TRUE(FileExists(kProgram)) << kProgram << " is not built"; }
     test::TTempDir dir_;
 };
 
@@ -105,9 +101,7 @@ TEST_F(DictCommand, ErrorsExitWithStatus2) {
 
 TEST_F(DictCommand, BuiltAmericanDictionary) {
     const std::string american = std::string(LEXMEND_BIN_DIR) + "/American.zvm";
-    if (!FileExists(american)) {
-        GTEST_SKIP() << "American.zvm is not built";
-    }
+    ASSERT_TRUE(FileExists(american)) << "American.zvm is not built";
     TRun info = RunProgram("dict info " + american);
     EXPECT_NE(info.out.find("Title: American English\n"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Language: 1033\n"), std::string::npos);

@@ -370,7 +370,7 @@ TEST_F(ExpertTest, RefusedWriteShowsTheErrorAndTheWalkGoesOn) {
     EXPECT_EQ(seen.size(), 4u);
 }
 
-TEST_F(ExpertTest, ObjectInspectorEditorsSendPathsAndStoreAnswers) {
+TEST_F(ExpertTest, PropertyInspectorEditorsSendPathsAndStoreAnswers) {
     Write("Unit1.pas", kUnit);
     const std::string formFile = Write("Unit1.lfm", kForm);
     Load("D7");
@@ -378,7 +378,7 @@ TEST_F(ExpertTest, ObjectInspectorEditorsSendPathsAndStoreAnswers) {
     hi::TDesignComponent& root = form.Root();
     hi::TDesignComponent& button = *root.Find("Button1");
     hi::TDesignComponent& memo = *root.Find("Memo1");
-    hi::TObjectInspector& oi = Host().Inspector();
+    hi::TPropertyInspector& oi = Host().Inspector();
 
     std::vector<TOffer> seen;
     Then(Offer(seen, Accept("Click me ")));

@@ -1,4 +1,4 @@
-#include "host/ide/ObjectInspector.h"
+#include "host/ide/PropertyInspector.h"
 
 #include "platform/Errors.h"
 #include "platform/ui/UITypes.h"
@@ -49,12 +49,12 @@ private:
 
 } // namespace
 
-struct TObjectInspector::TSession {
+struct TPropertyInspector::TSession {
     std::unique_ptr<ide::IProperty> property;
     std::unique_ptr<ide::TPropertyEditor> editor; // none: the inspector's own text editing
 };
 
-std::string TObjectInspector::PropertyTypeOf(const TDesignProp& prop) {
+std::string TPropertyInspector::PropertyTypeOf(const TDesignProp& prop) {
     if (IsStringKind(prop.Kind)) {
         return ui::SameName(prop.Name, "Caption") ? "TCaption" : "string";
     }
@@ -64,8 +64,8 @@ std::string TObjectInspector::PropertyTypeOf(const TDesignProp& prop) {
     return "";
 }
 
-std::unique_ptr<TObjectInspector::TSession>
-TObjectInspector::Open(TDesignForm& form, TDesignComponent& component, std::string_view name) {
+std::unique_ptr<TPropertyInspector::TSession>
+TPropertyInspector::Open(TDesignForm& form, TDesignComponent& component, std::string_view name) {
     TDesignProp* prop = component.FindProp(name);
     if (!prop) {
         throw Exception(component.Name() + " has no property " + std::string(name));
@@ -92,8 +92,8 @@ TObjectInspector::Open(TDesignForm& form, TDesignComponent& component, std::stri
     return session;
 }
 
-std::string TObjectInspector::Value(TDesignForm& form, TDesignComponent& component,
-                                    std::string_view prop) {
+std::string TPropertyInspector::Value(TDesignForm& form, TDesignComponent& component,
+                                      std::string_view prop) {
     auto s = Open(form, component, prop);
     if (s->editor) {
         return s->editor->GetValue();
@@ -101,14 +101,15 @@ std::string TObjectInspector::Value(TDesignForm& form, TDesignComponent& compone
     return s->property->GetStrValue();
 }
 
-ide::TPropertyAttributes TObjectInspector::Attributes(TDesignForm& form,
-                                                      TDesignComponent& component,
-                                                      std::string_view prop) {
+ide::TPropertyAttributes TPropertyInspector::Attributes(TDesignForm& form,
+                                                        TDesignComponent& component,
+                                                        std::string_view prop) {
     auto s = Open(form, component, prop);
     return s->editor ? s->editor->GetAttributes() : 0;
 }
 
-void TObjectInspector::Edit(TDesignForm& form, TDesignComponent& component, std::string_view prop) {
+void TPropertyInspector::Edit(TDesignForm& form, TDesignComponent& component,
+                              std::string_view prop) {
     auto s = Open(form, component, prop);
     if (!s->editor || !(s->editor->GetAttributes() & ide::paDialog)) {
         throw Exception("the property " + std::string(prop) + " of " + component.Name() +
@@ -117,8 +118,8 @@ void TObjectInspector::Edit(TDesignForm& form, TDesignComponent& component, std:
     s->editor->Edit();
 }
 
-void TObjectInspector::Type(TDesignForm& form, TDesignComponent& component, std::string_view prop,
-                            std::string_view value) {
+void TPropertyInspector::Type(TDesignForm& form, TDesignComponent& component, std::string_view prop,
+                              std::string_view value) {
     auto s = Open(form, component, prop);
     if (s->editor) {
         if (s->editor->GetAttributes() & ide::paReadOnly) {

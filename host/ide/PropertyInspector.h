@@ -1,4 +1,4 @@
-// A small Object Inspector: shows the properties of the selected
+// A small property inspector: shows the properties of the selected
 // component and edits one through the property editor registered for its
 // type (the ellipsis button runs the editor's Edit).
 #pragma once
@@ -20,9 +20,9 @@ struct TEditorRegistration {
     lexmend::ide::TPropertyEditorFactory Factory;
 };
 
-class TObjectInspector {
+class TPropertyInspector {
 public:
-    explicit TObjectInspector(std::vector<TEditorRegistration>& registrations)
+    explicit TPropertyInspector(std::vector<TEditorRegistration>& registrations)
         : registrations_(&registrations) {}
 
     // The type an editor is registered for: "TCaption" for captions,
