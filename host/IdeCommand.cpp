@@ -43,8 +43,8 @@ void PrintUsage() {
                  "  --cursor LINE:COLUMN   put the editor's cursor there (1-based)\n"
                  "  --select NAME[,NAME]   select these components of the form\n"
                  "  --run CAPTION          choose the menu item with this caption\n"
-                 "  --inspect COMP.PROP    press the Object Inspector's ellipsis button\n"
-                 "  --type COMP.PROP=TEXT  type a value into the Object Inspector\n"
+                 "  --inspect COMP.PROP    press the property inspector's ellipsis button\n"
+                 "  --type COMP.PROP=TEXT  type a value into the property inspector\n"
                  "  --no-save              keep the changes in memory only\n"
                  "Show the IDE's messages and dialogs with LEXMEND_UI=script:FILE to drive them.\n";
 }
@@ -267,7 +267,7 @@ const TCommandRegistrar registrar({kName,
                                    "ide [--expert BUILD] [--project FILE] [--run CAPTION]... "
                                    "FILE...",
                                    "play the IDE for the expert package: its menu, editor and "
-                                   "Object Inspector",
+                                   "property inspector",
                                    Run});
 
 } // namespace
