@@ -28,12 +28,7 @@ bool Blank(const std::string& s) {
 } // namespace
 
 TCustomDictionariesDialog::TCustomDictionariesDialog() {
-    SetName("CustomDictionariesDialog");
-    SetBorderStyle(ui::TFormBorderStyle::bsDialog);
-    SetBorderIcons(ui::biSystemMenu);
-    SetPosition(ui::TPosition::poOwnerFormCenter);
-    SetClientWidth(312);
-    SetClientHeight(206);
+    dialogs::SetUpOwnerCentredDialog(*this, "CustomDictionariesDialog", 312, 206);
 
     CustomGroup = MakeControl<ui::TGroupBox>(this, this, "CustomGroup", 8, 8, 296, 158);
     CustomDictionaries =

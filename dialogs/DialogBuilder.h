@@ -27,6 +27,19 @@ T* MakeControl(ui::TForm* form, const char* name, int left, int top, int width, 
     return MakeControl<T>(form, nullptr, name, left, top, width, height);
 }
 
+// The frame the engine's modal dialogs share: named `name`, a fixed dialog
+// border with only the system-menu icon, centred over the owner form, with
+// the given client size in pixels.
+inline void SetUpOwnerCentredDialog(ui::TForm& form, const char* name, int clientWidth,
+                                    int clientHeight) {
+    form.SetName(name);
+    form.SetBorderStyle(ui::TFormBorderStyle::bsDialog);
+    form.SetBorderIcons(ui::biSystemMenu);
+    form.SetPosition(ui::TPosition::poOwnerFormCenter);
+    form.SetClientWidth(clientWidth);
+    form.SetClientHeight(clientHeight);
+}
+
 // Frees a dialog made for one showing, also when showing it fails.
 struct TFreeOnExit {
     explicit TFreeOnExit(ui::TForm* f) : form(f) {}

@@ -45,12 +45,7 @@ template <class Change> bool Locked(TConfigurationDialogCtrl& ctrl, Change&& cha
 } // namespace
 
 TCustomDictionaryEditDialog::TCustomDictionaryEditDialog() {
-    SetName("CustomDictionaryEditDialog");
-    SetBorderStyle(ui::TFormBorderStyle::bsDialog);
-    SetBorderIcons(ui::biSystemMenu);
-    SetPosition(ui::TPosition::poOwnerFormCenter);
-    SetClientWidth(314);
-    SetClientHeight(333);
+    dialogs::SetUpOwnerCentredDialog(*this, "CustomDictionaryEditDialog", 314, 333);
 
     PageControl = MakeControl<ui::TPageControl>(this, this, "PageControl", 8, 8, 298, 284);
     auto sheet = [this](const char* name) {

@@ -15,12 +15,7 @@ using dialogs::MakeControl;
 } // namespace
 
 TNewCustomDictionary::TNewCustomDictionary() {
-    SetName("NewCustomDictionary");
-    SetBorderStyle(ui::TFormBorderStyle::bsDialog);
-    SetBorderIcons(ui::biSystemMenu);
-    SetPosition(ui::TPosition::poOwnerFormCenter);
-    SetClientWidth(231);
-    SetClientHeight(102);
+    dialogs::SetUpOwnerCentredDialog(*this, "NewCustomDictionary", 231, 102);
 
     EditLabel = MakeControl<ui::TLabel>(this, "EditLabel", 8, 8, 215, 16);
     NameEdit = MakeControl<ui::TEdit>(this, "NameEdit", 8, 28, 215, 21);

@@ -34,12 +34,7 @@ constexpr int kFirstColumnWidth = 120;
 } // namespace
 
 TSpellCheckConfigDialog::TSpellCheckConfigDialog() {
-    SetName("SpellCheckConfigDialog");
-    SetBorderStyle(ui::TFormBorderStyle::bsDialog);
-    SetBorderIcons(ui::biSystemMenu);
-    SetPosition(ui::TPosition::poOwnerFormCenter);
-    SetClientWidth(320);
-    SetClientHeight(397);
+    dialogs::SetUpOwnerCentredDialog(*this, "SpellCheckConfigDialog", 320, 397);
 
     const int optionsHeight = 24 + kOptionBoxes * kOptionSpacing + 8;
     OptionsGroup = MakeControl<ui::TGroupBox>(this, this, "OptionsGroup", 8, 8, 304, optionsHeight);
