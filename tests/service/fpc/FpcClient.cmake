@@ -17,3 +17,4 @@ add_test(NAME service_fpc_client
           -DWORK=${CMAKE_CURRENT_BINARY_DIR}/fpc-client
           -P ${fpc_dir}/run_client.cmake)
 set_tests_properties(service_fpc_client PROPERTIES TIMEOUT 120)
+lexmend_test_environment(service_fpc_client)
