@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "expert/ide/IdeClassic.h"
-#include "expert/ide/IdeServices.h"
+#include "ideapi/IdeClassic.h"
+#include "ideapi/IdeServices.h"
 
 namespace lexmend::expert {
 

@@ -8,7 +8,7 @@
 #include "expert/ExpertState.h"
 #include "expert/LexmendWizard.h"
 #include "expert/PropEditors.h"
-#include "expert/ide/ExpertPackage.h"
+#include "ideapi/ExpertPackage.h"
 #include "platform/Errors.h"
 
 namespace lexmend::expert {

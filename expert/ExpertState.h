@@ -3,8 +3,8 @@
 #pragma once
 
 #include "expert/LexmendLibrary.h"
-#include "expert/ide/IdeClassic.h"
-#include "expert/ide/IdeServices.h"
+#include "ideapi/IdeClassic.h"
+#include "ideapi/IdeServices.h"
 
 namespace lexmend::expert {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "expert/ide/IdeClassic.h"
+#include "ideapi/IdeClassic.h"
 
 namespace lexmend::expert {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "expert/ide/IdeClassic.h"
-#include "expert/ide/IdeServices.h"
+#include "ideapi/IdeClassic.h"
+#include "ideapi/IdeServices.h"
 
 namespace lexmend::expert {
 

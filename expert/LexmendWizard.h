@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "expert/LexmendMenu.h"
-#include "expert/ide/IdeServices.h"
+#include "ideapi/IdeServices.h"
 
 namespace lexmend::expert {
 

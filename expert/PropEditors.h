@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "expert/ide/IdeDesign.h"
-#include "expert/ide/IdeServices.h"
+#include "ideapi/IdeDesign.h"
+#include "ideapi/IdeServices.h"
 
 namespace lexmend::expert {
 

@@ -1,16 +1,15 @@
 // The checker over the service's source check run, in process.
 #include "host/ServiceChecker.h"
 
-#include "dialogs/ZelvikSpell3.h"
 #include "engine/CheckerSetup.h"
+#include "engine/ZelvikSpell3Base.h"
 #include "lexmend.h"
 #include "platform/Errors.h"
 #include "platform/StringList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HeadlessDriver.h"
-#include "service/DMStoredComp.h"
-#include "service/LexmendGlob.h"
 #include "service/Lexmender.h"
+#include "service/ServiceSession.h"
 
 namespace lexmend::host {
 
@@ -21,12 +20,11 @@ TServiceSourceChecker::TServiceSourceChecker(const TCheckSettings& settings) : s
 
     // What loading the library and INITDLL do, then the batch check's own
     // settings for this process only: no dialog, and the options given.
-    dataModule_ = std::make_unique<TDMStoredComp>();
-    TLexmendGlob& glob = InitLexmendGlob(std::string(kServiceRegistryKey));
+    session_ = std::make_unique<TServiceSession>(kServiceRegistryKey);
     if (settings_.Comments) {
-        glob.Options().CheckComments = true;
+        session_->CheckComments();
     }
-    TZelvikSpell3& spell = dataModule_->ZelvikSpell();
+    TZelvikSpell3Base& spell = session_->Spell();
     spell.UIType = suiSilent;
     for (const std::string& folder : settings_.DictionaryFolders) {
         spell.ConfigDictionaryDir().Add(folder);

@@ -14,7 +14,7 @@
 #include "host/SourceChecker.h"
 
 namespace lexmend {
-class TDMStoredComp;
+class TServiceSession;
 class TZelvikSpell3Base;
 } // namespace lexmend
 
@@ -33,7 +33,7 @@ private:
     bool Answer();
 
     TCheckSettings settings_;
-    std::unique_ptr<TDMStoredComp> dataModule_;
+    std::unique_ptr<TServiceSession> session_;
     TZelvikSpell3Base* spell_ = nullptr;
     std::vector<TWordStop>* stops_ = nullptr;
     std::size_t answered_ = 0; // stops answered so far in this check

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "expert/ide/IdeClassic.h"
-#include "expert/ide/IdeServices.h"
 #include "host/ide/FormFile.h"
+#include "ideapi/IdeClassic.h"
+#include "ideapi/IdeServices.h"
 
 namespace lexmend::host::ide {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "expert/ide/IdeTypes.h"
+#include "ideapi/IdeTypes.h"
 
 namespace lexmend::host::ide {
 

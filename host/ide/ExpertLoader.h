@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "expert/ide/ExpertPackage.h"
+#include "ideapi/ExpertPackage.h"
 
 namespace lexmend::host::ide {
 

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "expert/ide/IdeClassic.h"
-#include "expert/ide/IdeServices.h"
 #include "host/ide/ExpertLoader.h"
 #include "host/ide/Module.h"
 #include "host/ide/PropertyInspector.h"
+#include "ideapi/IdeClassic.h"
+#include "ideapi/IdeServices.h"
 
 namespace lexmend::ui {
 class TForm;

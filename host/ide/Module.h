@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "expert/ide/IdeClassic.h"
-#include "expert/ide/IdeServices.h"
 #include "host/ide/Designer.h"
 #include "host/ide/EditBuffer.h"
+#include "ideapi/IdeClassic.h"
+#include "ideapi/IdeServices.h"
 
 namespace lexmend::host::ide {
 

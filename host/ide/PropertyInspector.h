@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "expert/ide/IdeDesign.h"
-#include "expert/ide/IdeServices.h"
 #include "host/ide/Designer.h"
+#include "ideapi/IdeDesign.h"
+#include "ideapi/IdeServices.h"
 
 namespace lexmend::host::ide {
 

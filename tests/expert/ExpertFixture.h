@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "expert/ide/IdeServices.h"
 #include "host/ide/Ide.h"
+#include "ideapi/IdeServices.h"
 #include "platform/Registry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"

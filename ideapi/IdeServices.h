@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "expert/ide/IdeDesign.h"
-#include "expert/ide/IdeTypes.h"
+#include "ideapi/IdeDesign.h"
+#include "ideapi/IdeTypes.h"
 
 namespace lexmend::ui {
 class TImageList;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "expert/ide/IdeTypes.h"
+#include "ideapi/IdeTypes.h"
 
 namespace lexmend::ide {
 

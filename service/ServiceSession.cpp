@@ -1,0 +1,25 @@
+#include "service/ServiceSession.h"
+
+#include <string>
+
+#include "service/DMStoredComp.h"
+#include "service/LexmendGlob.h"
+
+namespace lexmend {
+
+TServiceSession::TServiceSession(std::string_view key)
+    : dataModule_(std::make_unique<TDMStoredComp>()) {
+    InitLexmendGlob(std::string(key));
+}
+
+TServiceSession::~TServiceSession() = default;
+
+TZelvikSpell3Base& TServiceSession::Spell() {
+    return dataModule_->ZelvikSpell();
+}
+
+void TServiceSession::CheckComments() {
+    RequireLexmendGlob().Options().CheckComments = true;
+}
+
+} // namespace lexmend

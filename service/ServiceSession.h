@@ -1,0 +1,32 @@
+// The checking service started inside another program: what loading the
+// library and INITDLL do, for a host that runs the service's source check in
+// its own process. The host reaches the service's spell checker through the
+// engine's interface only, so it needs nothing of the dialogs.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace lexmend {
+
+class TDMStoredComp;
+class TZelvikSpell3Base;
+
+class TServiceSession {
+public:
+    // Makes the data module and the global state of `key`; throws Exception.
+    explicit TServiceSession(std::string_view key);
+    ~TServiceSession();
+    TServiceSession(const TServiceSession&) = delete;
+    TServiceSession& operator=(const TServiceSession&) = delete;
+
+    // The data module's spell checker.
+    TZelvikSpell3Base& Spell();
+    // Turns the service's option "comments" on for this process only.
+    void CheckComments();
+
+private:
+    std::unique_ptr<TDMStoredComp> dataModule_;
+};
+
+} // namespace lexmend
