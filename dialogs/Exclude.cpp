@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "dialogs/OptionsHost.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/GroupBox.h"
@@ -59,10 +60,7 @@ TfrmExclude::TfrmExclude() {
 bool ShowExcludeDialog(IOptionsHost& host, const std::string& className,
                        const std::string& propName) {
     auto* form = TComponent::Create<TfrmExclude>(nullptr);
-    struct TFreeForm {
-        TForm* f;
-        ~TFreeForm() { f->Free(); }
-    } freeForm{form};
+    TScopeExit freeForm{[form] { form->Free(); }};
     host.ApplySkin(*form);
     if (!host.ProjectSelected()) {
         form->rbProject->SetEnabled(false);

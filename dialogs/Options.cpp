@@ -2,6 +2,7 @@
 
 #include "dialogs/Exclude.h"
 #include "dialogs/OptionsHost.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Edit.h"
@@ -193,10 +194,7 @@ void TfrmOptions::lnkSpellingOptionsClick() {
 
 bool ShowOptionsDialog(IOptionsHost& host) {
     auto* form = TComponent::Create<TfrmOptions>(nullptr, host);
-    struct TFreeForm {
-        TForm* f;
-        ~TFreeForm() { f->Free(); }
-    } freeForm{form};
+    TScopeExit freeForm{[form] { form->Free(); }};
     form->FillFromOptions();
     if (form->ShowModal() != mrOk) {
         return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/UniqueFd.h"
 
 namespace lexmend {
 
@@ -65,16 +66,17 @@ bool OpenWithAssociatedProgram(const std::string& path, std::string& error) {
     std::vector<char*> argv{const_cast<char*>(opener.c_str()), const_cast<char*>(argument.c_str()),
                             nullptr};
 
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
         error = "Cannot open \"" + path + "\": " + std::strerror(errno);
         return false;
     }
+    TUniqueFd reportRead(ends[0]), reportWrite(ends[1]);
     // The program runs in a grandchild, so that nobody has to wait for it;
     // the pipe tells whether it could be started (it closes unread on exec).
     const pid_t child = ::fork();
     if (child == 0) {
-        ::close(report[0]);
+        reportRead.Reset();
         const pid_t grandchild = ::fork();
         if (grandchild == 0) {
             const int null = ::open("/dev/null", O_RDWR);
@@ -84,22 +86,22 @@ bool OpenWithAssociatedProgram(const std::string& path, std::string& error) {
                 ::dup2(null, 2);
             }
             if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
-                WriteErrno(report[1], errno);
+                WriteErrno(reportWrite.Get(), errno);
                 ::_exit(127);
             }
             ::execv(opener.c_str(), argv.data());
-            WriteErrno(report[1], errno);
+            WriteErrno(reportWrite.Get(), errno);
             ::_exit(127);
         }
         if (grandchild < 0) {
-            WriteErrno(report[1], errno);
+            WriteErrno(reportWrite.Get(), errno);
         }
         ::_exit(0);
     }
-    ::close(report[1]);
+    const int forkErrno = errno;
+    reportWrite.Reset();
     if (child < 0) {
-        const int e = errno;
-        ::close(report[0]);
+        const int e = forkErrno;
         error = "Cannot open \"" + path + "\": " + std::strerror(e);
         return false;
     }
@@ -109,9 +111,9 @@ bool OpenWithAssociatedProgram(const std::string& path, std::string& error) {
     int childErrno = 0;
     ssize_t got;
     do {
-        got = ::read(report[0], &childErrno, sizeof childErrno);
+        got = ::read(reportRead.Get(), &childErrno, sizeof childErrno);
     } while (got < 0 && errno == EINTR);
-    ::close(report[0]);
+    reportRead.Reset();
     if (got == static_cast<ssize_t>(sizeof childErrno)) {
         error = "Cannot open \"" + path + "\" with " + opener + ": " + std::strerror(childErrno);
         return false;

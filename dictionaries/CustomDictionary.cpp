@@ -12,6 +12,7 @@
 #include "dictionaries/DictionaryUtil.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/UniqueFd.h"
 
 namespace lexmend {
 
@@ -21,25 +22,6 @@ constexpr std::size_t kBannerSize = 119;
 constexpr std::size_t kCountsOffset = 121;
 constexpr std::size_t kSlotsOffset = 141;
 constexpr std::int32_t kAreaStep = 65535;
-
-class TFileHandle {
-public:
-    explicit TFileHandle(int fd = -1) : fd_(fd) {}
-    ~TFileHandle() { Close(); }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-    void Close() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-private:
-    int fd_;
-};
 
 bool ReadFully(int fd, char* out, std::size_t size) {
     while (size > 0) {
@@ -96,7 +78,7 @@ bool TCustomDictionary::CheckDictionaryFile(const std::string& name, bool keepOp
     if (name.empty()) {
         return true;
     }
-    TFileHandle file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    TUniqueFd file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) {
         if (errno != ENOENT) {
             return false;
@@ -192,7 +174,7 @@ void TCustomDictionary::SetContentLoaded(bool value) {
     if (!CheckDictionaryFile(dictionaryFile_, true, handle)) {
         return;
     }
-    TFileHandle file(handle);
+    TUniqueFd file(handle);
     ClearContent();
     if (file.Get() < 0) {
         fileStamp_.reset();
@@ -650,7 +632,7 @@ void TCustomDictionary::SaveLocked() {
     if (!CheckDictionaryFile(dictionaryFile_, true, handle)) {
         return;
     }
-    TFileHandle file(handle);
+    TUniqueFd file(handle);
     file.Close();
     std::optional<TFileStamp> current = GetFileStamp(dictionaryFile_);
     if (!current) {

@@ -2,6 +2,7 @@
 // suggestions, Ignore, Ignore All, Add, Change All and Auto Correct
 // sub-menus, and the spell dialog; the choice is applied here.
 #include "engine/ZelvikSpell3Base.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Menu.h"
 
@@ -14,24 +15,18 @@ TSpellPopupOption TZelvikSpell3Base::ShowSpellingMenu(ui::TComponent* Control, s
     }
     const std::string asked = Word;
     PopupActive = true;
-    struct TInactive {
-        bool& flag;
-        ~TInactive() { flag = false; }
-    } inactive{PopupActive};
+    TScopeExit inactive{[this] { PopupActive = false; }};
     {
         TDictionaryChange change(*this);
         config_->SetConfigLoaded(true);
     }
 
     ui::TComponent* menu = CreatePopupMenu(Control);
-    struct TFreeMenu {
-        ui::TComponent* menu;
-        ~TFreeMenu() {
-            if (menu) {
-                menu->Free();
-            }
+    TScopeExit freeMenu{[menu] {
+        if (menu) {
+            menu->Free();
         }
-    } freeMenu{menu};
+    }};
 
     TStringList suggestions;
     if (Options & 0x80) {

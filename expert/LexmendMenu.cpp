@@ -11,6 +11,7 @@
 #include "expert/ShortCuts.h"
 #include "platform/Errors.h"
 #include "platform/Registry.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HotKey.h"
 #include "platform/ui/ImageList.h"
@@ -29,12 +30,6 @@ void Assert(bool condition, const char* message) {
         throw Exception(message);
     }
 }
-
-// Clears a flag when the scope ends, also on an exception.
-struct TBusyGuard {
-    bool* flag;
-    ~TBusyGuard() { *flag = false; }
-};
 
 void SelectWordProc(const char* word, int32_t line, int32_t column, intptr_t userData) {
     auto* menu = reinterpret_cast<TLexmendMenu*>(userData);
@@ -227,7 +222,7 @@ void TLexmendMenu::CurrentSourceClick(ui::TMenuItem& sender) {
         return;
     }
     busy_ = true;
-    TBusyGuard guard{&busy_};
+    TScopeExit guard{[this] { busy_ = false; }};
     if (ide::IOTAModuleServices* modules = services_->GetModuleServices()) {
         if (ide::IOTAModule* module = modules->CurrentModule()) {
             for (int i = 0; i < module->GetModuleFileCount(); ++i) {
@@ -277,7 +272,7 @@ void TLexmendMenu::CurrentFormClick(ui::TMenuItem& sender) {
     }
     const bool selectedOnly = sender.Tag() == kTagSelected;
     busy_ = true;
-    TBusyGuard guard{&busy_};
+    TScopeExit guard{[this] { busy_ = false; }};
     ide_->WalkForm(*this, selectedOnly);
     ui::Application().MessageBox("Spell Check Complete", ui::Application().Title(), ui::mb::Ok);
 }

@@ -5,6 +5,7 @@
 #include "engine/ZelvikSpell3Base.h"
 #include "lexmend.h"
 #include "platform/Errors.h"
+#include "platform/ScopeExit.h"
 #include "platform/StringList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -78,10 +79,7 @@ std::vector<TWordStop> TServiceSourceChecker::Check(std::string_view text,
     request.UserData = reinterpret_cast<intptr_t>(this);
     stops_ = &stops;
     answered_ = 0;
-    struct TReset {
-        TServiceSourceChecker* self;
-        ~TReset() { self->stops_ = nullptr; }
-    } reset{this};
+    TScopeExit reset{[this] { stops_ = nullptr; }};
     ServiceProcessSource(request);
     return stops;
 }

@@ -13,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/UniqueFd.h"
 
 namespace lexmend::host {
 
@@ -35,14 +36,13 @@ TSourceFile::TSourceFile(std::string bytes, const TCodePage& codePage)
 }
 
 TSourceFile TSourceFile::Load(const std::string& path, const TCodePage& codePage) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const TUniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         throw Exception(path + ": cannot be read (" + std::strerror(errno) + ")");
     }
     std::string bytes;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.Get(), &st) == 0 && S_ISDIR(st.st_mode)) {
         throw Exception(path + ": is a folder, not a file");
     }
     if (st.st_size > 0) {
@@ -50,21 +50,18 @@ TSourceFile TSourceFile::Load(const std::string& path, const TCodePage& codePage
     }
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw Exception(path + ": cannot be read (" + std::strerror(error) + ")");
+            throw Exception(path + ": cannot be read (" + std::strerror(errno) + ")");
         }
         if (n == 0) {
             break;
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return TSourceFile(std::move(bytes), codePage);
 }
 

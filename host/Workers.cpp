@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -17,10 +20,18 @@
 #include <unistd.h>
 
 #include "platform/Errors.h"
+#include "platform/UniqueFd.h"
 
 namespace lexmend::host {
 
 namespace {
+
+constexpr const char* kWorkerEnded = "the worker process checking it ended unexpectedly";
+constexpr const char* kNoWorkerLeft = "no worker process was left to check it";
+// Tasks a worker holds at a time: one it works on, one waiting.
+constexpr std::size_t kTasksPerWorker = 2;
+// A result longer than this is taken for a broken stream.
+constexpr std::uint64_t kMaxResultSize = std::uint64_t(1) << 40;
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
@@ -55,14 +66,63 @@ bool ReadAll(int fd, void* data, std::size_t size) {
     return true;
 }
 
+[[noreturn]] void Fail(const char* what) {
+    throw Exception(std::string(what) + ": " + std::strerror(errno));
+}
+
+// SIGPIPE ignored while it lives: a worker that dies must not take the main
+// process with it.
+class TIgnoreSigpipe {
+public:
+    TIgnoreSigpipe() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &ignore, &old_);
+    }
+    ~TIgnoreSigpipe() { ::sigaction(SIGPIPE, &old_, nullptr); }
+    TIgnoreSigpipe(const TIgnoreSigpipe&) = delete;
+    TIgnoreSigpipe& operator=(const TIgnoreSigpipe&) = delete;
+
+private:
+    struct sigaction old_ {};
+};
+
+// A forked child, waited for when its owner ends. A child that is still busy
+// when the run is abandoned (an exception) is killed first.
+class TChild {
+public:
+    explicit TChild(pid_t pid) : pid_(pid) {}
+    ~TChild() {
+        if (pid_ <= 0) {
+            return;
+        }
+        if (std::uncaught_exceptions() > 0) {
+            ::kill(pid_, SIGKILL);
+        }
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    TChild(const TChild&) = delete;
+    TChild& operator=(const TChild&) = delete;
+
+private:
+    pid_t pid_;
+};
+
+// One worker as the main process sees it. The descriptors are declared after
+// the child so that they close first: the worker's next read ends, and so
+// does the worker, before it is waited for.
 struct TWorker {
-    pid_t Pid = -1;
-    int TaskFd = -1;   // main -> worker: task numbers
-    int ResultFd = -1; // worker -> main: number, length, result
+    std::unique_ptr<TChild> Child;
+    TUniqueFd TaskFd;   // main -> worker: task numbers
+    TUniqueFd ResultFd; // worker -> main: number, length, result
     std::vector<std::size_t> Pending;
     bool Alive = true;
 };
 
+// The loop of a worker process: reads a task number, answers with the
+// number, the result's length and the result, until its task pipe ends.
 [[noreturn]] void WorkerMain(const TWorkerPool& pool, int taskFd, int resultFd) {
     try {
         if (pool.SetUp) {
@@ -71,19 +131,208 @@ struct TWorker {
     } catch (...) {
         // Each task reports the failure on its own below.
     }
-    for (;;) {
-        std::uint64_t index = 0;
-        if (!ReadAll(taskFd, &index, sizeof index)) {
-            ::_exit(0);
+    try {
+        for (;;) {
+            std::uint64_t index = 0;
+            if (!ReadAll(taskFd, &index, sizeof index)) {
+                ::_exit(0);
+            }
+            std::string result = pool.Task(static_cast<std::size_t>(index));
+            const std::uint64_t size = result.size();
+            if (!WriteAll(resultFd, &index, sizeof index) ||
+                !WriteAll(resultFd, &size, sizeof size) ||
+                !WriteAll(resultFd, result.data(), result.size())) {
+                ::_exit(1);
+            }
         }
-        std::string result = pool.Task(static_cast<std::size_t>(index));
-        const std::uint64_t size = result.size();
-        if (!WriteAll(resultFd, &index, sizeof index) || !WriteAll(resultFd, &size, sizeof size) ||
-            !WriteAll(resultFd, result.data(), result.size())) {
-            ::_exit(1);
+    } catch (...) {
+        // Never back into the main process's code: the task fails as a lost
+        // worker's does.
+    }
+    ::_exit(1);
+}
+
+// One run of the pool over worker processes, a method per step.
+class TPoolRun {
+public:
+    TPoolRun(const TWorkerPool& pool, std::size_t count) : pool_(pool), count_(count) {}
+    virtual ~TPoolRun() = default;
+    TPoolRun(const TPoolRun&) = delete;
+    TPoolRun& operator=(const TPoolRun&) = delete;
+
+    void Run(std::size_t jobs) {
+        StartWorkers(jobs);
+        for (TWorker& w : workers_) {
+            Give(w);
+        }
+        while (emitted_ < count_ && WaitAndCollect()) {
         }
     }
-}
+
+protected:
+    // The next task to hand out: one taken back from a lost worker first,
+    // then the next in order. Nothing when every task is handed out.
+    virtual std::optional<std::size_t> PeekTask() const {
+        if (!again_.empty()) {
+            return again_.front();
+        }
+        if (next_ < count_) {
+            return next_;
+        }
+        return std::nullopt;
+    }
+    virtual void TakeTask() {
+        if (!again_.empty()) {
+            again_.pop_front();
+        } else {
+            ++next_;
+        }
+    }
+
+private:
+    void StartWorkers(std::size_t jobs) {
+        workers_.reserve(jobs);
+        for (std::size_t i = 0; i < jobs; ++i) {
+            StartWorker();
+        }
+    }
+
+    void StartWorker() {
+        int task[2], result[2];
+        if (::pipe2(task, O_CLOEXEC) != 0) {
+            Fail("cannot start a worker process");
+        }
+        TUniqueFd taskRead(task[0]), taskWrite(task[1]);
+        if (::pipe2(result, O_CLOEXEC) != 0) {
+            Fail("cannot start a worker process");
+        }
+        TUniqueFd resultRead(result[0]), resultWrite(result[1]);
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            Fail("cannot start a worker process");
+        }
+        if (pid == 0) {
+            // Only this worker's own ends stay open in the child.
+            for (TWorker& other : workers_) {
+                other.TaskFd.Reset();
+                other.ResultFd.Reset();
+            }
+            taskWrite.Reset();
+            resultRead.Reset();
+            WorkerMain(pool_, taskRead.Get(), resultWrite.Get());
+        }
+        TWorker& w = workers_.emplace_back();
+        w.Child = std::make_unique<TChild>(pid);
+        w.TaskFd = std::move(taskWrite);
+        w.ResultFd = std::move(resultRead);
+    }
+
+    // Hands the worker tasks until it holds kTasksPerWorker.
+    void Give(TWorker& w) {
+        while (w.Alive && w.Pending.size() < kTasksPerWorker) {
+            const std::optional<std::size_t> task = PeekTask();
+            if (!task) {
+                return;
+            }
+            const std::uint64_t index = *task;
+            if (!WriteAll(w.TaskFd.Get(), &index, sizeof index)) {
+                Lose(w); // it is gone: what it held fails
+                return;
+            }
+            TakeTask();
+            w.Pending.push_back(*task);
+        }
+    }
+
+    // The worker ended: the task it worked on fails, the ones it had been
+    // given but not started go to the others.
+    void Lose(TWorker& w) {
+        w.Alive = false;
+        if (!w.Pending.empty()) {
+            Finish(w.Pending.front(), kWorkerEnded, false);
+            again_.insert(again_.end(), w.Pending.begin() + 1, w.Pending.end());
+        }
+        w.Pending.clear();
+    }
+
+    // Keeps a result until its turn, then passes on every result in order.
+    void Finish(std::size_t index, std::string result, bool ok) {
+        early_.emplace(index, std::make_pair(std::move(result), ok));
+        ++done_;
+        while (!early_.empty() && early_.begin()->first == emitted_) {
+            auto node = early_.extract(early_.begin());
+            pool_.OnResult(emitted_++, std::move(node.mapped().first), node.mapped().second);
+        }
+        if (pool_.OnProgress) {
+            pool_.OnProgress(done_);
+        }
+    }
+
+    // Every worker is gone: the tasks not handed out fail here.
+    void FailRemaining() {
+        while (const std::optional<std::size_t> task = PeekTask()) {
+            TakeTask();
+            Finish(*task, kNoWorkerLeft, false);
+        }
+    }
+
+    // Waits for results and collects them; false when no worker is left.
+    bool WaitAndCollect() {
+        std::vector<pollfd> fds;
+        std::vector<TWorker*> owners;
+        for (TWorker& w : workers_) {
+            Give(w); // tasks taken back from a lost worker
+            if (w.Alive && !w.Pending.empty()) {
+                fds.push_back({w.ResultFd.Get(), POLLIN, 0});
+                owners.push_back(&w);
+            }
+        }
+        if (fds.empty()) {
+            FailRemaining();
+            return false;
+        }
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR) {
+                return true;
+            }
+            Fail("waiting for the worker processes failed");
+        }
+        for (std::size_t k = 0; k < fds.size(); ++k) {
+            if (fds[k].revents != 0) {
+                Collect(*owners[k]);
+            }
+        }
+        return true;
+    }
+
+    // Reads one result of the worker; a broken or unexpected answer loses it.
+    void Collect(TWorker& w) {
+        std::uint64_t index = 0, size = 0;
+        std::string result;
+        bool ok = ReadAll(w.ResultFd.Get(), &index, sizeof index) &&
+                  ReadAll(w.ResultFd.Get(), &size, sizeof size);
+        if (ok && !w.Pending.empty() && index == w.Pending.front() && size < kMaxResultSize) {
+            result.resize(static_cast<std::size_t>(size));
+            ok = ReadAll(w.ResultFd.Get(), result.data(), result.size());
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            Lose(w);
+            return;
+        }
+        w.Pending.erase(w.Pending.begin());
+        Finish(static_cast<std::size_t>(index), std::move(result), true);
+        Give(w);
+    }
+
+    const TWorkerPool& pool_;
+    const std::size_t count_;
+    std::size_t next_ = 0, emitted_ = 0, done_ = 0;
+    std::map<std::size_t, std::pair<std::string, bool>> early_;
+    std::deque<std::size_t> again_;
+    std::vector<TWorker> workers_;
+};
 
 } // namespace
 
@@ -100,150 +349,9 @@ void TWorkerPool::Run(std::size_t count) {
         }
         return;
     }
-
-    // A worker that dies must not take the main process with it.
-    struct sigaction ignore {
-    }, old{};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &ignore, &old);
-
-    const std::size_t jobs = std::min<std::size_t>(static_cast<std::size_t>(Jobs), count);
-    std::vector<TWorker> workers(jobs);
-    for (TWorker& w : workers) {
-        int task[2], result[2];
-        if (::pipe2(task, O_CLOEXEC) != 0 || ::pipe2(result, O_CLOEXEC) != 0) {
-            throw Exception(std::string("cannot start a worker process: ") + std::strerror(errno));
-        }
-        const pid_t pid = ::fork();
-        if (pid < 0) {
-            throw Exception(std::string("cannot start a worker process: ") + std::strerror(errno));
-        }
-        if (pid == 0) {
-            // Only this worker's own ends stay open in the child.
-            for (TWorker& other : workers) {
-                if (&other != &w && other.Pid > 0) {
-                    ::close(other.TaskFd);
-                    ::close(other.ResultFd);
-                }
-            }
-            ::close(task[1]);
-            ::close(result[0]);
-            WorkerMain(*this, task[0], result[1]);
-        }
-        ::close(task[0]);
-        ::close(result[1]);
-        w.Pid = pid;
-        w.TaskFd = task[1];
-        w.ResultFd = result[0];
-    }
-
-    std::size_t next = 0, emitted = 0, done = 0;
-    std::map<std::size_t, std::pair<std::string, bool>> early;
-    auto finish = [&](std::size_t index, std::string result, bool ok) {
-        early.emplace(index, std::make_pair(std::move(result), ok));
-        ++done;
-        while (!early.empty() && early.begin()->first == emitted) {
-            auto node = early.extract(early.begin());
-            OnResult(emitted++, std::move(node.mapped().first), node.mapped().second);
-        }
-        if (OnProgress) {
-            OnProgress(done);
-        }
-    };
-    // Tasks a lost worker had been given but not started go to the others.
-    std::deque<std::size_t> again;
-    auto lose = [&](TWorker& w) {
-        w.Alive = false;
-        if (!w.Pending.empty()) {
-            finish(w.Pending.front(), "the worker process checking it ended unexpectedly", false);
-            again.insert(again.end(), w.Pending.begin() + 1, w.Pending.end());
-        }
-        w.Pending.clear();
-    };
-    auto give = [&](TWorker& w) {
-        while (w.Alive && w.Pending.size() < 2 && (!again.empty() || next < count)) {
-            const std::size_t task = again.empty() ? next : again.front();
-            const std::uint64_t index = task;
-            if (!WriteAll(w.TaskFd, &index, sizeof index)) {
-                lose(w); // it is gone: what it held fails
-                break;
-            }
-            if (again.empty()) {
-                ++next;
-            } else {
-                again.pop_front();
-            }
-            w.Pending.push_back(task);
-        }
-    };
-    for (TWorker& w : workers) {
-        give(w);
-    }
-
-    while (emitted < count) {
-        std::vector<pollfd> fds;
-        std::vector<TWorker*> owners;
-        for (TWorker& w : workers) {
-            give(w); // tasks taken back from a lost worker
-            if (w.Alive && !w.Pending.empty()) {
-                fds.push_back({w.ResultFd, POLLIN, 0});
-                owners.push_back(&w);
-            }
-        }
-        if (fds.empty()) {
-            // Every worker is gone: the tasks not handed out fail here.
-            for (std::size_t task : again) {
-                finish(task, "no worker process was left to check it", false);
-            }
-            again.clear();
-            while (next < count) {
-                finish(next++, "no worker process was left to check it", false);
-            }
-            break;
-        }
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw Exception(std::string("waiting for the worker processes failed: ") +
-                            std::strerror(errno));
-        }
-        for (std::size_t k = 0; k < fds.size(); ++k) {
-            if (fds[k].revents == 0) {
-                continue;
-            }
-            TWorker& w = *owners[k];
-            std::uint64_t index = 0, size = 0;
-            std::string result;
-            bool ok = ReadAll(w.ResultFd, &index, sizeof index) &&
-                      ReadAll(w.ResultFd, &size, sizeof size);
-            if (ok && !w.Pending.empty() && index == w.Pending.front() &&
-                size < (std::uint64_t(1) << 40)) {
-                result.resize(static_cast<std::size_t>(size));
-                ok = ReadAll(w.ResultFd, result.data(), result.size());
-            } else {
-                ok = false;
-            }
-            if (!ok) {
-                lose(w);
-                continue;
-            }
-            w.Pending.erase(w.Pending.begin());
-            finish(static_cast<std::size_t>(index), std::move(result), true);
-            give(w);
-        }
-    }
-
-    for (TWorker& w : workers) {
-        ::close(w.TaskFd); // the worker's next read ends, and so does the worker
-        ::close(w.ResultFd);
-    }
-    for (TWorker& w : workers) {
-        int status = 0;
-        while (::waitpid(w.Pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    ::sigaction(SIGPIPE, &old, nullptr);
+    const TIgnoreSigpipe ignoreSigpipe;
+    TPoolRun run(*this, count);
+    run.Run(std::min<std::size_t>(static_cast<std::size_t>(Jobs), count));
 }
 
 } // namespace lexmend::host

@@ -8,6 +8,7 @@
 #include "engine/FastRichViewParser3.h"
 #include "engine/ZelvikSpell3Base.h"
 #include "platform/Errors.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RichTextEdit.h"
@@ -262,14 +263,11 @@ std::int32_t TfrmSpellChecker::CheckProperty(TPropertyCheckRequest& request) {
         RichViewEdit1->LoadText(value);
         RichViewEdit1->Format();
     }
-    struct TClearEditor {
-        TRichTextEdit* e;
-        ~TClearEditor() {
-            e->StopLiveSpelling();
-            e->SetLiveSpellingMode(TLiveSpellingMode::lsmManual);
-            e->Clear();
-        }
-    } clearEditor{RichViewEdit1};
+    TScopeExit clearEditor{[e = RichViewEdit1] {
+        e->StopLiveSpelling();
+        e->SetLiveSpellingMode(TLiveSpellingMode::lsmManual);
+        e->Clear();
+    }};
     request.Changed = 0;
     if (Trim(value).empty()) {
         return 0;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/Errors.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Form.h"
@@ -249,14 +250,11 @@ void TApplication::Run() {
 int TApplication::MessageBox(std::string_view text, std::string_view caption, unsigned flags) {
     auto* box = Create<TMessageBoxForm>(this, std::string(text),
                                         std::string(caption.empty() ? title_ : caption), flags);
-    struct TFree {
-        TMessageBoxForm* box;
-        ~TFree() {
-            if (Application().IsForm(box)) {
-                box->Free();
-            }
+    TScopeExit guard{[box] {
+        if (Application().IsForm(box)) {
+            box->Free();
         }
-    } guard{box};
+    }};
     return box->ShowModal();
 }
 
@@ -305,10 +303,7 @@ void TApplication::TrackPopupMenu(TPopupMenu& menu, TPoint screenPos) {
     popupPos_ = screenPos;
     popupChoice_ = nullptr;
     popupDone_ = false;
-    struct TClose {
-        TApplication* app;
-        ~TClose() { app->popup_ = nullptr; }
-    } guard{this};
+    TScopeExit guard{[this] { popup_ = nullptr; }};
     Driver().PopupMenuShown(menu, screenPos);
     while (!popupDone_) {
         HandleMessage();

@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/ScopeExit.h"
 #include "platform/ui/Form.h"
 
 namespace lexmend::ui {
@@ -52,10 +53,7 @@ void TCheckBox::SetState(TCheckBoxState s) {
     Invalidate();
     if (!inClick_) {
         inClick_ = true;
-        struct TReset {
-            bool& flag;
-            ~TReset() { flag = false; }
-        } reset{inClick_};
+        TScopeExit reset{[this] { inClick_ = false; }};
         TWinControl::Click();
     }
 }
@@ -109,10 +107,7 @@ void TRadioButton::SetChecked(bool c) {
         }
         if (!inClick_) {
             inClick_ = true;
-            struct TReset {
-                bool& flag;
-                ~TReset() { flag = false; }
-            } reset{inClick_};
+            TScopeExit reset{[this] { inClick_ = false; }};
             TWinControl::Click();
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/ScopeExit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
@@ -145,10 +146,7 @@ TOpenDialogForm::TOpenDialogForm(const TOpenDialog& dialog) {
 
 bool TOpenDialog::Execute() {
     auto* form = Create<TOpenDialogForm>(nullptr, *this);
-    struct TFree {
-        TForm* f;
-        ~TFree() { f->Free(); }
-    } guard{form};
+    TScopeExit guard{[form] { form->Free(); }};
     if (form->ShowModal() != mrOk) {
         return false;
     }
@@ -188,10 +186,7 @@ TBrowseFolderForm::TBrowseFolderForm(const TBrowseFolderDialog& dialog) {
 
 bool TBrowseFolderDialog::Execute() {
     auto* form = Create<TBrowseFolderForm>(nullptr, *this);
-    struct TFree {
-        TForm* f;
-        ~TFree() { f->Free(); }
-    } guard{form};
+    TScopeExit guard{[form] { form->Free(); }};
     for (;;) {
         if (form->ShowModal() != mrOk) {
             return false;

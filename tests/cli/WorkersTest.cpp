@@ -1,0 +1,117 @@
+// The worker pool on its own: results in task order for any number of
+// workers, and a run that fails part-way (a throw in the main process, a
+// throw in a worker) leaves no child process, no open pipe and SIGPIPE as it
+// was.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "host/Workers.h"
+
+namespace lexmend::host {
+namespace {
+
+struct TRecorded {
+    std::vector<std::size_t> indexes;
+    std::vector<std::string> results;
+    std::vector<bool> ok;
+    std::size_t lastProgress = 0;
+};
+
+TWorkerPool Pool(int jobs, TRecorded& r) {
+    TWorkerPool pool;
+    pool.Jobs = jobs;
+    // Later tasks finish first, so results arrive out of order.
+    pool.Task = [](std::size_t i) {
+        ::usleep(static_cast<useconds_t>((8 - i % 8) * 2000));
+        return "result " + std::to_string(i);
+    };
+    pool.OnResult = [&r](std::size_t i, std::string result, bool ok) {
+        r.indexes.push_back(i);
+        r.results.push_back(std::move(result));
+        r.ok.push_back(ok);
+    };
+    pool.OnProgress = [&r](std::size_t done) { r.lastProgress = done; };
+    return pool;
+}
+
+std::size_t OpenDescriptors() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++n;
+    }
+    return n;
+}
+
+bool NoChildLeft() {
+    return ::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+}
+
+TEST(WorkerPool, ResultsComeInTaskOrderForAnyNumberOfWorkers) {
+    for (int jobs : {1, 2, 5}) {
+        TRecorded r;
+        Pool(jobs, r).Run(13);
+        ASSERT_EQ(r.indexes.size(), 13u) << jobs;
+        for (std::size_t i = 0; i < 13; ++i) {
+            EXPECT_EQ(r.indexes[i], i);
+            EXPECT_EQ(r.results[i], "result " + std::to_string(i));
+            EXPECT_TRUE(r.ok[i]);
+        }
+        EXPECT_EQ(r.lastProgress, 13u);
+        EXPECT_TRUE(NoChildLeft());
+    }
+}
+
+TEST(WorkerPool, AThrowInTheMainProcessLeavesNoChildNoPipeAndSigpipeAsItWas) {
+    struct sigaction before {};
+    before.sa_handler = SIG_DFL;
+    ::sigaction(SIGPIPE, &before, nullptr);
+    const std::size_t fds = OpenDescriptors();
+
+    TRecorded r;
+    TWorkerPool pool = Pool(3, r);
+    pool.OnResult = [](std::size_t i, std::string, bool) {
+        if (i == 2) {
+            throw std::runtime_error("output failed");
+        }
+    };
+    EXPECT_THROW(pool.Run(40), std::runtime_error);
+
+    EXPECT_TRUE(NoChildLeft());
+    EXPECT_EQ(OpenDescriptors(), fds);
+    struct sigaction after {};
+    ::sigaction(SIGPIPE, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_DFL);
+}
+
+TEST(WorkerPool, AThrowInAWorkerFailsItsTaskAndTheOthersAreDone) {
+    const pid_t self = ::getpid();
+    TRecorded r;
+    TWorkerPool pool = Pool(2, r);
+    pool.Task = [](std::size_t i) -> std::string {
+        if (i == 3) {
+            throw std::runtime_error("task failed");
+        }
+        return "result " + std::to_string(i);
+    };
+    pool.Run(8);
+    // A worker that threw must not go on as a copy of this process.
+    ASSERT_EQ(::getpid(), self);
+    ASSERT_EQ(r.indexes.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(r.indexes[i], i);
+        EXPECT_EQ(r.ok[i], i != 3) << i;
+    }
+    EXPECT_EQ(r.results[3], "the worker process checking it ended unexpectedly");
+    EXPECT_TRUE(NoChildLeft());
+}
+
+} // namespace
+} // namespace lexmend::host
