@@ -35,10 +35,9 @@ TServiceSourceChecker::TServiceSourceChecker(const TCheckSettings& settings) : s
 
 TServiceSourceChecker::~TServiceSourceChecker() = default;
 
-void TServiceSourceChecker::SelectWord(const char* word, std::int32_t line, std::int32_t column,
-                                       intptr_t userData) {
-    auto* self = reinterpret_cast<TServiceSourceChecker*>(userData);
-    TWordStop stop{word ? word : "", line, column, {}};
+void TServiceSourceChecker::WordFound(const std::string& word, int line, int column) {
+    TServiceSourceChecker* self = this;
+    TWordStop stop{word, line, column, {}};
     if (self->settings_.Suggestions && self->settings_.MaxSuggestions > 0) {
         int maximum = self->spell_->MaxSuggestions;
         if (maximum < 0 || maximum > self->settings_.MaxSuggestions) {
@@ -75,12 +74,12 @@ std::vector<TWordStop> TServiceSourceChecker::Check(std::string_view text,
     request.Size = sizeof(TSourceCheckRequest);
     request.Source = source.c_str();
     request.Language = static_cast<std::int32_t>(language);
-    request.OnSelectWord = &TServiceSourceChecker::SelectWord;
-    request.UserData = reinterpret_cast<intptr_t>(this);
     stops_ = &stops;
     answered_ = 0;
     TScopeExit reset{[this] { stops_ = nullptr; }};
-    ServiceProcessSource(request);
+    ServiceProcessSource(request, [this](const std::string& word, int line, int column) {
+        WordFound(word, line, column);
+    });
     return stops;
 }
 

@@ -1,8 +1,9 @@
 // The batch check's checker: the checking service's own source check run
 // (the code behind ProcessSource: the run object, its viewer and lexer, the
 // data module's spell checker with the user's settings) in this process,
-// with the checker silent. Every word the run stops at is recorded from the
-// select-word callback with the checker's suggestions, and the stop is
+// with the checker silent. Every word the run stops at is recorded, as the
+// checker read it and where its source form begins, with the checker's
+// suggestions, and the stop is
 // answered with Ignore through the message loop.
 #pragma once
 
@@ -28,8 +29,7 @@ public:
     std::vector<TWordStop> Check(std::string_view text, TSourceLanguage language) override;
 
 private:
-    static void SelectWord(const char* word, std::int32_t line, std::int32_t column,
-                           intptr_t userData);
+    void WordFound(const std::string& word, int line, int column);
     bool Answer();
 
     TCheckSettings settings_;

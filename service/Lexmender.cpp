@@ -1,11 +1,14 @@
 #include "service/Lexmender.h"
 
+#include <algorithm>
+
 #include "engine/ZelvikSpell3Base.h"
 #include "platform/Errors.h"
 #include "platform/ui/SourceEdit.h"
 #include "service/DMStoredComp.h"
 #include "service/LexmendGlob.h"
 #include "service/frmViewSource.h"
+#include "tokenizer/LiteralText.h"
 
 namespace lexmend {
 
@@ -55,21 +58,161 @@ void TLexmender::SetRules(const TStringList& rules) {
     viewer_->Parser.SetRules(rules);
 }
 
-std::string TLexmender::NextCheckableToken(int stringClass, int commentClass) {
-    TEasySourceParser& parser = viewer_->Parser;
-    for (;;) {
-        const int token = parser.NextToken();
-        if (parser.AtEnd()) {
-            return {};
+namespace {
+// The lexer state every rule set starts in and returns to after a literal
+// or a comment.
+constexpr int kNormal = 0;
+
+bool IsWordByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u == '_' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+}
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') {
+        s.remove_suffix(1);
+    }
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') {
+        s.remove_prefix(1);
+    }
+    return s;
+}
+} // namespace
+
+bool TLexmender::BeforeStart(int line, int column) const {
+    // StartColumn counts from 1 the way the lexer does; the IDE expert
+    // passes the cursor column from 0, so a text that begins one character
+    // before the cursor is still checked.
+    return line < StartLine || (line == StartLine && column < StartColumn - 1);
+}
+
+void TLexmender::CheckSegments(const std::vector<TSegment>& segments) {
+    TfrmViewSource& viewer = *viewer_;
+    TEasySourceParser& parser = viewer.Parser;
+    const ui::TSourceBuffer& buffer = *viewer.EasyEditSource1;
+    for (const TSegment& segment : segments) {
+        if (BeforeStart(segment.Line, segment.Begin) || segment.End <= segment.Begin) {
+            continue;
         }
-        const bool counts = token == stringClass || (checkComments_ && token == commentClass);
-        if (counts) {
-            std::string text = parser.TokenText();
-            if (!text.empty()) {
-                return text;
-            }
+        TLiteralText text(buffer.Line(segment.Line), segment.Begin, segment.End, segment.Syntax);
+        if (text.Text.find_first_not_of(' ') == std::string::npos) {
+            continue;
+        }
+        viewer.BeginText(text, segment.Line);
+        int grown = 0;
+        try {
+            run_->CheckText(text.Text);
+            grown = viewer.EndText();
+        } catch (...) {
+            viewer.EndText();
+            throw;
+        }
+        if (!parser.AtEnd() && parser.LineIndex() == segment.Line) {
+            // The lexer reads the changed line in place: past the text.
+            parser.MoveTo(segment.Line, parser.Column() + grown, parser.CurrentState());
         }
     }
+}
+
+std::vector<TLexmender::TSegment> TLexmender::ReadLiteral(std::string_view previousToken,
+                                                          int previousEnd) {
+    TEasySourceParser& parser = viewer_->Parser;
+    const ui::TSourceBuffer& buffer = *viewer_->EasyEditSource1;
+    const int line = parser.LineIndex();
+    const std::string& text = parser.CurrentLine();
+    const int open = parser.TokenStart() - 1;
+    const int length = static_cast<int>(text.size());
+    const std::string_view token = parser.TokenView();
+    const int contentBegin = parser.Column() - 1;
+    std::vector<TSegment> segments;
+    if (Language != 0 && Language != 1) {
+        // Unknown rules: the literal's tokens as the lexer gives them.
+        segments.push_back({line, open, contentBegin, TLiteralSyntax::Plain});
+        return segments;
+    }
+    const char quote = token.empty() ? '\'' : token.back();
+
+    if (Language == 0) {
+        int i = contentBegin;
+        while (i < length && !(text[i] == '\'' && (i + 1 >= length || text[i + 1] != '\''))) {
+            i += text[i] == '\'' ? 2 : 1;
+        }
+        segments.push_back({line, contentBegin, std::min(i, length), TLiteralSyntax::Pascal});
+        parser.MoveTo(line, i + 2, kNormal);
+        return segments;
+    }
+
+    if (quote == '\'' && open > 0 && IsWordByte(text[static_cast<std::size_t>(open) - 1])) {
+        // A digit separator (1'000'000) or a character prefix: no literal.
+        parser.MoveTo(line, open + 2, kNormal);
+        return segments;
+    }
+    if (quote == '"' && previousEnd == open &&
+        (previousToken == "R" || previousToken == "LR" || previousToken == "uR" ||
+         previousToken == "UR" || previousToken == "u8R")) {
+        // A raw string: R"delimiter( ... )delimiter", over lines if need be.
+        const std::size_t paren = text.find('(', static_cast<std::size_t>(contentBegin));
+        const std::string_view delimiter =
+            paren == std::string::npos
+                ? std::string_view()
+                : std::string_view(text).substr(static_cast<std::size_t>(contentBegin),
+                                                paren - static_cast<std::size_t>(contentBegin));
+        if (paren != std::string::npos && delimiter.size() <= 16 &&
+            delimiter.find_first_of(" ()\\\t\"") == std::string_view::npos) {
+            const std::string closing = ")" + std::string(delimiter) + "\"";
+            int at = static_cast<int>(paren) + 1;
+            for (int l = line; l < buffer.LineCount(); ++l, at = 0) {
+                const std::string& body = buffer.Line(l);
+                const std::size_t end = body.find(closing, static_cast<std::size_t>(at));
+                if (end != std::string::npos) {
+                    segments.push_back({l, at, static_cast<int>(end), TLiteralSyntax::CRaw});
+                    parser.MoveTo(l, static_cast<int>(end + closing.size()) + 1, kNormal);
+                    return segments;
+                }
+                segments.push_back({l, at, static_cast<int>(body.size()), TLiteralSyntax::CRaw});
+            }
+            parser.MoveTo(buffer.LineCount(), 1, kNormal);
+            return segments;
+        }
+    }
+    int i = contentBegin;
+    while (i < length && text[i] != quote) {
+        i += text[i] == '\\' ? 2 : 1;
+    }
+    i = std::min(i, length);
+    segments.push_back(
+        {line, contentBegin, i, quote == '\'' ? TLiteralSyntax::CSingle : TLiteralSyntax::CDouble});
+    parser.MoveTo(line, i + 2, kNormal);
+    return segments;
+}
+
+std::vector<TLexmender::TSegment> TLexmender::ReadComment() {
+    TEasySourceParser& parser = viewer_->Parser;
+    std::vector<TSegment> segments;
+    const std::string_view opener = parser.TokenView();
+    const std::string& text = parser.CurrentLine();
+    const std::size_t after = static_cast<std::size_t>(parser.Column() - 1);
+    const bool directive = Language == 0 && (opener == "{" || opener == "(*") &&
+                           after < text.size() && text[after] == '$';
+    TSegment segment{parser.LineIndex(), parser.TokenStart() - 1, parser.Column() - 1,
+                     TLiteralSyntax::Plain};
+    while (parser.CurrentState() != kNormal) {
+        parser.NextToken();
+        if (parser.AtEnd()) {
+            break;
+        }
+        if (parser.LineIndex() != segment.Line) {
+            segments.push_back(segment);
+            segment.Line = parser.LineIndex();
+            segment.Begin = parser.TokenStart() - 1;
+        }
+        segment.End = parser.Column() - 1;
+    }
+    segments.push_back(segment);
+    if (directive || !checkComments_) {
+        segments.clear();
+    }
+    return segments;
 }
 
 void TLexmender::Run() {
@@ -83,6 +226,7 @@ void TLexmender::Run() {
     viewer.UserData = UserData;
     viewer.OnSelectWord = OnSelectWord;
     viewer.OnReplaceText = OnReplaceText;
+    viewer.OnWordFound = OnWordFound;
     spell_.OnPromptWord = [&viewer](TZelvikSpell3Base& s, const std::string& word, bool repeated) {
         viewer.ZelvikSpell31PromptWord(s, word, repeated);
     };
@@ -96,20 +240,68 @@ void TLexmender::Run() {
     const int commentClass = parser.TokenIndex("tcomment");
     parser.SetLines(&viewer.EasyEditSource1->Lines());
     parser.Reset();
-    do {
-        parser.NextToken();
-    } while (!parser.AtEnd() && parser.LineIndex() < StartLine);
-    parser.SetColumn(StartColumn);
 
+    // The whole unit is read from its first character in the lexer's first
+    // state, so every literal and comment is seen as the language has it;
+    // what begins before the start is read but not checked.
     run_->BeginMultiPart();
-    while (!parser.AtEnd()) {
-        std::string text = NextCheckableToken(stringClass, commentClass);
-        run_->CheckText(text);
+    std::string previous; // the last token outside literals and comments
+    int previousLine = -1;
+    int previousEnd = -1;
+    bool asmWanted = false; // after asm, before its "("
+    int asmDepth = 0;       // parentheses open in the operands of asm
+    for (;;) {
+        const int before = parser.CurrentState();
+        const int token = parser.NextToken();
+        if (parser.AtEnd()) {
+            break;
+        }
+        if (before != kNormal) {
+            // Inside something begun in the first state that is not checked
+            // (a Pascal asm block, a directive, a comment with comments off).
+            continue;
+        }
+        const int line = parser.LineIndex();
+        if (token == stringClass && stringClass >= 0) {
+            std::vector<TSegment> segments =
+                ReadLiteral(previousLine == line ? std::string_view(previous) : std::string_view(),
+                            previousEnd);
+            if (asmDepth == 0 && !asmWanted) {
+                CheckSegments(segments);
+            }
+            previous.clear();
+            continue;
+        }
+        if (token == commentClass && commentClass >= 0) {
+            CheckSegments(ReadComment());
+            continue;
+        }
+        const std::string_view word = Trimmed(parser.TokenView());
+        if (word.empty()) {
+            continue;
+        }
+        previous.assign(word);
+        previousLine = line;
+        previousEnd = parser.TokenStart() - 1 + static_cast<int>(word.size());
+        if (Language == 1) {
+            // The string operands of asm ("...") are assembler, not text.
+            if (word == "asm" || word == "__asm" || word == "__asm__" || word == "_asm") {
+                asmWanted = true;
+            } else if (word == "(" && (asmWanted || asmDepth > 0)) {
+                asmWanted = false;
+                ++asmDepth;
+            } else if (word == ")" && asmDepth > 0) {
+                --asmDepth;
+            } else if (asmWanted && word != "volatile" && word != "__volatile__" &&
+                       word != "goto" && word != "inline") {
+                asmWanted = false;
+            }
+        }
     }
     run_->EndMultiPart();
 }
 
-std::int32_t ServiceProcessSource(const TSourceCheckRequest& request) {
+std::int32_t ServiceProcessSource(const TSourceCheckRequest& request, TWordFoundEvent onWordFound) {
     TLexmendGlob& glob = RequireLexmendGlob();
     TDMStoredComp& dm = RequireDMStoredComp();
     TLexmender lexmender(dm.ZelvikSpell(), glob.Options().CheckComments);
@@ -122,6 +314,8 @@ std::int32_t ServiceProcessSource(const TSourceCheckRequest& request) {
     lexmender.OnSelectWord = request.OnSelectWord;
     lexmender.OnReplaceText = request.OnReplaceText;
     lexmender.SetRules(TLexmendGlob::LoadParserRules(request.Language));
+    lexmender.Language = request.Language;
+    lexmender.OnWordFound = std::move(onWordFound);
     lexmender.StartLine = request.StartLine;
     lexmender.StartColumn = request.StartColumn;
     lexmender.UserData = request.UserData;

@@ -10,13 +10,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lexmend.h"
 #include "platform/StringList.h"
+#include "service/frmViewSource.h"
+#include "tokenizer/LiteralText.h"
 
 namespace lexmend {
 
-class TfrmViewSource;
 class TZelvikSpell3Base;
 
 // The checker's side of a run: a multi-part check whose parts are texts.
@@ -53,6 +55,12 @@ public:
     void SetRules(const TStringList& rules);
     void Run();
 
+    // How literals are written: 0 Pascal, 1 C and C++ (ProcessSource's
+    // Language); any other value checks each literal's text as it stands.
+    int Language = 0;
+    // Each prompted word, for callers in the process.
+    TWordFoundEvent OnWordFound;
+
     intptr_t UserData = 0;
     bool ShowViewer = false;
     TSelectWordProc OnSelectWord = nullptr;
@@ -63,8 +71,21 @@ public:
     TfrmViewSource& Viewer() const { return *viewer_; }
 
 private:
-    // The text of the next token to check, or empty at the end.
-    std::string NextCheckableToken(int stringClass, int commentClass);
+    struct TSegment {
+        int Line, Begin, End;
+        TLiteralSyntax Syntax;
+    };
+    // Checks the segments (in text order) and brings the lexer back to where
+    // it stood in its line, which the replacements may have moved.
+    void CheckSegments(const std::vector<TSegment>& segments);
+    // The literal whose opening token the lexer has just read: reads past
+    // it and returns its segments (more than one for a raw string over
+    // several lines).
+    std::vector<TSegment> ReadLiteral(std::string_view previousToken, int previousEnd);
+    // The comment whose opening token the lexer has just read, one segment
+    // a line; none for a compiler directive.
+    std::vector<TSegment> ReadComment();
+    bool BeforeStart(int line, int column) const;
 
     TZelvikSpell3Base& spell_;
     bool checkComments_;
@@ -73,6 +94,8 @@ private:
 };
 
 // ProcessSource behind the boundary: checks the request and runs it.
-std::int32_t ServiceProcessSource(const TSourceCheckRequest& request);
+// `onWordFound` is told each prompted word as the checker read it.
+std::int32_t ServiceProcessSource(const TSourceCheckRequest& request,
+                                  TWordFoundEvent onWordFound = {});
 
 } // namespace lexmend

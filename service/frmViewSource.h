@@ -1,11 +1,12 @@
 // The source viewer of a check run: the library's own copy of the unit in a
 // text buffer, an editor over it (shown only with the spell dialog, when
 // the caller asks for it), the rule-driven lexer over the buffer's lines,
-// and the handlers that locate a prompted word in the current token and
-// apply a replacement.
+// and the handlers that locate a prompted word through the map of the text
+// being checked and apply a replacement in the literal's own form.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "lexmend.h"
@@ -20,7 +21,12 @@ class TStatusBar;
 
 namespace lexmend {
 
+class TLiteralText;
 class TZelvikSpell3Base;
+
+// A prompted word for callers in the process: the word as the checker read
+// it, and where its source form begins (line and column from 0).
+using TWordFoundEvent = std::function<void(const std::string& word, int line, int column)>;
 
 class TfrmViewSource : public ui::TForm {
 public:
@@ -36,6 +42,12 @@ public:
     intptr_t UserData = 0;
     TSelectWordProc OnSelectWord = nullptr;
     TReplaceTextProc OnReplaceText = nullptr;
+    TWordFoundEvent OnWordFound;
+
+    // The text the checker reads now, taken from line `line`; EndText
+    // returns how many bytes the line grew by while it was checked.
+    void BeginText(TLiteralText& text, int line);
+    int EndText();
 
     // The spell checker's events during a run.
     void ZelvikSpell31PromptWord(TZelvikSpell3Base& sender, const std::string& word, bool repeated);
@@ -48,8 +60,19 @@ public:
     std::string ClassName() const override { return "TfrmViewSource"; }
 
 private:
-    // Whether the last prompt found its word in the token (and selected it).
+    // Selects text [from, to) of the current text in the editor and tells
+    // the caller; returns the column where it begins.
+    int SelectRange(int from, int to);
+
+    TLiteralText* current_ = nullptr;
+    int line_ = 0;
+    int grown_ = 0;
+    // The last prompted word, in text positions, while it stands.
     bool wordSelected_ = false;
+    int selFrom_ = 0, selTo_ = 0;
+    // The word a replacement is about to change.
+    bool pending_ = false;
+    int pendingFrom_ = 0, pendingTo_ = 0;
 };
 
 } // namespace lexmend

@@ -15,7 +15,8 @@ namespace lexmend {
 class TEasySourceParser : public TEasyParser {
 public:
     // The lines to tokenize, without line breaks; not owned, they must
-    // outlive the iteration. Set them before Reset.
+    // outlive the iteration. Set them before Reset. The current line is read
+    // in place: after the lines change, Reset or MoveTo before reading on.
     void SetLines(const std::vector<std::string>* lines);
     void SetLines(const TStringList* lines);
 
@@ -37,13 +38,17 @@ public:
     int Column() const { return column_; }
     // Moves the next read within the current line; values below 1 mean 1.
     void SetColumn(int column) { column_ = column < 1 ? 1 : column; }
+    // Goes on reading at (line, column) in `state`, with the line's text as
+    // the lines hold it now (after a change to them, or past a construct the
+    // caller read itself). Past the last line the text is exhausted.
+    void MoveTo(int line, int column, int state);
     // 1-based position where the last token began.
     int TokenStart() const { return tokenStart_; }
     int CurrentState() const { return currentState_; }
     int LastToken() const { return lastToken_; }
     bool AtEnd() const { return lastToken_ == -1 || lineIndex_ >= LineCount(); }
     // The text of the current line.
-    const std::string& CurrentLine() const { return line_; }
+    const std::string& CurrentLine() const { return *line_; }
 
 private:
     int LineCount() const {
@@ -55,7 +60,10 @@ private:
 
     const std::vector<std::string>* vector_ = nullptr;
     const TStringList* list_ = nullptr;
-    std::string line_;
+    // The current line in the caller's lines (not a copy: a long line is
+    // read in place), or an empty text.
+    const std::string* line_ = &kNoLine;
+    static const std::string kNoLine;
     int lineIndex_ = 0;
     int column_ = 1;
     int tokenStart_ = 1;

@@ -141,10 +141,9 @@ TEST(ServiceLexmender, CommentsAreCheckedOnlyWhenAskedLineByLine) {
     EXPECT_EQ(off.report.selected, (TStrings{"Ther@1:16"}));
     const TRunResult on = RunOver(unit, fixes, true);
     EXPECT_EQ(on.report.selected, (TStrings{"Helo@0:2", "wrold@1:2", "Ther@1:16", "Xyz@1:26"}));
-    EXPECT_EQ(on.texts, (TStrings{"{ Helo", "  wrold ", "}", "'", "Ther", "'", "//", " Xyz", ""}));
-    // The unit's first token is read, then its line again from the start in
-    // the state that token led to: "{" and " Helo" come as one comment text.
-    EXPECT_EQ(off.texts, (TStrings{"'", "Ther", "'", ""}));
+    // One text for each line of a comment, one for each literal's content.
+    EXPECT_EQ(on.texts, (TStrings{"{ Helo", "  wrold }", "Ther", "// Xyz"}));
+    EXPECT_EQ(off.texts, (TStrings{"Ther"}));
 }
 
 TEST(ServiceLexmender, WithoutCallbacksTheRunChangesItsOwnCopy) {
