@@ -18,6 +18,7 @@
 #include "host/Command.h"
 #include "host/FixSession.h"
 #include "host/ServiceLibrary.h"
+#include "host/UiChoice.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Registry.h"
@@ -77,6 +78,8 @@ constexpr const char* kUsage =
     "both from 1) the check starts there.\n\n"
     "  --lang pascal|cpp  the language (default: by the file's extension)\n"
     "  --comments         check comments too\n"
+    "  --ui NAME          show the windows with NAME: terminal or x11 (default: the\n"
+    "                     terminal, else the X display when DISPLAY is set)\n"
     "  --help             show this help and exit\n";
 
 // The service's spell dialog.
@@ -239,6 +242,7 @@ bool ParsePosition(const std::string& text, int& line, int& column) {
 int Run(const std::vector<std::string>& args) {
     std::optional<TSourceLanguage> language;
     bool comments = false;
+    std::string ui;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -247,6 +251,11 @@ int Run(const std::vector<std::string>& args) {
             return kExitOk;
         } else if (a == "--comments") {
             comments = true;
+        } else if (a == "--ui" || a.rfind("--ui=", 0) == 0) {
+            ui = a == "--ui" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(5);
+            if (ui.empty()) {
+                return UsageError(kName, "--ui takes terminal or x11");
+            }
         } else if (a == "--lang" || a.rfind("--lang=", 0) == 0) {
             const std::string v =
                 a == "--lang" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(7);
@@ -281,15 +290,9 @@ int Run(const std::vector<std::string>& args) {
     }
 
     TFixSession session(TSourceFile::Load(path, TCodePage::Active()));
-    if (!std::getenv("LEXMEND_UI")) {
-        if (!ui::TerminalDriverWanted()) {
-            throw Exception("lexmend fix needs a terminal: run it in one (or drive it with "
-                            "LEXMEND_UI=script:FILE)");
-        }
-        ui::Application().SetDriver(ui::CreateTerminalDriver());
+    if (ChooseInteractiveDriver(kName, ui) == "terminal") {
         KeepCtrlZForTheEditor();
     }
-    ui::Application().Driver();
 
     int written = 0;
     std::string outcome;

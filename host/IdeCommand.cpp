@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/Command.h"
+#include "host/UiChoice.h"
 #include "host/ide/Ide.h"
 #include "platform/Errors.h"
 #include "platform/terminal/TerminalDriver.h"
@@ -46,6 +47,8 @@ void PrintUsage() {
                  "  --inspect COMP.PROP    press the property inspector's ellipsis button\n"
                  "  --type COMP.PROP=TEXT  type a value into the property inspector\n"
                  "  --no-save              keep the changes in memory only\n"
+                 "  --ui NAME              show the IDE with NAME: terminal or x11 (default:\n"
+                 "                         the terminal, else the X display when DISPLAY is set)\n"
                  "Show the IDE's messages and dialogs with LEXMEND_UI=script:FILE to drive them.\n";
 }
 
@@ -121,14 +124,8 @@ void Perform(ide::THostIde& host, const TAction& a) {
 }
 
 // The main window for a person: the editor text of the file in front.
-void RunInteractive(ide::THostIde& host) {
-    if (!std::getenv("LEXMEND_UI")) {
-        if (!ui::TerminalDriverWanted()) {
-            throw Exception("lexmend ide needs a terminal: run it in one, or give --run "
-                            "steps (driven with LEXMEND_UI=script:FILE)");
-        }
-        ui::Application().SetDriver(ui::CreateTerminalDriver());
-    }
+void RunInteractive(ide::THostIde& host, const std::string& uiName) {
+    ChooseInteractiveDriver(kName, uiName);
     ui::TForm& main = host.MainForm();
     auto* editor = ui::TComponent::CreateNamed<ui::TMemo>(&main, "Editor");
     editor->SetParent(&main);
@@ -167,7 +164,7 @@ void RunInteractive(ide::THostIde& host) {
 }
 
 int Run(const std::vector<std::string>& args) {
-    std::string build = "D9", project;
+    std::string build = "D9", project, uiName;
     std::vector<std::string> files;
     std::vector<TAction> actions;
     bool steps = false, save = true;
@@ -199,6 +196,8 @@ int Run(const std::vector<std::string>& args) {
             }
         } else if (a == "--project") {
             project = *v;
+        } else if (a == "--ui") {
+            uiName = *v;
         } else if (a == "--run") {
             actions.push_back({TAction::TKind::Menu, *v, ""});
             steps = true;
@@ -252,7 +251,7 @@ int Run(const std::vector<std::string>& args) {
         for (const TAction& a : actions) {
             Perform(host, a);
         }
-        RunInteractive(host);
+        RunInteractive(host, uiName);
     }
     if (save) {
         for (const std::string& written : host.SaveAll()) {

@@ -8,6 +8,7 @@
 #include "engine/CheckerSetup.h"
 #include "host/Command.h"
 #include "host/ServiceLibrary.h"
+#include "host/UiChoice.h"
 #include "platform/Errors.h"
 #include "platform/terminal/TerminalDriver.h"
 #include "platform/ui/Application.h"
@@ -18,14 +19,16 @@ namespace {
 
 constexpr const char* kName = "options";
 constexpr const char* kUsage =
-    "Usage: lexmend options [--project FILE]\n"
+    "Usage: lexmend options [--project FILE] [--ui NAME]\n"
     "Shows the checking service's options (comments, skin, excluded properties and\n"
     "string-list classes), with the per-project exclusions of FILE when given.\n\n"
     "  --project FILE  the project whose excluded properties are edited too\n"
+    "  --ui NAME       show the dialog with NAME: terminal or x11 (default: the\n"
+    "                  terminal, else the X display when DISPLAY is set)\n"
     "  --help          show this help and exit\n";
 
 int Run(const std::vector<std::string>& args) {
-    std::string project;
+    std::string project, ui;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -38,17 +41,16 @@ int Run(const std::vector<std::string>& args) {
             project = args[++i];
         } else if (a.rfind("--project=", 0) == 0) {
             project = a.substr(10);
+        } else if (a == "--ui" || a.rfind("--ui=", 0) == 0) {
+            ui = a == "--ui" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(5);
+            if (ui.empty()) {
+                return UsageError(kName, "--ui takes terminal or x11");
+            }
         } else {
             return UsageError(kName, "unknown argument '" + a + "'");
         }
     }
-    if (!std::getenv("LEXMEND_UI")) {
-        if (!ui::TerminalDriverWanted()) {
-            throw Exception("lexmend options needs a terminal: run it in one (or drive it "
-                            "with LEXMEND_UI=script:FILE)");
-        }
-        ui::Application().SetDriver(ui::CreateTerminalDriver());
-    }
+    ChooseInteractiveDriver(kName, ui);
     bool saved = false;
     {
         TServiceLibrary library;

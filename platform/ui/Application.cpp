@@ -132,8 +132,7 @@ TApplication::~TApplication() {
 
 TUIDriver& TApplication::Driver() {
     if (!driver_) {
-        const char* setting = std::getenv("LEXMEND_UI");
-        auto driver = CreateDriver(setting ? setting : "headless");
+        auto driver = CreateDefaultDriver();
         std::lock_guard guard(queueLock_);
         driver_ = std::move(driver);
     }

@@ -1,6 +1,10 @@
 #include "platform/ui/Driver.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -18,6 +22,31 @@ std::mutex& FactoriesLock() {
     static std::mutex lock;
     return lock;
 }
+// Drivers built as modules of their own (liblexmend_NAME.so beside this
+// library) register themselves when loaded: the X11 driver, so that
+// nothing else needs the X libraries.
+void LoadDriverModule(const std::string& name) {
+    if (name != "x11") {
+        return;
+    }
+    const std::string file = "liblexmend_" + name + ".so";
+    std::string path = file;
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&CreateDriver), &info) && info.dli_fname) {
+        const std::string self = info.dli_fname;
+        const std::size_t slash = self.rfind('/');
+        if (slash != std::string::npos) {
+            path = self.substr(0, slash + 1) + file;
+        }
+    }
+    if (!dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) &&
+        !dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        const char* why = dlerror();
+        throw Exception("The " + name + " display driver cannot be loaded (" + (why ? why : file) +
+                        "): install " + file + " beside lexmend");
+    }
+}
+
 } // namespace
 
 std::int64_t TUIDriver::Now() {
@@ -46,19 +75,41 @@ std::unique_ptr<TUIDriver> CreateDriver(std::string_view setting) {
         }
         return std::make_unique<TScriptDriver>(argument);
     }
-    TDriverFactory factory;
-    {
+    auto find = [&name] {
         std::lock_guard guard(FactoriesLock());
         auto it = Factories().find(name);
-        if (it != Factories().end()) {
-            factory = it->second;
-        }
+        return it != Factories().end() ? it->second : TDriverFactory{};
+    };
+    TDriverFactory factory = find();
+    if (!factory) {
+        LoadDriverModule(name);
+        factory = find();
     }
     if (!factory) {
         throw Exception("Unknown user interface \"" + name +
-                        "\" in LEXMEND_UI: use headless, script:FILE or terminal");
+                        "\" in LEXMEND_UI: use headless, script:FILE, terminal or x11");
     }
     return factory(argument);
+}
+
+bool X11DriverWanted() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display && !isatty(STDIN_FILENO);
+}
+
+std::unique_ptr<TUIDriver> CreateDefaultDriver() {
+    const char* setting = std::getenv("LEXMEND_UI");
+    if (setting && *setting) {
+        return CreateDriver(setting);
+    }
+    if (X11DriverWanted()) {
+        try {
+            return CreateDriver("x11");
+        } catch (const Exception&) {
+            // No usable display: the program drives its forms itself.
+        }
+    }
+    return CreateDriver("headless");
 }
 
 } // namespace lexmend::ui

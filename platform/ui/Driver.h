@@ -55,6 +55,13 @@ public:
     TDriverRegistrar(std::string name, TDriverFactory factory);
 };
 // The driver that `setting` names; throws Exception for an unknown name.
+// "x11" loads the X11 driver's own library on first use.
 std::unique_ptr<TUIDriver> CreateDriver(std::string_view setting);
+// Whether an X display is the place for our windows: DISPLAY is set and
+// standard input is not a terminal.
+bool X11DriverWanted();
+// The driver LEXMEND_UI names; unset, the X11 driver when X11DriverWanted()
+// and the display opens, else the headless one.
+std::unique_ptr<TUIDriver> CreateDefaultDriver();
 
 } // namespace lexmend::ui

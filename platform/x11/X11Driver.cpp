@@ -1,0 +1,968 @@
+#include "platform/x11/X11Driver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/RichTextEdit.h"
+#include "platform/ui/SourceEdit.h"
+#include "platform/ui/TreeView.h"
+#include "platform/x11/X11ErrorGuard.h"
+#include "platform/x11/X11Painter.h"
+
+namespace lexmend::ui::x11 {
+
+namespace {
+
+constexpr Time kDoubleClickTime = 400;
+// Fixed text of editors and lists starts this far into the control (the
+// sunken edge and a margin), so clicks are handed on relative to it.
+constexpr TPoint kTextOrigin{4, 2};
+
+int FloorDiv(int value, int divisor) {
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
+void CollectShowing(const TWinControl& parent, std::vector<TControl*>& out) {
+    for (TControl* c : parent.ControlList()) {
+        if (!c->Visible()) {
+            continue;
+        }
+        if (auto* sheet = dynamic_cast<TTabSheet*>(c);
+            sheet && sheet->PageControl() && sheet->PageControl()->ActivePage() != sheet) {
+            continue;
+        }
+        out.push_back(c);
+        if (auto* w = dynamic_cast<TWinControl*>(c)) {
+            CollectShowing(*w, out);
+        }
+    }
+}
+
+bool FormAlive(const TForm* form) {
+    const auto& forms = Screen().Forms();
+    return form && std::find(forms.begin(), forms.end(), form) != forms.end();
+}
+
+bool ControlAlive(const TControl* control) {
+    if (!control) {
+        return false;
+    }
+    for (TForm* f : Screen().Forms()) {
+        if (f == control) {
+            return true;
+        }
+        std::vector<TControl*> all;
+        CollectShowing(*f, all);
+        if (std::find(all.begin(), all.end(), control) != all.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The deepest showing control of a form at a screen point.
+TControl* ControlAt(TForm& form, TPoint screen) {
+    std::vector<TControl*> controls;
+    CollectShowing(form, controls);
+    TControl* found = nullptr;
+    for (TControl* c : controls) {
+        if (c->ScreenRect().Contains(screen)) {
+            found = c;
+        }
+    }
+    // A dropped-down combo box's list lies below it.
+    for (TControl* c : controls) {
+        if (auto* co = dynamic_cast<TComboBox*>(c); co && co->DroppedDown()) {
+            const TRect r = c->ScreenRect();
+            const TRect list{r.Left, r.Bottom, r.Right,
+                             r.Bottom + std::min(co->Items().Count(), 8) * kCellHeight + 2};
+            if (list.Contains(screen)) {
+                found = c;
+            }
+        }
+    }
+    return found;
+}
+
+// Controls that lay their text on cells and take clicks at cells.
+bool CellControl(const TControl& c) {
+    return dynamic_cast<const TCustomEdit*>(&c) || dynamic_cast<const TListBox*>(&c) ||
+           dynamic_cast<const TListView*>(&c) || dynamic_cast<const TTreeView*>(&c) ||
+           dynamic_cast<const TRichTextEdit*>(&c) || dynamic_cast<const TSourceEdit*>(&c);
+}
+
+bool HandlesOwnClick(const TControl& c) {
+    return CellControl(c) || dynamic_cast<const TComboBox*>(&c) ||
+           dynamic_cast<const TPageControl*>(&c);
+}
+
+bool HandlesOwnDoubleClick(const TControl& c) {
+    return dynamic_cast<const TListBox*>(&c) || dynamic_cast<const TListView*>(&c);
+}
+
+void Wheel(TControl& c, int rows) {
+    if (auto* l = dynamic_cast<TListBox*>(&c)) {
+        l->SetTopIndex(std::max(0, l->TopIndex() + rows));
+    } else if (auto* v = dynamic_cast<TListView*>(&c)) {
+        v->Scroll(0, rows * v->RowHeight());
+    } else if (auto* e = dynamic_cast<TCustomEdit*>(&c)) {
+        e->LineScroll(0, rows);
+    } else if (auto* s = dynamic_cast<TSourceEdit*>(&c)) {
+        s->SetTopLine(std::max(0, s->TopLine() + rows));
+    } else if (auto* w = dynamic_cast<TWinControl*>(&c); w && w->CanFocus()) {
+        for (int i = 0; i < std::abs(rows); ++i) {
+            w->PerformKey(rows < 0 ? vk::Up : vk::Down, 0);
+        }
+    }
+    c.Invalidate();
+}
+
+TShiftState ShiftOf(unsigned state) {
+    TShiftState s = 0;
+    if (state & ShiftMask) {
+        s |= ssShift;
+    }
+    if (state & ControlMask) {
+        s |= ssCtrl;
+    }
+    if (state & Mod1Mask) {
+        s |= ssAlt;
+    }
+    return s;
+}
+
+std::optional<std::uint16_t> VirtualKey(KeySym sym) {
+    if (sym >= XK_F1 && sym <= XK_F12) {
+        return static_cast<std::uint16_t>(vk::F1 + (sym - XK_F1));
+    }
+    switch (sym) {
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+        return vk::Tab;
+    case XK_Return:
+    case XK_KP_Enter:
+        return vk::Return;
+    case XK_Escape:
+        return vk::Escape;
+    case XK_BackSpace:
+        return vk::Back;
+    case XK_Delete:
+    case XK_KP_Delete:
+        return vk::Delete;
+    case XK_Insert:
+    case XK_KP_Insert:
+        return vk::Insert;
+    case XK_Home:
+    case XK_KP_Home:
+        return vk::Home;
+    case XK_End:
+    case XK_KP_End:
+        return vk::End;
+    case XK_Prior:
+    case XK_KP_Prior:
+        return vk::Prior;
+    case XK_Next:
+    case XK_KP_Next:
+        return vk::Next;
+    case XK_Left:
+    case XK_KP_Left:
+        return vk::Left;
+    case XK_Right:
+    case XK_KP_Right:
+        return vk::Right;
+    case XK_Up:
+    case XK_KP_Up:
+        return vk::Up;
+    case XK_Down:
+    case XK_KP_Down:
+        return vk::Down;
+    case XK_Menu:
+        return vk::Apps;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The Unicode character of a key symbol, or 0.
+char32_t UnicodeOf(KeySym sym) {
+    if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF)) {
+        return static_cast<char32_t>(sym);
+    }
+    if ((sym & 0xFF000000) == 0x01000000) {
+        return static_cast<char32_t>(sym & 0x00FFFFFF);
+    }
+    return 0;
+}
+
+Window ParseWindow(const std::string& text) {
+    if (text.empty()) {
+        return 0;
+    }
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(text.c_str(), &end, 0);
+    return end && *end == 0 ? static_cast<Window>(id) : 0;
+}
+
+} // namespace
+
+TX11Driver::TX11Driver(const std::string& parent) {
+    const char* name = std::getenv("DISPLAY");
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) {
+        throw Exception(std::string("Cannot open the X display \"") + (name ? name : "") +
+                        "\": set DISPLAY to a running X server, or choose another LEXMEND_UI");
+    }
+    TX11ErrorGuard guard(display_);
+    screen_ = DefaultScreen(display_);
+    root_ = RootWindow(display_, screen_);
+    fonts_ = std::make_unique<TX11Fonts>(display_, screen_);
+    gc_ = XCreateGC(display_, root_, 0, nullptr);
+    busyCursor_ = XCreateFontCursor(display_, XC_watch);
+    wmProtocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+    wmDelete_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
+    utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+    clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+    targets_ = XInternAtom(display_, "TARGETS", False);
+    pasteProperty_ = XInternAtom(display_, "LEXMEND_PASTE", False);
+
+    const char* fromEnvironment = std::getenv("LEXMEND_X11_PARENT");
+    parent_ = ParseWindow(parent.empty() && fromEnvironment ? fromEnvironment : parent);
+    if (parent_) {
+        // A window that does not exist is an X error of ours, and no parent.
+        XWindowAttributes attributes;
+        const int before = TX11ErrorGuard::ErrorCount();
+        if (!XGetWindowAttributes(display_, parent_, &attributes) ||
+            TX11ErrorGuard::ErrorCount() != before) {
+            parent_ = 0;
+        }
+    }
+
+    const int width = DisplayWidth(display_, screen_), height = DisplayHeight(display_, screen_);
+    Screen().SetMonitors({Bounds(0, 0, width, height)});
+    menus_.SetScreenSize(width / kCellWidth, height / kCellHeight);
+
+    int fds[2];
+    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+        wakeRead_ = fds[0];
+        wakeWrite_ = fds[1];
+    }
+}
+
+TX11Driver::~TX11Driver() {
+    {
+        TX11ErrorGuard guard(display_);
+        if (grabbed_) {
+            XUngrabKeyboard(display_, CurrentTime);
+            XUngrabPointer(display_, CurrentTime);
+        }
+        for (auto& [form, w] : windows_) {
+            if (w.Buffer) {
+                XFreePixmap(display_, w.Buffer);
+            }
+            XDestroyWindow(display_, w.Id);
+        }
+        if (menuWindow_) {
+            XDestroyWindow(display_, menuWindow_);
+        }
+        fonts_.reset();
+        XFreeCursor(display_, busyCursor_);
+        XFreeGC(display_, gc_);
+    }
+    XCloseDisplay(display_);
+    if (wakeRead_ >= 0) {
+        close(wakeRead_);
+        close(wakeWrite_);
+    }
+}
+
+void TX11Driver::SetCaption(Window id, const std::string& caption) {
+    const std::string utf8 = DisplayUtf8(caption);
+    XChangeProperty(display_, id, netWmName_, utf8_, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8.data()),
+                    static_cast<int>(utf8.size()));
+    XTextProperty text;
+    char* list[] = {const_cast<char*>(utf8.c_str())};
+    if (Xutf8TextListToTextProperty(display_, list, 1, XStdICCTextStyle, &text) >= Success) {
+        XSetWMName(display_, id, &text);
+        XFree(text.value);
+    }
+}
+
+void TX11Driver::SyncWindow(TForm& form, TWindow& w) {
+    const TRect r = form.ScreenRect();
+    const int width = std::max(1, r.Width()), height = std::max(1, r.Height());
+    if (!w.Id) {
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = WhitePixel(display_, screen_);
+        attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                                ButtonReleaseMask | PointerMotionMask | StructureNotifyMask |
+                                FocusChangeMask;
+        attributes.bit_gravity = NorthWestGravity;
+        w.Id = XCreateWindow(display_, root_, r.Left, r.Top, static_cast<unsigned>(width),
+                             static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
+                             CopyFromParent, CWBackPixel | CWEventMask | CWBitGravity, &attributes);
+        XSetWMProtocols(display_, w.Id, &wmDelete_, 1);
+        XClassHint hint;
+        hint.res_name = const_cast<char*>("lexmend");
+        hint.res_class = const_cast<char*>("Lexmend");
+        XSetClassHint(display_, w.Id, &hint);
+        XWMHints wmHints{};
+        wmHints.flags = InputHint;
+        wmHints.input = True;
+        XSetWMHints(display_, w.Id, &wmHints);
+        Window owner = parent_;
+        if (!owner) {
+            TForm* active = Screen().ActiveForm();
+            if (active && active != &form && windows_.count(active)) {
+                owner = windows_[active].Id;
+            }
+        }
+        if (owner) {
+            XSetTransientForHint(display_, w.Id, owner);
+        }
+        if (busy_) {
+            XDefineCursor(display_, w.Id, busyCursor_);
+        }
+        w.Placed = {};
+    }
+    if (w.Placed != r) {
+        XSizeHints size{};
+        size.flags = USPosition | USSize | PPosition | PSize;
+        size.x = r.Left;
+        size.y = r.Top;
+        size.width = width;
+        size.height = height;
+        if (form.BorderStyle() != TFormBorderStyle::bsSizeable) {
+            size.flags |= PMinSize | PMaxSize;
+            size.min_width = size.max_width = width;
+            size.min_height = size.max_height = height;
+        }
+        XSetWMNormalHints(display_, w.Id, &size);
+        XMoveResizeWindow(display_, w.Id, r.Left, r.Top, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height));
+        w.Placed = r;
+    }
+    if (w.Caption != form.Caption() || w.Caption.empty()) {
+        w.Caption = form.Caption();
+        SetCaption(w.Id, w.Caption);
+    }
+    if (!w.Mapped) {
+        XMapRaised(display_, w.Id);
+        w.Mapped = true;
+    }
+    if (w.Buffer && (w.Width != width || w.Height != height)) {
+        XFreePixmap(display_, w.Buffer);
+        w.Buffer = 0;
+    }
+    if (!w.Buffer) {
+        w.Buffer = XCreatePixmap(display_, w.Id, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height),
+                                 static_cast<unsigned>(DefaultDepth(display_, screen_)));
+        w.Width = width;
+        w.Height = height;
+    }
+}
+
+void TX11Driver::Paint(TForm& form, TWindow& w, bool active) {
+    {
+        TX11Canvas canvas(display_, screen_, w.Buffer, *fonts_);
+        TX11Painter(canvas).PaintForm(form, active, &menus_);
+    }
+    XCopyArea(display_, w.Buffer, w.Id, gc_, 0, 0, static_cast<unsigned>(w.Width),
+              static_cast<unsigned>(w.Height), 0, 0);
+}
+
+void TX11Driver::Update() {
+    // Windows of forms that went away.
+    for (auto it = windows_.begin(); it != windows_.end();) {
+        if (!FormAlive(it->first) || !it->first->Visible()) {
+            if (it->second.Buffer) {
+                XFreePixmap(display_, it->second.Buffer);
+            }
+            XDestroyWindow(display_, it->second.Id);
+            if (grabbed_ == it->second.Id) {
+                grabbed_ = 0;
+            }
+            if (focused_ == it->second.Id) {
+                focused_ = 0;
+            }
+            it = windows_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    TForm* active = Screen().ActiveForm();
+    for (TForm* form : Screen().Forms()) {
+        if (form->Visible()) {
+            TWindow& w = windows_[form];
+            SyncWindow(*form, w);
+            Paint(*form, w, form == active);
+        }
+    }
+    if (active && windows_.count(active)) {
+        TWindow& w = windows_[active];
+        if (w.Viewable && focused_ != w.Id) {
+            XRaiseWindow(display_, w.Id);
+            XSetInputFocus(display_, w.Id, RevertToParent, CurrentTime);
+            focused_ = w.Id;
+        }
+    }
+    UpdateMenuWindow();
+    UpdateGrab();
+}
+
+void TX11Driver::UpdateMenuWindow() {
+    if (!menus_.Active() || menus_.Levels().empty()) {
+        if (menuWindow_) {
+            XUnmapWindow(display_, menuWindow_);
+        }
+        return;
+    }
+    TRect box{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+    for (const terminal::TMenuLevel& level : menus_.Levels()) {
+        box.Left = std::min(box.Left, level.Cells.Left * kCellWidth);
+        box.Top = std::min(box.Top, level.Cells.Top * kCellHeight);
+        box.Right = std::max(box.Right, level.Cells.Right * kCellWidth);
+        box.Bottom = std::max(box.Bottom, level.Cells.Bottom * kCellHeight);
+    }
+    if (!menuWindow_) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.save_under = True;
+        attributes.event_mask =
+            ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask;
+        menuWindow_ = XCreateWindow(
+            display_, root_, box.Left, box.Top, static_cast<unsigned>(box.Width()),
+            static_cast<unsigned>(box.Height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+            CWOverrideRedirect | CWSaveUnder | CWEventMask, &attributes);
+    }
+    if (menuPlaced_ != box) {
+        XMoveResizeWindow(display_, menuWindow_, box.Left, box.Top,
+                          static_cast<unsigned>(box.Width()), static_cast<unsigned>(box.Height()));
+        menuPlaced_ = box;
+    }
+    XMapRaised(display_, menuWindow_);
+    const Pixmap buffer = XCreatePixmap(display_, menuWindow_, static_cast<unsigned>(box.Width()),
+                                        static_cast<unsigned>(box.Height()),
+                                        static_cast<unsigned>(DefaultDepth(display_, screen_)));
+    {
+        TX11Canvas canvas(display_, screen_, buffer, *fonts_);
+        canvas.Fill({0, 0, box.Width(), box.Height()}, 0xC0C0C0);
+        TX11Painter(canvas).PaintMenus(menus_, {box.Left, box.Top});
+    }
+    XCopyArea(display_, buffer, menuWindow_, gc_, 0, 0, static_cast<unsigned>(box.Width()),
+              static_cast<unsigned>(box.Height()), 0, 0);
+    XFreePixmap(display_, buffer);
+}
+
+void TX11Driver::UpdateGrab() {
+    Window want = 0;
+    const auto& modal = Application().ModalStack();
+    if (!modal.empty() && modal.back()->Visible() && windows_.count(modal.back())) {
+        const TWindow& w = windows_[modal.back()];
+        if (w.Viewable) {
+            want = w.Id;
+        }
+    }
+    if (want == grabbed_) {
+        return;
+    }
+    if (grabbed_) {
+        XUngrabKeyboard(display_, CurrentTime);
+        XUngrabPointer(display_, CurrentTime);
+        grabbed_ = 0;
+    }
+    if (!want) {
+        return;
+    }
+    // With owner events our own windows get their input as usual; the
+    // host's windows get none while the grab lasts.
+    const int keyboard =
+        XGrabKeyboard(display_, want, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    const int pointer =
+        XGrabPointer(display_, want, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                     GrabModeAsync, GrabModeAsync, kNone, kNone, CurrentTime);
+    if (keyboard == GrabSuccess && pointer == GrabSuccess) {
+        grabbed_ = want;
+    } else {
+        XUngrabKeyboard(display_, CurrentTime);
+        XUngrabPointer(display_, CurrentTime);
+    }
+}
+
+void TX11Driver::WaitForInput(std::optional<std::int64_t> timerDeadline) {
+    {
+        TX11ErrorGuard guard(display_);
+        Update();
+        XFlush(display_);
+    }
+    if (!XPending(display_)) {
+        int timeout = -1;
+        if (timerDeadline) {
+            timeout =
+                static_cast<int>(std::clamp<std::int64_t>(*timerDeadline - Now(), 0, 1 << 30));
+        }
+        // Windows not yet granted their grab or focus try again soon.
+        const auto& modal = Application().ModalStack();
+        if (!modal.empty() && !grabbed_) {
+            timeout = timeout < 0 ? 50 : std::min(timeout, 50);
+        }
+        pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        const int ready = poll(fds, wakeRead_ >= 0 ? 2 : 1, timeout);
+        if (ready < 0 && errno != EINTR) {
+            throw Exception(std::string("Waiting for the X display failed: ") +
+                            std::strerror(errno));
+        }
+        if (wakeRead_ >= 0 && (fds[1].revents & POLLIN)) {
+            char buffer[64];
+            while (read(wakeRead_, buffer, sizeof buffer) > 0) {
+            }
+        }
+        if (fds[0].revents & (POLLHUP | POLLERR)) {
+            throw Exception("The X display closed the connection: no more input can come");
+        }
+    }
+    TX11ErrorGuard guard(display_);
+    while (XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        HandleEvent(event);
+    }
+}
+
+TForm* TX11Driver::FormOf(Window id) const {
+    for (const auto& [form, w] : windows_) {
+        if (w.Id == id) {
+            return form;
+        }
+    }
+    return nullptr;
+}
+
+void TX11Driver::HandleEvent(XEvent& event) {
+    switch (event.type) {
+    case MapNotify:
+        for (auto& [form, w] : windows_) {
+            if (w.Id == event.xmap.window) {
+                w.Viewable = true;
+                if (form == Screen().ActiveForm()) {
+                    focused_ = 0; // give it the focus now that it can have it
+                }
+            }
+        }
+        break;
+    case UnmapNotify:
+        for (auto& [form, w] : windows_) {
+            if (w.Id == event.xunmap.window) {
+                w.Viewable = false;
+            }
+        }
+        break;
+    case ClientMessage:
+        if (event.xclient.message_type == wmProtocols_ &&
+            static_cast<Atom>(event.xclient.data.l[0]) == wmDelete_) {
+            TForm* form = FormOf(event.xclient.window);
+            Application().PostInput([form] {
+                if (FormAlive(form) && Application().AcceptsInput(*form)) {
+                    form->Close();
+                }
+            });
+        }
+        break;
+    case KeyPress:
+        Key(event.xkey);
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        Button(event.xbutton, event.type == ButtonPress);
+        break;
+    case MotionNotify:
+        Motion(event.xmotion);
+        break;
+    case SelectionRequest:
+        ServeSelection(event.xselectionrequest);
+        break;
+    case SelectionClear:
+        clipboardText_.clear();
+        break;
+    case SelectionNotify:
+        if (event.xselection.property != kNone) {
+            Atom type;
+            int format;
+            unsigned long count, after;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display_, event.xselection.requestor, pasteProperty_, 0, 1 << 20,
+                                   True, AnyPropertyType, &type, &format, &count, &after,
+                                   &data) == Success &&
+                data) {
+                std::string text(reinterpret_cast<char*>(data), count);
+                XFree(data);
+                if (type != utf8_) {
+                    // Latin-1 (STRING) to UTF-8.
+                    std::string utf8;
+                    for (unsigned char c : text) {
+                        if (c < 0x80) {
+                            utf8 += static_cast<char>(c);
+                        } else {
+                            utf8 += static_cast<char>(0xC0 | (c >> 6));
+                            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+                        }
+                    }
+                    text = utf8;
+                }
+                Application().PostInput([this, text] { Paste(text); });
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TX11Driver::Key(XKeyEvent& event) {
+    char buffer[32];
+    KeySym sym = NoSymbol;
+    XLookupString(&event, buffer, sizeof buffer, &sym, nullptr);
+    TShiftState shift = ShiftOf(event.state);
+    if (auto key = VirtualKey(sym)) {
+        if (sym == XK_ISO_Left_Tab) {
+            shift |= ssShift;
+        }
+        const std::uint16_t k = *key;
+        Application().PostInput([this, k, shift] {
+            if (!Clipboard(k, shift)) {
+                input_.Handle(terminal::KeyEvent(k, shift));
+            }
+        });
+        return;
+    }
+    const char32_t ch = UnicodeOf(sym);
+    if (!ch) {
+        return;
+    }
+    if (shift & (ssCtrl | ssAlt)) {
+        // Ctrl and Alt with a letter or digit are keys (accelerators,
+        // shortcuts), as the terminal gives them.
+        std::uint16_t k = 0;
+        if (ch >= 'a' && ch <= 'z') {
+            k = static_cast<std::uint16_t>(ch - 'a' + 'A');
+        } else if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) {
+            k = static_cast<std::uint16_t>(ch);
+        } else if (ch == ' ') {
+            k = vk::Space;
+        }
+        if (k) {
+            const TShiftState s = shift & ~ssShift;
+            Application().PostInput([this, k, s] {
+                if (!Clipboard(k, s)) {
+                    input_.Handle(terminal::KeyEvent(k, s));
+                }
+            });
+            return;
+        }
+    }
+    const int byte = TCodePage::Active().FromUnicode(ch);
+    if (byte < 0) {
+        return;
+    }
+    const char c = static_cast<char>(byte);
+    Application().PostInput([this, c] { input_.Handle(terminal::CharEvent(c)); });
+}
+
+void TX11Driver::Button(XButtonEvent& event, bool press) {
+    TForm* form = FormOf(event.window);
+    if (!form && event.window != menuWindow_) {
+        return; // not ours (a grab reports the host's windows to us)
+    }
+    const TPoint screen =
+        event.window == menuWindow_
+            ? TPoint{menuPlaced_.Left + event.x, menuPlaced_.Top + event.y}
+            : TPoint{form->ScreenRect().Left + event.x, form->ScreenRect().Top + event.y};
+    const unsigned button = event.button;
+    const Time time = event.time;
+    const TShiftState shift = ShiftOf(event.state);
+    Application().PostInput([this, form, screen, button, press, time, shift] {
+        Mouse(form, screen, button, press, time, shift);
+    });
+}
+
+void TX11Driver::Motion(XMotionEvent& event) {
+    if (!(event.state & Button1Mask)) {
+        return;
+    }
+    TForm* form = FormOf(event.window);
+    if (!form) {
+        return;
+    }
+    // Only the newest position of a drag matters.
+    XEvent next;
+    while (XCheckTypedWindowEvent(display_, event.window, MotionNotify, &next)) {
+        event = next.xmotion;
+    }
+    const TPoint screen{form->ScreenRect().Left + event.x, form->ScreenRect().Top + event.y};
+    Application().PostInput([this, screen] { Drag(screen); });
+}
+
+void TX11Driver::Mouse(TForm* form, TPoint screen, unsigned button, bool press, Time time,
+                       TShiftState shift) {
+    if (menus_.Active()) {
+        if (press && button <= 3) {
+            menus_.Click({FloorDiv(screen.X, kCellWidth), FloorDiv(screen.Y, kCellHeight)});
+        }
+        return;
+    }
+    if (!FormAlive(form) || !form->Visible() || !Application().AcceptsInput(*form)) {
+        return;
+    }
+    if (press && !form->Active()) {
+        form->Activate();
+    }
+    const TRect frame = form->ScreenRect();
+    if (press && button == 1 && screen.Y - frame.Top < form->ClientOrigin().Y) {
+        const std::vector<terminal::TBarItem> bar = terminal::TMenuTracker::BarLayout(*form);
+        const int column = FloorDiv(screen.X, kCellWidth);
+        for (int i = 0; i < static_cast<int>(bar.size()); ++i) {
+            if (column >= bar[i].Left && column <= bar[i].Right) {
+                menus_.OpenMain(*form, i, true);
+                break;
+            }
+        }
+        form->Invalidate();
+        return;
+    }
+    TControl* control = ControlAt(*form, screen);
+    TControl& target = control ? *control : static_cast<TControl&>(*form);
+    TPoint client = screen;
+    const TPoint origin = target.ClientToScreen({0, 0});
+    client.X -= origin.X;
+    client.Y -= origin.Y;
+    if (CellControl(target)) {
+        client.X -= kTextOrigin.X;
+        client.Y -= kTextOrigin.Y;
+    }
+    if (button == 4 || button == 5) {
+        if (press) {
+            Wheel(target, button == 4 ? -3 : 3);
+        }
+        return;
+    }
+    const TMouseButton which = button == 3   ? TMouseButton::mbRight
+                               : button == 2 ? TMouseButton::mbMiddle
+                                             : TMouseButton::mbLeft;
+    if (press) {
+        const bool twice = lastPressed_ == &target && time - lastPress_ < kDoubleClickTime;
+        lastPress_ = twice ? 0 : time;
+        lastPressed_ = &target;
+        pressed_ = &target;
+        target.PerformMouseDown(which, shift | (twice ? TShiftState{ssDouble} : TShiftState{0}),
+                                client.X, client.Y);
+        dragAnchor_ = -1;
+        if (auto* edit = dynamic_cast<TCustomEdit*>(&target);
+            edit && which == TMouseButton::mbLeft) {
+            dragAnchor_ = edit->SelStart();
+        }
+        if (twice && which == TMouseButton::mbLeft && !HandlesOwnDoubleClick(target)) {
+            target.DblClick();
+        }
+        form->Invalidate();
+        return;
+    }
+    const bool same = pressed_ == &target;
+    pressed_ = nullptr;
+    target.PerformMouseUp(which, shift, client.X, client.Y);
+    if (!same) {
+        return;
+    }
+    if (which == TMouseButton::mbRight) {
+        target.PerformContextPopup(client);
+    } else if (which == TMouseButton::mbLeft && !HandlesOwnClick(target) &&
+               target.EffectivelyEnabled()) {
+        target.Click();
+    }
+    if (FormAlive(form)) {
+        form->Invalidate();
+    }
+}
+
+void TX11Driver::Drag(TPoint screen) {
+    auto* edit = dynamic_cast<TCustomEdit*>(pressed_);
+    if (!edit || dragAnchor_ < 0 || !ControlAlive(edit)) {
+        return;
+    }
+    const TPoint origin = edit->ClientToScreen({0, 0});
+    const int pos = edit->CharFromPos(
+        {screen.X - origin.X - kTextOrigin.X, screen.Y - origin.Y - kTextOrigin.Y});
+    edit->SetSel(dragAnchor_, pos);
+    edit->Invalidate();
+}
+
+bool TX11Driver::Clipboard(std::uint16_t key, TShiftState shift) {
+    const bool copy = (key == 'C' || key == vk::Insert) && shift == ssCtrl;
+    const bool cut = (key == 'X' && shift == ssCtrl) || (key == vk::Delete && shift == ssShift);
+    const bool paste = (key == 'V' && shift == ssCtrl) || (key == vk::Insert && shift == ssShift);
+    if (!copy && !cut && !paste) {
+        return false;
+    }
+    TForm* form = terminal::TTerminalInput::KeyTarget();
+    auto* edit = form ? dynamic_cast<TCustomEdit*>(form->ActiveControl()) : nullptr;
+    if (!edit || menus_.Active()) {
+        return false;
+    }
+    TX11ErrorGuard guard(display_);
+    const Window owner = windows_.count(form) ? windows_[form].Id : 0;
+    if (!owner) {
+        return false;
+    }
+    if (paste) {
+        XConvertSelection(display_, clipboard_, utf8_, pasteProperty_, owner, CurrentTime);
+        return true;
+    }
+    if (edit->SelLength() == 0) {
+        return true;
+    }
+    clipboardText_ = TCodePage::Active().ToUtf8(edit->SelText());
+    XSetSelectionOwner(display_, clipboard_, owner, CurrentTime);
+    if (cut && !edit->ReadOnly()) {
+        edit->ReplaceSel("");
+        form->Invalidate();
+    }
+    return true;
+}
+
+void TX11Driver::Paste(const std::string& utf8) {
+    TForm* form = terminal::TTerminalInput::KeyTarget();
+    auto* edit = form ? dynamic_cast<TCustomEdit*>(form->ActiveControl()) : nullptr;
+    if (!edit || edit->ReadOnly()) {
+        return;
+    }
+    std::string text = TCodePage::Active().FromUtf8(utf8);
+    if (!dynamic_cast<TMemo*>(edit)) {
+        text = text.substr(0, text.find_first_of("\r\n"));
+    }
+    edit->ReplaceSel(text);
+    form->Invalidate();
+}
+
+void TX11Driver::ServeSelection(XSelectionRequestEvent& request) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = request.display;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.time = request.time;
+    reply.property = kNone;
+    const Atom property = request.property != kNone ? request.property : request.target;
+    if (request.selection == clipboard_ && request.target == targets_) {
+        const Atom offered[] = {targets_, utf8_, XA_STRING};
+        XChangeProperty(display_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(offered), 3);
+        reply.property = property;
+    } else if (request.selection == clipboard_ &&
+               (request.target == utf8_ || request.target == XA_STRING)) {
+        std::string data = clipboardText_;
+        if (request.target == XA_STRING) {
+            std::size_t lost = 0;
+            data = TCodePage::Get(1252).ToUtf8(TCodePage::Get(1252).FromUtf8(data, &lost));
+        }
+        XChangeProperty(display_, request.requestor, property, request.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(data.data()),
+                        static_cast<int>(data.size()));
+        reply.property = property;
+    }
+    XSendEvent(display_, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+}
+
+void TX11Driver::Wake() {
+    if (wakeWrite_ >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] ssize_t n = write(wakeWrite_, &byte, 1);
+    }
+}
+
+void TX11Driver::FormHidden(TForm& form) {
+    if (menus_.Form() == &form) {
+        menus_.Close();
+    }
+    if (pressed_ == &form) {
+        pressed_ = nullptr;
+    }
+}
+
+void TX11Driver::FormDestroyed(TForm& form) {
+    FormHidden(form);
+    auto it = windows_.find(&form);
+    if (it != windows_.end()) {
+        TX11ErrorGuard guard(display_);
+        if (it->second.Buffer) {
+            XFreePixmap(display_, it->second.Buffer);
+        }
+        XDestroyWindow(display_, it->second.Id);
+        if (grabbed_ == it->second.Id) {
+            XUngrabKeyboard(display_, CurrentTime);
+            XUngrabPointer(display_, CurrentTime);
+            grabbed_ = 0;
+        }
+        if (focused_ == it->second.Id) {
+            focused_ = 0;
+        }
+        windows_.erase(it);
+    }
+    pressed_ = nullptr;
+    lastPressed_ = nullptr;
+}
+
+void TX11Driver::ActiveFormChanged(TForm* form) {
+    if (menus_.MainMenu() && menus_.Form() != form) {
+        menus_.Close();
+    }
+    focused_ = 0;
+}
+
+void TX11Driver::PopupMenuShown(TPopupMenu& menu, TPoint screenPos) {
+    menus_.OpenPopup(menu, {FloorDiv(screenPos.X, kCellWidth), FloorDiv(screenPos.Y, kCellHeight)});
+}
+
+void TX11Driver::PopupMenuClosed(TPopupMenu& menu) {
+    menus_.PopupClosed(menu);
+}
+
+void TX11Driver::CursorChanged(TCursor cursor) {
+    busy_ = cursor == TCursor::crHourGlass;
+    TX11ErrorGuard guard(display_);
+    for (auto& [form, w] : windows_) {
+        if (busy_) {
+            XDefineCursor(display_, w.Id, busyCursor_);
+        } else {
+            XUndefineCursor(display_, w.Id);
+        }
+    }
+    Update(); // the program is about to be busy: show it now
+    XFlush(display_);
+}
+
+namespace {
+const TDriverRegistrar kX11Driver("x11", [](const std::string& argument) {
+    return std::make_unique<TX11Driver>(argument);
+});
+} // namespace
+
+} // namespace lexmend::ui::x11

@@ -1,0 +1,39 @@
+// Paints one form into an X11 canvas at its own pixel geometry: the frame
+// strip with the caption (or the menu bar), then every showing control at
+// its pixel rectangle in z-order, clipped to its parent. Each kind of
+// control has its own look, in the skin's colours; the focused control of
+// the active form shows its caret. Open menus are painted by PaintMenus
+// into a window of their own.
+#pragma once
+
+#include "platform/ui/UITypes.h"
+#include "platform/x11/X11Canvas.h"
+
+namespace lexmend::ui {
+class TControl;
+class TForm;
+class TWinControl;
+namespace terminal {
+class TMenuTracker;
+}
+} // namespace lexmend::ui
+
+namespace lexmend::ui::x11 {
+
+class TX11Painter {
+public:
+    explicit TX11Painter(TX11Canvas& canvas) : canvas_(canvas) {}
+    // `origin`: the form's screen position (the window's top left).
+    void PaintForm(const TForm& form, bool active, const terminal::TMenuTracker* menus);
+    // The open menu levels, `origin` being the menu window's screen position.
+    void PaintMenus(const terminal::TMenuTracker& menus, TPoint origin);
+
+private:
+    void PaintChildren(const TWinControl& parent, const TRect& clip, bool formActive);
+    void PaintControl(const TControl& control, const TRect& clip, bool formActive);
+    TRect Local(const TRect& screen) const;
+    TX11Canvas& canvas_;
+    TPoint origin_;
+};
+
+} // namespace lexmend::ui::x11
