@@ -767,6 +767,22 @@ void TX11Driver::Mouse(TForm* form, TPoint screen, unsigned button, bool press, 
     const TMouseButton which = button == 3   ? TMouseButton::mbRight
                                : button == 2 ? TMouseButton::mbMiddle
                                              : TMouseButton::mbLeft;
+    if (auto* pages = dynamic_cast<TPageControl*>(&target);
+        pages && press && which == TMouseButton::mbLeft &&
+        screen.Y - pages->ScreenRect().Top < kTabHeight) {
+        // A click on a tab shows its page.
+        TX11ErrorGuard guard(display_);
+        const TX11Canvas measure(display_, screen_, root_, *fonts_);
+        const std::vector<std::pair<int, int>> tabs = TX11Painter::TabSpans(measure, *pages);
+        const int at = screen.X - pages->ScreenRect().Left;
+        for (int i = 0; i < static_cast<int>(tabs.size()); ++i) {
+            if (at >= tabs[i].first && at < tabs[i].second) {
+                pages->PerformSelect(i);
+            }
+        }
+        form->Invalidate();
+        return;
+    }
     if (press) {
         const bool twice = lastPressed_ == &target && time - lastPress_ < kDoubleClickTime;
         lastPress_ = twice ? 0 : time;

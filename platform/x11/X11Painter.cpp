@@ -497,17 +497,18 @@ public:
 
     void PageControl(const TPageControl& p) {
         canvas_.Fill(rect_, Bg(TElement::Form));
-        const int tabHeight = kCellHeight + 4;
+        const int tabHeight = kTabHeight;
         const TRect frame{rect_.Left, rect_.Top + tabHeight, rect_.Right, rect_.Bottom};
         canvas_.Bevel(frame, true);
-        int x = rect_.Left + 2;
+        const std::vector<std::pair<int, int>> tabs = TX11Painter::TabSpans(canvas_, p);
         for (int i = 0; i < p.PageCount(); ++i) {
             const TTabSheet* sheet = p.Pages(i);
             if (!sheet->TabVisible()) {
                 continue;
             }
             const bool active = sheet == p.ActivePage();
-            const int w = canvas_.CaptionWidth(sheet->Caption()) + 12;
+            const int x = rect_.Left + tabs[i].first;
+            const int w = tabs[i].second - tabs[i].first;
             const TRect tab{x, rect_.Top + (active ? 0 : 2), x + w, rect_.Top + tabHeight + 1};
             canvas_.Fill(tab, Bg(TElement::Button));
             canvas_.HLine(tab.Left, tab.Right - 1, tab.Top, 0xFFFFFF);
@@ -517,7 +518,6 @@ public:
             if (active) {
                 FocusRect({tab.Left + 3, tab.Top + 2, tab.Right - 3, tab.Top + 2 + kCellHeight});
             }
-            x += w;
         }
     }
 
@@ -694,6 +694,23 @@ private:
 };
 
 } // namespace
+
+std::vector<std::pair<int, int>> TX11Painter::TabSpans(const TX11Canvas& canvas,
+                                                       const TPageControl& p) {
+    std::vector<std::pair<int, int>> spans;
+    int x = 2;
+    for (int i = 0; i < p.PageCount(); ++i) {
+        const TTabSheet* sheet = p.Pages(i);
+        if (!sheet->TabVisible()) {
+            spans.emplace_back(x, x);
+            continue;
+        }
+        const int w = canvas.CaptionWidth(sheet->Caption(), sheet == p.ActivePage()) + 12;
+        spans.emplace_back(x, x + w);
+        x += w;
+    }
+    return spans;
+}
 
 TRect TX11Painter::Local(const TRect& s) const {
     return {s.Left - origin_.X, s.Top - origin_.Y, s.Right - origin_.X, s.Bottom - origin_.Y};

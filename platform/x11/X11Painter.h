@@ -6,12 +6,16 @@
 // into a window of their own.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "platform/ui/UITypes.h"
 #include "platform/x11/X11Canvas.h"
 
 namespace lexmend::ui {
 class TControl;
 class TForm;
+class TPageControl;
 class TWinControl;
 namespace terminal {
 class TMenuTracker;
@@ -20,6 +24,9 @@ class TMenuTracker;
 
 namespace lexmend::ui::x11 {
 
+// Height of a page control's row of tabs.
+constexpr int kTabHeight = kCellHeight + 4;
+
 class TX11Painter {
 public:
     explicit TX11Painter(TX11Canvas& canvas) : canvas_(canvas) {}
@@ -27,6 +34,10 @@ public:
     void PaintForm(const TForm& form, bool active, const terminal::TMenuTracker* menus);
     // The open menu levels, `origin` being the menu window's screen position.
     void PaintMenus(const terminal::TMenuTracker& menus, TPoint origin);
+    // Where each page's tab runs (from, to) relative to the control's left
+    // edge; hidden pages get empty spans.
+    static std::vector<std::pair<int, int>> TabSpans(const TX11Canvas& canvas,
+                                                     const TPageControl& p);
 
 private:
     void PaintChildren(const TWinControl& parent, const TRect& clip, bool formActive);

@@ -1,0 +1,178 @@
+// Every dialog of the system once as an X11 window: reached the way a
+// person reaches it (keys and clicks through xdotool), found by its title,
+// its screenshot kept in test-artifacts/x11, and closed again. The property
+// checker's live spelling shows a red underline under the misspelled word
+// alone, and it goes away once the word is corrected.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "tests/common/TestUtil.h"
+#include "tests/x11/XvfbSession.h"
+
+namespace lexmend::test {
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool IsRed(const TPixel& p) {
+    return p.R > 150 && p.G < 90 && p.B < 90;
+}
+
+class DialogsInX11 : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(x.Running()) << "Xvfb did not start"; }
+    std::vector<std::string> Env() const {
+        return {x.Env(), "LEXMEND_REGISTRY_DIR=" + registry.Path()};
+    }
+    // Waits for the window, keeps its screenshot, and checks that it shows
+    // something (more than a few colours); returns its id.
+    std::string Keep(const std::string& title, const std::string& artifact,
+                     const std::vector<std::string>& except = {}) {
+        const std::string id = x.WaitForWindow(title, except);
+        EXPECT_FALSE(id.empty()) << "no window \"" << title << "\"";
+        if (id.empty()) {
+            return id;
+        }
+        // Give the window a moment to be painted after it appeared.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const TShot shot = x.Shot(id);
+        std::set<int> colours;
+        for (int y = 0; y < shot.Height; y += 2) {
+            for (int xx = 0; xx < shot.Width; xx += 2) {
+                const TPixel p = shot.At(xx, y);
+                colours.insert(p.R << 16 | p.G << 8 | p.B);
+            }
+        }
+        EXPECT_GT(colours.size(), 4u) << title << " looks empty";
+        EXPECT_TRUE(x.SavePng(id, std::string(LEXMEND_X11_ARTIFACTS) + "/" + artifact + ".png"));
+        return id;
+    }
+    void Click(const std::string& window, int x0, int y0) const {
+        x.Tool("xdotool mousemove --window " + window + " " + std::to_string(x0) + " " +
+               std::to_string(y0) + " click 1");
+    }
+    bool Gone(const std::string& title) const {
+        return WaitUntil([&] { return x.Windows(title).empty(); });
+    }
+
+    TXvfb x;
+    TTempRegistry registry;
+    TTempDir dir;
+};
+
+TEST_F(DialogsInX11, SpellDialogAndTheDialogsBehindItsOptionsButton) {
+    const std::string file = dir.File("One.pas");
+    std::ofstream(file) << "unit One;\n\nconst\n  A = 'Hello and welcom here';\n\nend.\n";
+    TChild fix({LEXMEND_PROGRAM, "fix", "--ui", "x11", file}, Env(), dir.File("log"));
+    Keep("lexmend fix - " + file, "fix-editor");
+    const std::string spell = Keep("Spelling", "spell-dialog");
+    ASSERT_FALSE(spell.empty()) << Slurp(dir.File("log"));
+
+    x.Key("alt+o");
+    Keep("Spelling Options", "spelling-options");
+    x.Key("alt+d");
+    const std::string dictionaries = Keep("Dictionaries", "custom-dictionaries");
+    x.Key("alt+n");
+    Keep("New Custom Dictionary", "new-custom-dictionary");
+    x.Key("Escape");
+    ASSERT_TRUE(Gone("New Custom Dictionary"));
+    // The user's dictionary is the first row of the list: click it, Edit.
+    Click(dictionaries, 60, 50);
+    x.Key("alt+e");
+    Keep("root.zvu", "edit-custom-dictionary");
+    for (const char* title : {"root.zvu", "Dictionaries", "Spelling Options"}) {
+        x.Key("Escape");
+        EXPECT_TRUE(Gone(title)) << title;
+    }
+    x.Key("alt+h");
+    Keep("Spelling", "message-box", {spell});
+    x.Key("Return");
+    ASSERT_TRUE(Gone("Spelling"));
+    x.Key("Escape");
+    EXPECT_EQ(fix.Wait(15), 0) << Slurp(dir.File("log"));
+}
+
+TEST_F(DialogsInX11, OptionsDialogWithEachOfItsPages) {
+    TChild options({LEXMEND_PROGRAM, "options", "--ui", "x11"}, Env(), dir.File("log"));
+    const std::string id = Keep("Lexmend Options", "options-general");
+    ASSERT_FALSE(id.empty()) << Slurp(dir.File("log"));
+    // The tabs along the top of the page control: each click shows
+    // another page.
+    const struct {
+        int X;
+        const char* Artifact;
+    } tabs[] = {{183, "options-excluded-properties"}, {318, "options-string-lists"}};
+    for (const auto& tab : tabs) {
+        const std::string before = x.Shot(id).Rgb;
+        Click(id, tab.X, 26);
+        EXPECT_TRUE(WaitUntil([&] { return x.Shot(id).Rgb != before; }, 5)) << tab.Artifact;
+        Keep("Lexmend Options", tab.Artifact);
+    }
+    x.Key("Escape");
+    EXPECT_EQ(options.Wait(15), 0) << Slurp(dir.File("log"));
+    EXPECT_NE(Slurp(dir.File("log")).find("Options not changed."), std::string::npos);
+}
+
+TEST_F(DialogsInX11, PropertyCheckerUnderlinesTheMisspelledWordInRed) {
+    std::ofstream(dir.File("Unit1.pas")) << "unit Unit1;\ninterface\nimplementation\nend.\n";
+    const std::string form = dir.File("Unit1.lfm");
+    std::ofstream(form) << "object Form1: TForm1\n  Left = 8\n  object Label1: TLabel\n"
+                           "    Caption = 'Wellcome here'\n  end\nend\n";
+    std::vector<std::string> env = Env();
+    env.push_back("LEXMEND_UI=x11");
+    TChild ide({LEXMEND_PROGRAM, "ide", "--expert", "D7", "--run", "Spell Check Form", form}, env,
+               dir.File("log"));
+    const std::string id = Keep("Form1.Label1.Caption", "property-checker");
+    ASSERT_FALSE(id.empty()) << Slurp(dir.File("log"));
+
+    // Red pixels: the word's letters and the wavy line under them. The
+    // lowest red rows are the line; it runs under "Wellcome" (8 cells of
+    // 8 pixels) and stops before "here".
+    auto redExtent = [&](int& left, int& right, int& bottom) {
+        const TShot shot = x.Shot(id);
+        left = 1 << 20, right = -1, bottom = -1;
+        for (int y = 0; y < shot.Height; ++y) {
+            for (int xx = 0; xx < shot.Width; ++xx) {
+                if (IsRed(shot.At(xx, y))) {
+                    left = std::min(left, xx);
+                    right = std::max(right, xx);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        if (bottom < 0) {
+            return 0;
+        }
+        int underlined = 0;
+        for (int xx = left; xx <= right; ++xx) {
+            bool red = false;
+            for (int y = bottom - 2; y <= bottom; ++y) {
+                red = red || IsRed(shot.At(xx, y));
+            }
+            underlined += red ? 1 : 0;
+        }
+        return underlined;
+    };
+    int left = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(WaitUntil([&] { return redExtent(left, right, bottom) > 0; }, 5))
+        << "no red underline";
+    const int underlined = redExtent(left, right, bottom);
+    EXPECT_GE(underlined, 8 * 8 - 4) << "the line does not run under the whole word";
+    EXPECT_LE(right - left + 1, 8 * 8 + 2) << "red reaches past the word";
+
+    // One "l" less: the word is right and the line goes.
+    x.Key("Right Right Delete");
+    EXPECT_TRUE(WaitUntil([&] { return redExtent(left, right, bottom) == 0; }, 5))
+        << "the corrected word stays underlined";
+    Keep("Form1.Label1.Caption", "property-checker-corrected");
+    x.Key("Escape");
+    EXPECT_EQ(ide.Wait(15), 0) << Slurp(dir.File("log"));
+}
+
+} // namespace
+} // namespace lexmend::test
