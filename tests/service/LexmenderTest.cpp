@@ -51,12 +51,22 @@ public:
             while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end]))) {
                 ++end;
             }
-            const auto fix = fixes_.find(text.substr(pos, end - pos));
+            auto fix = fixes_.find(text.substr(pos, end - pos));
+            // A listed "=word" is corrected without a prompt, the way Change
+            // All and the auto-correct list do.
+            const bool automatic = fix == fixes_.end() && end > pos &&
+                                   fixes_.count("=" + text.substr(pos, end - pos)) > 0;
+            if (automatic) {
+                fix = fixes_.find("=" + text.substr(pos, end - pos));
+            }
             if (end > pos && fix != fixes_.end()) {
                 TStringParser parser(text);
-                parser.SetPosition(static_cast<int>(pos) + 1, 0, ppCursor);
+                parser.SetPosition(static_cast<int>(end) + 1, 0, ppCursor);
+                parser.SelectWord(static_cast<int>(end - pos));
                 spell_.CurrentParser = &parser;
-                spell_.OnPromptWord(spell_, fix->first, false);
+                if (!automatic) {
+                    spell_.OnPromptWord(spell_, fix->first, false);
+                }
                 if (!fix->second.empty()) {
                     spell_.OnParserReplaceWord(spell_, true, fix->second, 0);
                     text.replace(pos, end - pos, fix->second);
@@ -84,14 +94,16 @@ struct TRunResult {
 };
 
 TRunResult RunOver(const char* source, std::map<std::string, std::string> fixes,
-                   bool comments = false, int startLine = 0, int startColumn = 0) {
+                   bool comments = false, int startLine = 0, int startColumn = 0,
+                   int language = 0) {
     TZelvikSpell3 spell;
     TRunResult result;
     TLexmender run(
         spell, comments,
         std::make_unique<TListedWordsRun>(spell, std::move(fixes), result.texts, result.parts));
     run.SetSource(source);
-    run.SetRules(TLexmendGlob::LoadParserRules(0));
+    run.SetRules(TLexmendGlob::LoadParserRules(language));
+    run.Language = language;
     run.OnSelectWord = Select;
     run.OnReplaceText = Replace;
     run.UserData = reinterpret_cast<intptr_t>(&result.report);
@@ -144,6 +156,44 @@ TEST(ServiceLexmender, CommentsAreCheckedOnlyWhenAskedLineByLine) {
     // One text for each line of a comment, one for each literal's content.
     EXPECT_EQ(on.texts, (TStrings{"{ Helo", "  wrold }", "Ther", "// Xyz"}));
     EXPECT_EQ(off.texts, (TStrings{"Ther"}));
+}
+
+TEST(ServiceLexmender, CallersSelectTheSourceFormAndReplaceItWithTheLiteralsBytes) {
+    struct TCase {
+        int language;
+        const char* source;
+        std::map<std::string, std::string> fixes;
+        TStrings selected, replaced;
+        const char* after;
+    };
+    const TCase cases[] = {
+        {0,
+         "S := 'E&xiit wasnt';",
+         {{"Exiit", "Exit"}, {"wasnt", "wasn't"}},
+         {"E&xiit@0:6", "wasnt@0:12"},
+         {"E&xit@0:6", "wasn''t@0:6"},
+         "S := 'E&xit wasn''t';"},
+        {1,
+         "s = \"\\tHelo %dwrold\\n\";",
+         {{"Helo", "Hello"}, {"wrold", "\"world\""}},
+         {"Helo@0:7", "wrold@0:15"},
+         {"Hello@0:5", "\\\"world\\\"@0:5"},
+         "s = \"\\tHello %d\\\"world\\\"\\n\";"},
+        // Corrections without a prompt are selected and reported as well.
+        {1,
+         "a = \"wrold\"; b = \"x &wrold\";",
+         {{"=wrold", "world"}},
+         {"wrold@0:5", "&wrold@0:20"},
+         {"world@0:5", "&world@0:18"},
+         "a = \"world\"; b = \"x &world\";"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        const TRunResult r = RunOver(c.source, c.fixes, false, 0, 0, c.language);
+        EXPECT_EQ(r.report.selected, c.selected);
+        EXPECT_EQ(r.report.replaced, c.replaced);
+        EXPECT_EQ(r.viewerText, c.after);
+    }
 }
 
 TEST(ServiceLexmender, WithoutCallbacksTheRunChangesItsOwnCopy) {
