@@ -26,7 +26,9 @@ std::string ChooseInteractiveDriver(std::string_view command, const std::string&
                             "with DISPLAY set (or drive it with LEXMEND_UI=script:FILE)");
         }
     }
-    ui::Application().SetDriver(ui::CreateDriver(name));
+    // The program's own windows: the X11 driver grabs input for modal
+    // dialogs only.
+    ui::Application().SetDriver(ui::CreateDriver(name == "x11" ? "x11:program" : name));
     return name.substr(0, name.find(':'));
 }
 

@@ -222,7 +222,7 @@ Window ParseWindow(const std::string& text) {
 
 } // namespace
 
-TX11Driver::TX11Driver(const std::string& parent) {
+TX11Driver::TX11Driver(const std::string& argument) {
     const char* name = std::getenv("DISPLAY");
     display_ = XOpenDisplay(nullptr);
     if (!display_) {
@@ -243,6 +243,10 @@ TX11Driver::TX11Driver(const std::string& parent) {
     targets_ = XInternAtom(display_, "TARGETS", False);
     pasteProperty_ = XInternAtom(display_, "LEXMEND_PASTE", False);
 
+    // "program": the lexmend program itself shows its forms; otherwise our
+    // forms run inside a caller's call (a host program waits for it).
+    ownProgram_ = argument == "program";
+    const std::string parent = ownProgram_ ? std::string() : argument;
     const char* fromEnvironment = std::getenv("LEXMEND_X11_PARENT");
     parent_ = ParseWindow(parent.empty() && fromEnvironment ? fromEnvironment : parent);
     if (parent_) {
@@ -474,13 +478,19 @@ void TX11Driver::UpdateMenuWindow() {
 }
 
 void TX11Driver::UpdateGrab() {
-    Window want = 0;
+    // The form that holds the grab: the innermost modal form; inside a
+    // host program's call every form of ours is modal to the host, so
+    // the active one.
+    TForm* holder = nullptr;
     const auto& modal = Application().ModalStack();
-    if (!modal.empty() && modal.back()->Visible() && windows_.count(modal.back())) {
-        const TWindow& w = windows_[modal.back()];
-        if (w.Viewable) {
-            want = w.Id;
-        }
+    if (!modal.empty() && modal.back()->Visible()) {
+        holder = modal.back();
+    } else if (!ownProgram_ && Screen().ActiveForm() && Screen().ActiveForm()->Visible()) {
+        holder = Screen().ActiveForm();
+    }
+    Window want = 0;
+    if (holder && windows_.count(holder) && windows_[holder].Viewable) {
+        want = windows_[holder].Id;
     }
     if (want == grabbed_) {
         return;
@@ -522,7 +532,7 @@ void TX11Driver::WaitForInput(std::optional<std::int64_t> timerDeadline) {
         }
         // Windows not yet granted their grab or focus try again soon.
         const auto& modal = Application().ModalStack();
-        if (!modal.empty() && !grabbed_) {
+        if ((!modal.empty() || (!ownProgram_ && Screen().ActiveForm())) && !grabbed_) {
             timeout = timeout < 0 ? 50 : std::min(timeout, 50);
         }
         pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeRead_, POLLIN, 0}};

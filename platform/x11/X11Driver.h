@@ -6,8 +6,9 @@
 // connection of its own, so a host program's toolkit is never touched;
 // every call runs under TX11ErrorGuard. While a modal form is up the
 // keyboard and pointer are grabbed for it, so the host's windows get no
-// input. A parent window (LEXMEND_X11_PARENT, or the text after "x11:")
-// keeps our windows above the host's.
+// input; inside a host program (whose call waits for our forms) the
+// active form holds the grab as well. A parent window (LEXMEND_X11_PARENT, or the text after
+// "x11:") keeps our windows above the host's.
 #pragma once
 
 #include "platform/x11/X11Headers.h"
@@ -31,10 +32,11 @@ namespace lexmend::ui::x11 {
 
 class TX11Driver : public TUIDriver {
 public:
-    // `parent`: a window id ("0x..." or decimal) our windows stay above;
-    // empty: LEXMEND_X11_PARENT. Throws Exception when the display cannot
-    // be opened.
-    explicit TX11Driver(const std::string& parent);
+    // `argument`: a window id ("0x..." or decimal) our windows stay above
+    // (empty: LEXMEND_X11_PARENT), or "program" when the lexmend program
+    // shows its own forms. Throws Exception when the display cannot be
+    // opened.
+    explicit TX11Driver(const std::string& argument);
     ~TX11Driver() override;
     TX11Driver(const TX11Driver&) = delete;
     TX11Driver& operator=(const TX11Driver&) = delete;
@@ -92,6 +94,7 @@ private:
     terminal::TMenuTracker menus_;
     terminal::TTerminalInput input_{menus_};
     Window grabbed_ = 0, focused_ = 0;
+    bool ownProgram_ = false;
     int wakeRead_ = -1, wakeWrite_ = -1;
     std::string clipboardText_; // UTF-8 that we own as CLIPBOARD
     // The mouse button held on a control, for clicks, double clicks and

@@ -1,0 +1,62 @@
+// The checking library inside a GUI program with an X connection of its
+// own: the spell dialog stays above the host's window, the host's window
+// gets none of the input made while the dialog is up, the host's X error
+// handler is back afterwards, and an X error of the library's connection
+// never reaches it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/common/TestUtil.h"
+#include "tests/x11/XvfbSession.h"
+
+namespace lexmend::test {
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(HostInX11, SpellDialogInsideAHostProgram) {
+    for (const std::string mode : {"parent", "bogus"}) {
+        SCOPED_TRACE(mode);
+        TXvfb x;
+        ASSERT_TRUE(x.Running());
+        TTempRegistry registry;
+        TTempDir dir;
+        const std::string log = dir.File("log");
+        TChild host({LEXMEND_X11_HOST, mode, LEXMEND_LIBRARY},
+                    {x.Env(), "LEXMEND_UI=x11", "LEXMEND_REGISTRY_DIR=" + registry.Path()}, log);
+        const std::string dialog = x.WaitForWindow("Spelling");
+        ASSERT_FALSE(dialog.empty()) << Slurp(log);
+        const std::string out = Slurp(log);
+        const std::size_t at = out.find("window 0x");
+        ASSERT_NE(at, std::string::npos) << out;
+        const std::string hostWindow = out.substr(at + 7, out.find('\n', at) - at - 7);
+        const std::string transient = x.Tool("xprop -id " + dialog + " WM_TRANSIENT_FOR");
+        if (mode == "parent") {
+            EXPECT_NE(transient.find(hostWindow), std::string::npos) << transient;
+        } else {
+            EXPECT_EQ(transient.find("window id"), std::string::npos) << transient;
+        }
+        // A click on the host's window beside the dialog and a key: the
+        // modal dialog keeps them from the host.
+        x.Tool("xdotool mousemove 1000 750 click 1");
+        x.Key("F12");
+        x.Key("alt+h");
+        const std::string done = x.WaitForWindow("Spelling", {dialog});
+        ASSERT_FALSE(done.empty()) << Slurp(log);
+        x.Key("Return");
+        EXPECT_EQ(host.Wait(15), 0) << Slurp(log);
+        const std::string report = Slurp(log);
+        EXPECT_NE(report.find("replaced Hel"), std::string::npos) << report;
+        EXPECT_NE(report.find("handler restored"), std::string::npos) << report;
+        EXPECT_NE(report.find("host errors 0\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("input 0\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("host alive"), std::string::npos) << report;
+    }
+}
+
+} // namespace
+} // namespace lexmend::test
