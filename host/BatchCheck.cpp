@@ -28,12 +28,12 @@ std::optional<TSourceLanguage> LanguageOfFile(std::string_view path) {
     std::string ext(path.substr(dot + 1));
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (const char* e : {"pas", "pp", "dpr", "lpr", "inc"}) {
+    for (const char* e : {"pas", "pp", "dpr", "lpr", "inc", "dpk"}) {
         if (ext == e) {
             return TSourceLanguage::Pascal;
         }
     }
-    for (const char* e : {"c", "cc", "cpp", "cxx", "h", "hh", "hpp"}) {
+    for (const char* e : {"c", "cc", "cpp", "cxx", "h", "hh", "hpp", "hxx", "ipp", "tcc"}) {
         if (ext == e) {
             return TSourceLanguage::Cpp;
         }
@@ -43,14 +43,32 @@ std::optional<TSourceLanguage> LanguageOfFile(std::string_view path) {
 
 namespace {
 
-void AddFile(std::vector<TCheckInput>& out, const std::string& path,
-             std::optional<TSourceLanguage> language, bool named) {
+TCheckInput Failed(const std::string& path, std::string error) {
     TCheckInput input;
     input.Path = path;
-    if (language) {
-        input.Language = *language;
+    input.Error = std::move(error);
+    return input;
+}
+
+void AddFile(std::vector<TCheckInput>& out, const std::string& path,
+             std::optional<TSourceLanguage> language, bool named, const TInputRules& rules) {
+    TCheckInput input;
+    input.Path = path;
+    if (rules.Skip && rules.Skip(path)) {
+        return;
+    }
+    std::optional<TFileKind> kind;
+    if (rules.KindOf) {
+        kind = rules.KindOf(path);
     } else if (auto byExtension = LanguageOfFile(path)) {
-        input.Language = *byExtension;
+        kind = TFileKind{*byExtension, false};
+    }
+    if (kind && kind->Form) {
+        input.Form = true;
+    } else if (language) {
+        input.Language = *language;
+    } else if (kind) {
+        input.Language = kind->Language;
     } else if (named) {
         input.Error = path + ": the language cannot be told from the extension; give "
                              "--lang pascal or --lang cpp";
@@ -61,30 +79,36 @@ void AddFile(std::vector<TCheckInput>& out, const std::string& path,
 }
 
 void WalkFolder(std::vector<TCheckInput>& out, const std::string& folder,
-                std::optional<TSourceLanguage> language) {
+                std::optional<TSourceLanguage> language, const TInputRules& rules) {
     std::vector<std::string> files;
     std::error_code ec;
     fs::recursive_directory_iterator it(folder, ec), end;
     if (ec) {
-        out.push_back({folder, {}, folder + ": the folder cannot be read (" + ec.message() + ")"});
+        out.push_back(
+            Failed(folder, folder + ": the folder cannot be read (" + ec.message() + ")"));
         return;
     }
     for (; it != end; it.increment(ec)) {
         if (ec) {
-            out.push_back({it->path().string(),
-                           {},
-                           it->path().string() + ": cannot be read (" + ec.message() + ")"});
+            out.push_back(Failed(it->path().string(),
+                                 it->path().string() + ": cannot be read (" + ec.message() + ")"));
             ec.clear();
             continue;
         }
         std::error_code typeError;
-        if (it->is_regular_file(typeError) && LanguageOfFile(it->path().native())) {
+        if (rules.Skip && it->is_directory(typeError) && rules.Skip(it->path().string())) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file(typeError) &&
+            (rules.KindOf ? rules.KindOf(it->path().native()).has_value()
+                          : LanguageOfFile(it->path().native()).has_value())) {
             files.push_back(it->path().string());
         }
     }
     std::sort(files.begin(), files.end());
     for (const std::string& f : files) {
-        AddFile(out, f, language, false);
+        AddFile(out, f, language, false, rules);
     }
 }
 
@@ -128,50 +152,23 @@ private:
 } // namespace
 
 std::vector<TCheckInput> CollectInputs(const std::vector<std::string>& paths,
-                                       std::optional<TSourceLanguage> language) {
+                                       std::optional<TSourceLanguage> language,
+                                       const TInputRules& rules) {
     std::vector<TCheckInput> out;
     for (const std::string& path : paths) {
         std::error_code ec;
         const fs::file_status st = fs::status(path, ec);
         if (fs::is_directory(st)) {
-            WalkFolder(out, path, language);
+            if (!(rules.Skip && rules.Skip(path))) {
+                WalkFolder(out, path, language, rules);
+            }
         } else if (fs::exists(st)) {
-            AddFile(out, path, language, true);
+            AddFile(out, path, language, true, rules);
         } else {
-            out.push_back({path, {}, path + ": no such file or folder"});
+            out.push_back(Failed(path, path + ": no such file or folder"));
         }
     }
     return out;
-}
-
-TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
-                      const TCheckSettings& settings) {
-    TFileReport report;
-    try {
-        const TSourceFile file = TSourceFile::Load(input.Path, TCodePage::Active());
-        for (TWordStop& stop : checker.Check(file.CheckText(), input.Language)) {
-            TFinding f;
-            f.Line = stop.Line + 1;
-            f.Column = stop.Column + 1;
-            f.Word = file.ToUtf8(stop.Word);
-            if (settings.Suggestions) {
-                const std::size_t n =
-                    std::min(stop.Suggestions.size(),
-                             static_cast<std::size_t>(std::max(settings.MaxSuggestions, 0)));
-                for (std::size_t i = 0; i < n; ++i) {
-                    f.Suggestions.push_back(file.ToUtf8(stop.Suggestions[i]));
-                }
-            }
-            report.Findings.push_back(std::move(f));
-        }
-    } catch (const std::exception& e) {
-        report.Findings.clear();
-        report.Error = e.what();
-        if (!report.Error.starts_with(input.Path + ":")) {
-            report.Error = input.Path + ": " + report.Error;
-        }
-    }
-    return report;
 }
 
 int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
@@ -229,7 +226,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     if (errors) {
         return kExitError;
     }
-    return writer.Count() > 0 ? kExitFindings : kExitOk;
+    return writer.Unfixed() > 0 ? kExitFindings : kExitOk;
 }
 
 } // namespace lexmend::host

@@ -4,12 +4,15 @@
 // line, a progress line on a terminal, and the exit status.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "host/Findings.h"
+#include "host/ProjectCheck.h"
 #include "host/SourceChecker.h"
 
 namespace lexmend::host {
@@ -19,17 +22,36 @@ struct TCheckInput {
     std::string Path;
     TSourceLanguage Language = TSourceLanguage::Pascal;
     std::string Error;
+    bool Form = false; // a text form file
+    // The words, corrections and options of the file's project.
+    std::shared_ptr<const TFileRules> Rules;
+    // The file's bytes when they come from standard input.
+    std::shared_ptr<const std::string> Bytes;
 };
 
-// The language of a file name by its extension (.pas .pp .dpr .lpr .inc,
-// .c .cc .cpp .cxx .h .hh .hpp, in any letter case), or nothing.
+// How a walk treats a file: its language (and whether it is a form file),
+// or nothing when it is not checked. Used instead of the extensions.
+struct TFileKind {
+    TSourceLanguage Language = TSourceLanguage::Pascal;
+    bool Form = false;
+};
+struct TInputRules {
+    std::function<std::optional<TFileKind>(const std::string& path)> KindOf;
+    // A file or folder (named or found) that is not checked.
+    std::function<bool(const std::string& path)> Skip;
+};
+
+// The language of a file name by its extension (.pas .pp .dpr .lpr .inc
+// .dpk, .c .cc .cpp .cxx .h .hh .hpp .hxx .ipp .tcc, in any letter case), or
+// nothing.
 std::optional<TSourceLanguage> LanguageOfFile(std::string_view path);
 
 // Files in the order given; each folder is walked recursively and its
 // source files are taken in name order. `language` overrides the
 // extension's language.
 std::vector<TCheckInput> CollectInputs(const std::vector<std::string>& paths,
-                                       std::optional<TSourceLanguage> language);
+                                       std::optional<TSourceLanguage> language,
+                                       const TInputRules& rules = {});
 
 // Checks one file (in the process that owns `checker`).
 TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,

@@ -1,15 +1,20 @@
 // lexmend check: checks source files and folders without a person and
 // reports every word the checking service stops at, as compilers report
 // errors or as JSON.
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/CheckerSetup.h"
+#include "host/AppPath.h"
 #include "host/BatchCheck.h"
 #include "host/Command.h"
+#include "host/ProjectInputs.h"
 #include "host/ServiceChecker.h"
+#include "platform/Registry.h"
 
 namespace lexmend::host {
 
@@ -18,21 +23,48 @@ namespace {
 constexpr const char* kName = "check";
 constexpr const char* kUsage =
     "Usage: lexmend check [OPTIONS] PATH...\n"
-    "Checks the string literals (and with --comments the comments) of source files;\n"
-    "folders are walked recursively (.pas .pp .dpr .lpr .inc as Pascal, .c .cc .cpp\n"
-    ".cxx .h .hh .hpp as C++). Every word the checking service stops at is reported:\n"
+    "Checks the string literals (and with --comments the comments) of source files\n"
+    "and the text properties of text form files; folders are walked recursively\n"
+    "(.pas .pp .dpr .lpr .inc .dpk as Pascal, .c .cc .cpp .cxx .h .hh .hpp .hxx .ipp\n"
+    ".tcc as C++, .lfm .dfm as form files). PATH - reads one file from standard input.\n"
+    "Every word the checking service stops at is reported:\n"
     "  FILE:LINE:COLUMN: misspelled \"WORD\" (suggestions: a, b, c)\n"
-    "with LINE and COLUMN from 1, COLUMN in characters of the line. The dictionaries,\n"
-    "custom dictionaries and options are yours, as the checking service keeps them.\n\n"
+    "with LINE and COLUMN from 1, COLUMN in characters of the line. The settings are\n"
+    "the built-in defaults, the nearest .lexmend.ini (searched from each file's folder\n"
+    "upward to a folder holding .git) and these options; nothing is written.\n\n"
     "  --lang pascal|cpp     check every file as this language\n"
     "  --comments            check comments too\n"
-    "  --format text|json    output format (default: text)\n"
+    "  --format text|json|sarif  output format (default: text)\n"
     "  --no-suggestions      report the words only\n"
+    "  --config FILE         use this project file for every file\n"
+    "  --no-config           use no project file\n"
+    "  --words FILE          accept the words of this list (one a line; repeatable)\n"
+    "  --exclude GLOB        do not check matching files and folders (repeatable)\n"
+    "  --stdin-name NAME     name and language of the file read from standard input\n"
+    "  --write               put the corrections of [corrections] and the dictionaries'\n"
+    "                        auto-correct pairs into the files, and report them\n"
+    "  --user-settings       also use your stored options and custom dictionaries\n"
     "  --jobs N              worker processes (default: the number of cores)\n"
     "  --dict-dir DIR        add a dictionary folder\n"
     "  --help                show this help and exit\n\n"
     "Exit status: 0 nothing found, 1 something found, 2 an error (such as a file that\n"
-    "cannot be read; the other files are still checked).\n";
+    "cannot be read or a faulty project file; the other files are still checked).\n";
+
+// The global excluded properties the user keeps (only with --user-settings).
+void AddStoredExclusions(TCheckSettings& settings) {
+    TRegistry reg(HKEY_CURRENT_USER);
+    if (!reg.OpenKeyReadOnly("\\" + std::string(kServiceRegistryKey) + "\\ExcludeProps")) {
+        return;
+    }
+    TStringList names;
+    reg.GetValueNames(names);
+    for (const std::string& name : names) {
+        const std::size_t dot = name.find('.');
+        if (dot != std::string::npos) {
+            settings.ExcludedProperties.emplace_back(name.substr(0, dot), name.substr(dot + 1));
+        }
+    }
+}
 
 // "--name VALUE" or "--name=VALUE"; false when `a` is not that option.
 bool OptionValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
@@ -54,10 +86,13 @@ bool OptionValue(const std::vector<std::string>& args, std::size_t& i, const std
 
 int Run(const std::vector<std::string>& args) {
     TBatchCheck check;
-    std::optional<TSourceLanguage> language;
+    TProjectOptions project;
     std::vector<std::string> paths;
     check.Jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     bool options = true;
+    auto needs = [](const std::optional<std::string>& value) {
+        return *value != "\x01" && !value->empty();
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::optional<std::string> value;
@@ -70,13 +105,20 @@ int Run(const std::vector<std::string>& args) {
             return kExitOk;
         } else if (a == "--comments") {
             check.Settings.Comments = true;
+            project.Comments = true;
         } else if (a == "--no-suggestions") {
             check.Settings.Suggestions = false;
+        } else if (a == "--no-config") {
+            project.NoConfig = true;
+        } else if (a == "--write") {
+            check.Settings.Write = true;
+        } else if (a == "--user-settings") {
+            check.Settings.UserSettings = true;
         } else if (OptionValue(args, i, "--lang", value)) {
             if (*value == "pascal") {
-                language = TSourceLanguage::Pascal;
+                project.Language = TSourceLanguage::Pascal;
             } else if (*value == "cpp") {
-                language = TSourceLanguage::Cpp;
+                project.Language = TSourceLanguage::Cpp;
             } else {
                 return UsageError(kName, "--lang takes pascal or cpp");
             }
@@ -85,8 +127,10 @@ int Run(const std::vector<std::string>& args) {
                 check.Format = TOutputFormat::Text;
             } else if (*value == "json") {
                 check.Format = TOutputFormat::Json;
+            } else if (*value == "sarif") {
+                check.Format = TOutputFormat::Sarif;
             } else {
-                return UsageError(kName, "--format takes text or json");
+                return UsageError(kName, "--format takes text, json or sarif");
             }
         } else if (OptionValue(args, i, "--jobs", value)) {
             const std::string& v = *value;
@@ -96,10 +140,30 @@ int Run(const std::vector<std::string>& args) {
             }
             check.Jobs = std::stoi(v);
         } else if (OptionValue(args, i, "--dict-dir", value)) {
-            if (*value == "\x01" || value->empty()) {
+            if (!needs(value)) {
                 return UsageError(kName, "--dict-dir needs a folder");
             }
             check.Settings.DictionaryFolders.push_back(*value);
+        } else if (OptionValue(args, i, "--config", value)) {
+            if (!needs(value)) {
+                return UsageError(kName, "--config needs a project file");
+            }
+            project.ConfigFile = *value;
+        } else if (OptionValue(args, i, "--words", value)) {
+            if (!needs(value)) {
+                return UsageError(kName, "--words needs a word list file");
+            }
+            project.WordFiles.push_back(*value);
+        } else if (OptionValue(args, i, "--exclude", value)) {
+            if (!needs(value)) {
+                return UsageError(kName, "--exclude needs a glob");
+            }
+            project.Excludes.push_back(*value);
+        } else if (OptionValue(args, i, "--stdin-name", value)) {
+            if (!needs(value)) {
+                return UsageError(kName, "--stdin-name needs a file name");
+            }
+            project.StdinName = *value;
         } else {
             return UsageError(kName, "unknown option '" + a + "'");
         }
@@ -107,13 +171,48 @@ int Run(const std::vector<std::string>& args) {
     if (paths.empty()) {
         return UsageError(kName, "give at least one file or folder to check");
     }
+    if (std::count(paths.begin(), paths.end(), "-") > 1) {
+        return UsageError(kName, "standard input (-) can be given once");
+    }
+    if (!project.ConfigFile.empty() && project.NoConfig) {
+        return UsageError(kName, "--config and --no-config exclude each other");
+    }
+    if (check.Settings.Write && std::count(paths.begin(), paths.end(), "-") > 0) {
+        return UsageError(kName, "--write cannot change standard input; give the file instead");
+    }
+
+    // The run's registry lives in memory: the user's store is read only with
+    // --user-settings and never written, and nothing else is either.
+    TRegistry::KeepInMemory(check.Settings.UserSettings);
+    if (check.Settings.UserSettings) {
+        EnsureAppPath(); // in memory only
+        AddStoredExclusions(check.Settings);
+    }
+
+    std::vector<TCheckInput> inputs;
+    try {
+        TProjectInputs projectInputs(project);
+        inputs = projectInputs.Collect(paths, std::cin);
+        const std::shared_ptr<const TProjectConfig> run = projectInputs.RunConfig(paths);
+        if (!project.Comments && run->Comments) {
+            check.Settings.Comments = *run->Comments;
+        }
+        check.Settings.MaxSuggestions =
+            projectInputs.MostSuggestions(check.Settings.MaxSuggestions);
+        // The project's profile and language keys are read and checked here;
+        // they take effect once the checker has a code profile and a choice of
+        // language to give them to.
+    } catch (const EProjectConfigError& e) {
+        PrintError(e.what());
+        return kExitError;
+    }
     check.MakeChecker = [](const TCheckSettings& settings) -> std::unique_ptr<TSourceChecker> {
         return std::make_unique<TServiceSourceChecker>(settings);
     };
     check.Out = &std::cout;
     check.Err = &std::cerr;
     check.Progress = true;
-    return check.Run(CollectInputs(paths, language));
+    return check.Run(inputs);
 }
 
 const TCommandRegistrar

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "host/Sarif.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 
@@ -67,6 +68,8 @@ std::string EncodeReport(const TFileReport& report) {
         for (const std::string& s : f.Suggestions) {
             PutText(out, s);
         }
+        PutText(out, f.Correction);
+        PutNumber(out, f.Fixed ? 1 : 0);
     }
     return out;
 }
@@ -85,6 +88,8 @@ TFileReport DecodeReport(std::string_view data) {
         for (std::uint32_t k = 0; k < n; ++k) {
             f.Suggestions.push_back(in.Text());
         }
+        f.Correction = in.Text();
+        f.Fixed = in.Number() != 0;
         report.Findings.push_back(std::move(f));
     }
     if (!in.AtEnd()) {
@@ -133,6 +138,10 @@ std::string JsonString(std::string_view text) {
 
 std::string FormatFindingText(std::string_view file, const TFinding& f) {
     std::string line(file);
+    if (f.Fixed) {
+        return line + ":" + std::to_string(f.Line) + ":" + std::to_string(f.Column) +
+               ": corrected \"" + f.Word + "\" to \"" + f.Correction + "\"";
+    }
     line += ":" + std::to_string(f.Line) + ":" + std::to_string(f.Column) + ": misspelled \"" +
             f.Word + "\"";
     if (!f.Suggestions.empty()) {
@@ -152,27 +161,39 @@ std::string FormatFindingJson(std::string_view file, const TFinding& f) {
     for (std::size_t i = 0; i < f.Suggestions.size(); ++i) {
         line += (i ? ", " : "") + JsonString(f.Suggestions[i]);
     }
-    return line + "]}";
+    line += "]";
+    if (!f.Correction.empty()) {
+        line += ", \"correction\": " + JsonString(f.Correction) +
+                ", \"fixed\": " + (f.Fixed ? "true" : "false");
+    }
+    return line + "}";
 }
 
 void TFindingsWriter::Begin() {
     if (format_ == TOutputFormat::Json) {
         out_ << "[";
+    } else if (format_ == TOutputFormat::Sarif) {
+        out_ << SarifBegin();
     }
 }
 
 void TFindingsWriter::Add(std::string_view file, const TFinding& finding) {
     if (format_ == TOutputFormat::Json) {
         out_ << (count_ ? ",\n  " : "\n  ") << FormatFindingJson(file, finding);
+    } else if (format_ == TOutputFormat::Sarif) {
+        out_ << (count_ ? ",\n" : "\n") << SarifResult(file, finding);
     } else {
         out_ << FormatFindingText(file, finding) << "\n";
     }
     ++count_;
+    unfixed_ += finding.Fixed ? 0 : 1;
 }
 
 void TFindingsWriter::End() {
     if (format_ == TOutputFormat::Json) {
         out_ << (count_ ? "\n]\n" : "]\n");
+    } else if (format_ == TOutputFormat::Sarif) {
+        out_ << SarifEnd(count_ > 0);
     }
     out_.flush();
 }

@@ -17,6 +17,11 @@ struct TFinding {
     int Column = 0;
     std::string Word;
     std::vector<std::string> Suggestions;
+    // The word's automatic correction (a project correction or a
+    // dictionary's auto-correct pair), empty when it has none; Fixed when
+    // check --write put it in the file.
+    std::string Correction;
+    bool Fixed = false;
     bool operator==(const TFinding&) const = default;
 };
 
@@ -33,7 +38,7 @@ std::string EncodeReport(const TFileReport& report);
 // Throws Exception for a damaged message.
 TFileReport DecodeReport(std::string_view data);
 
-enum class TOutputFormat { Text, Json };
+enum class TOutputFormat { Text, Json, Sarif };
 
 // Writes findings file by file in the order they are given.
 class TFindingsWriter {
@@ -45,16 +50,21 @@ public:
     // Ends the output (the closing bracket) and flushes.
     void End();
     int Count() const { return count_; }
+    // Findings not fixed by check --write.
+    int Unfixed() const { return unfixed_; }
 
 private:
     std::ostream& out_;
     TOutputFormat format_;
     int count_ = 0;
+    int unfixed_ = 0;
 };
 
-// FILE:LINE:COLUMN: misspelled "WORD" (suggestions: a, b, c)
+// FILE:LINE:COLUMN: misspelled "WORD" (suggestions: a, b, c), or for a
+// fixed word FILE:LINE:COLUMN: corrected "WORD" to "RIGHT"
 std::string FormatFindingText(std::string_view file, const TFinding& finding);
 // {"file": ..., "line": ..., "column": ..., "word": ..., "suggestions": [...]}
+// and "correction" and "fixed" when the word has a correction
 std::string FormatFindingJson(std::string_view file, const TFinding& finding);
 // A JSON string literal; bytes that are not UTF-8 are taken as Latin-1.
 std::string JsonString(std::string_view text);

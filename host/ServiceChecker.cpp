@@ -25,8 +25,27 @@ TServiceSourceChecker::TServiceSourceChecker(const TCheckSettings& settings) : s
     if (settings_.Comments) {
         session_->CheckComments();
     }
+    comments_ = session_->ChecksComments();
     TZelvikSpell3Base& spell = session_->Spell();
+    if (!settings_.UserSettings) {
+        // The built-in defaults: no custom dictionary, so none is looked for
+        // or made.
+        spell.SetConfigDefaultActiveCustom("");
+        spell.SetConfigDefaultUseMSWordCustom(false);
+    }
+    // The batch check writes nothing: no learning file.
+    spell.SetSuggestionsLearning(false);
     spell.UIType = suiSilent;
+    // An auto-correct pair would change the run's copy of the text without a
+    // stop; the check stops at the word and reports the correction instead.
+    spell.OnWordCheck = [this](TZelvikSpell3Base&, const std::string& word, TWordCheckType& type,
+                               std::string& replacement) {
+        if (type == wcCorrected) {
+            type = wcDenied;
+            pendingWord_ = word;
+            pendingCorrection_ = replacement;
+        }
+    };
     for (const std::string& folder : settings_.DictionaryFolders) {
         spell.ConfigDictionaryDir().Add(folder);
     }
@@ -37,7 +56,11 @@ TServiceSourceChecker::~TServiceSourceChecker() = default;
 
 void TServiceSourceChecker::WordFound(const std::string& word, int line, int column) {
     TServiceSourceChecker* self = this;
-    TWordStop stop{word, line, column, {}};
+    TWordStop stop{word, line, column, {}, {}};
+    if (!pendingWord_.empty() && pendingWord_ == stop.Word) {
+        stop.Correction = pendingCorrection_;
+    }
+    pendingWord_.clear();
     if (self->settings_.Suggestions && self->settings_.MaxSuggestions > 0) {
         int maximum = self->spell_->MaxSuggestions;
         if (maximum < 0 || maximum > self->settings_.MaxSuggestions) {
@@ -64,6 +87,10 @@ bool TServiceSourceChecker::Answer() {
         return true;
     }
     return false;
+}
+
+void TServiceSourceChecker::SetComments(std::optional<bool> comments) {
+    session_->CheckComments(comments.value_or(comments_));
 }
 
 std::vector<TWordStop> TServiceSourceChecker::Check(std::string_view text,

@@ -27,6 +27,7 @@ public:
     explicit TServiceSourceChecker(const TCheckSettings& settings);
     ~TServiceSourceChecker() override;
     std::vector<TWordStop> Check(std::string_view text, TSourceLanguage language) override;
+    void SetComments(std::optional<bool> comments) override;
 
 private:
     void WordFound(const std::string& word, int line, int column);
@@ -40,6 +41,9 @@ private:
     // Suggestions by word: nothing the batch run does (Ignore only) changes
     // them, and a misspelling tends to recur.
     std::unordered_map<std::string, std::vector<std::string>> suggestionCache_;
+    // The auto-correction of the word the run is about to stop at.
+    std::string pendingWord_, pendingCorrection_;
+    bool comments_ = false; // as set up
 };
 
 } // namespace lexmend::host

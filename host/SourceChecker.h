@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lexmend::host {
@@ -18,6 +20,14 @@ struct TCheckSettings {
     bool Suggestions = true; // collect suggestions for each word
     int MaxSuggestions = 5;
     std::vector<std::string> DictionaryFolders; // added to the user's folders
+    // The user's stored settings and custom dictionaries are read (never
+    // written); without it the checker starts from the built-in defaults.
+    bool UserSettings = false;
+    // check --write: corrections are put into the files.
+    bool Write = false;
+    // Form properties not offered: class name or "*", property name or "*"
+    // (letter case ignored).
+    std::vector<std::pair<std::string, std::string>> ExcludedProperties{{"*", "Name"}};
 };
 
 // A stop of the check run: code-page text, line and column from 0 (the
@@ -27,6 +37,8 @@ struct TWordStop {
     int Line = 0;
     int Column = 0;
     std::vector<std::string> Suggestions;
+    // A dictionary's auto-correct replacement for the word, if any.
+    std::string Correction;
 };
 
 class TSourceChecker {
@@ -34,6 +46,9 @@ public:
     virtual ~TSourceChecker() = default;
     // Throws Exception when the unit cannot be checked.
     virtual std::vector<TWordStop> Check(std::string_view text, TSourceLanguage language) = 0;
+    // Whether the next checks look at comments too; nothing: as the
+    // checker was set up.
+    virtual void SetComments(std::optional<bool> /*comments*/) {}
 };
 
 using TCheckerFactory = std::function<std::unique_ptr<TSourceChecker>(const TCheckSettings&)>;

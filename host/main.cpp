@@ -60,7 +60,10 @@ int UsageError(const std::string& command, const std::string& message) {
 
 int main(int argc, char** argv) {
     using namespace lexmend::host;
-    EnsureAppPath();
+    // check writes nothing, not even the installation folder's value.
+    if (argc < 2 || std::strcmp(argv[1], "check") != 0) {
+        EnsureAppPath();
+    }
     if (argc < 2) {
         PrintHelp();
         return kExitError;

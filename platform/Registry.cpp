@@ -34,9 +34,37 @@ struct TSnapshot {
 std::mutex g_cacheLock;
 std::map<HKEY, TSnapshot> g_cache;
 
+// Memory-only mode: each root is a tree in this process, taken from the store
+// (or empty) when first used; nothing is written.
+bool g_inMemory = false;
+bool g_memoryFromStore = false;
+std::map<HKEY, std::shared_ptr<const TRegKey>> g_memory;
+
+TSnapshot LoadFromStore(HKEY root);
+
+TSnapshot Load(HKEY root) {
+    if (!g_inMemory) {
+        return LoadFromStore(root);
+    }
+    TSnapshot snap;
+    {
+        std::lock_guard guard(g_cacheLock);
+        auto it = g_memory.find(root);
+        if (it != g_memory.end()) {
+            snap.tree = it->second;
+            return snap;
+        }
+    }
+    std::shared_ptr<const TRegKey> tree =
+        g_memoryFromStore ? LoadFromStore(root).tree : std::make_shared<const TRegKey>();
+    std::lock_guard guard(g_cacheLock);
+    snap.tree = g_memory.emplace(root, std::move(tree)).first->second;
+    return snap;
+}
+
 // The parsed file as it is now; a file that does not parse reads as empty
 // (`valid` false). Parses only when the file's stamp has changed.
-TSnapshot Load(HKEY root) {
+TSnapshot LoadFromStore(HKEY root) {
     TSnapshot snap;
     snap.path = StorePath(root);
     snap.stamp = GetFileStamp(snap.path);
@@ -70,6 +98,14 @@ TSnapshot Load(HKEY root) {
 // Applies one change to the store under the folder lock: re-read, change,
 // replace atomically. `change` returns whether it changed anything.
 void Modify(HKEY root, const std::function<bool(TRegKey&)>& change) {
+    if (g_inMemory) {
+        TRegKey tree = *Load(root).tree;
+        if (change(tree)) {
+            std::lock_guard guard(g_cacheLock);
+            g_memory[root] = std::make_shared<const TRegKey>(std::move(tree));
+        }
+        return;
+    }
     const std::string folder = TRegistry::StoreFolder();
     if (!ForceDirectories(folder)) {
         throw Exception("cannot create the registry folder " + folder +
@@ -356,6 +392,13 @@ void TRegistry::GetKeyNames(TStringList& names) {
         }
         names.EndUpdate();
     }
+}
+
+void TRegistry::KeepInMemory(bool fromStore) {
+    std::lock_guard guard(g_cacheLock);
+    g_inMemory = true;
+    g_memoryFromStore = fromStore;
+    g_memory.clear();
 }
 
 std::string TRegistry::StoreFolder() {

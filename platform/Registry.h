@@ -68,6 +68,12 @@ public:
     void GetValueNames(TStringList& names);
     void GetKeyNames(TStringList& names);
 
+    // From now on this process keeps the registry in memory only: each root
+    // starts as the store holds it (fromStore) or empty, and no write ever
+    // reaches the store files. For runs that must not depend on, or change,
+    // the user's settings.
+    static void KeepInMemory(bool fromStore);
+
     // Folder that holds the store files (for tests and diagnostics).
     static std::string StoreFolder();
 

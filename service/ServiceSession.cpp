@@ -18,8 +18,12 @@ TZelvikSpell3Base& TServiceSession::Spell() {
     return dataModule_->ZelvikSpell();
 }
 
-void TServiceSession::CheckComments() {
-    RequireLexmendGlob().Options().CheckComments = true;
+void TServiceSession::CheckComments(bool on) {
+    RequireLexmendGlob().Options().CheckComments = on;
+}
+
+bool TServiceSession::ChecksComments() const {
+    return RequireLexmendGlob().Options().CheckComments;
 }
 
 } // namespace lexmend

@@ -22,8 +22,9 @@ public:
 
     // The data module's spell checker.
     TZelvikSpell3Base& Spell();
-    // Turns the service's option "comments" on for this process only.
-    void CheckComments();
+    // Turns the service's option "comments" on (or off) for this process only.
+    void CheckComments(bool on = true);
+    bool ChecksComments() const;
 
 private:
     std::unique_ptr<TDMStoredComp> dataModule_;

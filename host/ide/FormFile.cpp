@@ -320,15 +320,18 @@ private:
                     if (s_[pos_] == '\'') {
                         if (pos_ + 1 < s_.size() && s_[pos_ + 1] == '\'') {
                             v.Text += '\'';
+                            v.Offsets.push_back(pos_);
                             pos_ += 2;
                             continue;
                         }
                         ++pos_;
                         break;
                     }
+                    v.Offsets.push_back(pos_);
                     v.Text += s_[pos_++];
                 }
             } else if (c == '#') {
+                const std::size_t hash = pos_;
                 ++pos_;
                 std::uint32_t code = 0;
                 const bool hex = pos_ < s_.size() && s_[pos_] == '$';
@@ -356,6 +359,7 @@ private:
                 } else {
                     v.Text += static_cast<char>(code);
                 }
+                v.Offsets.resize(v.Text.size(), hash);
             } else {
                 return;
             }

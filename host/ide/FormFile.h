@@ -33,6 +33,9 @@ struct TFormValue {
     std::string Text;
     // A String that held a character code above 255.
     bool Wide = false;
+    // String: where each byte of Text was read (byte offset in the file);
+    // not compared.
+    std::vector<std::size_t> Offsets;
     std::vector<std::string> Names;                   // Set
     std::vector<TFormValue> Items;                    // List
     std::vector<std::vector<TFormProperty>> Elements; // Collection: each item's properties

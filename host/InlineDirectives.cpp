@@ -1,0 +1,140 @@
+// Finding the directives: the file's comment tokens by the lexer of its
+// language, and the "lexmend:" commands in their text.
+#include "host/InlineDirectives.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "tokenizer/EasySourceParser.h"
+#include "tokenizer/RuleSets.h"
+
+namespace lexmend::host {
+
+namespace {
+
+bool IsBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The next blank-separated item; comment closers and commas around it are
+// not part of it.
+std::string_view NextItem(std::string_view& rest) {
+    while (!rest.empty() && (IsBlank(rest.front()) || rest.front() == ',')) {
+        rest.remove_prefix(1);
+    }
+    std::size_t n = 0;
+    while (n < rest.size() && !IsBlank(rest[n]) && rest[n] != ',') {
+        ++n;
+    }
+    std::string_view item = rest.substr(0, n);
+    rest.remove_prefix(n);
+    for (std::string_view closer : {"*/", "*)", "}"}) {
+        if (item.ends_with(closer)) {
+            item.remove_suffix(closer.size());
+        }
+    }
+    return item;
+}
+
+std::size_t FindCommand(std::string_view text, std::size_t from) {
+    for (std::size_t at = text.find(':', from); at != std::string_view::npos;
+         at = text.find(':', at + 1)) {
+        if (at >= 7) {
+            std::string word(text.substr(at - 7, 7));
+            std::transform(word.begin(), word.end(), word.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            const bool start = at == 7 || !std::isalnum(static_cast<unsigned char>(text[at - 8]));
+            if (word == "lexmend" && start) {
+                return at + 1;
+            }
+        }
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+void TInlineDirectives::Apply(std::string_view comment, int line) {
+    for (std::size_t at = FindCommand(comment, 0); at != std::string_view::npos;
+         at = FindCommand(comment, at)) {
+        std::string_view rest = comment.substr(at);
+        const std::string_view command = NextItem(rest);
+        if (command == "ignore") {
+            for (std::string_view word = NextItem(rest); !word.empty(); word = NextItem(rest)) {
+                if (FindCommand(word, 0) != std::string_view::npos) {
+                    break;
+                }
+                words_.Add(word);
+            }
+        } else if (command == "disable-next-line") {
+            ranges_.emplace_back(line + 1, line + 1);
+        } else if (command == "disable") {
+            if (openFrom_ < 0) {
+                openFrom_ = line;
+            }
+        } else if (command == "enable") {
+            if (openFrom_ >= 0) {
+                ranges_.emplace_back(openFrom_, line);
+                openFrom_ = -1;
+            }
+        }
+        at = comment.size() - rest.size();
+    }
+}
+
+void TInlineDirectives::Finish(int lineCount) {
+    if (openFrom_ >= 0) {
+        ranges_.emplace_back(openFrom_, std::max(lineCount, openFrom_));
+        openFrom_ = -1;
+    }
+}
+
+bool TInlineDirectives::LineDisabled(int line) const {
+    return std::any_of(ranges_.begin(), ranges_.end(),
+                       [&](const auto& r) { return line >= r.first && line <= r.second; });
+}
+
+TInlineDirectives TInlineDirectives::Scan(const std::vector<std::string>& lines,
+                                          TSourceLanguage language) {
+    TInlineDirectives directives;
+    // Most files hold no directive: look for one before lexing.
+    const bool any = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return FindCommand(l, 0) != std::string_view::npos;
+    });
+    if (!any) {
+        return directives;
+    }
+    static const std::vector<std::string> pascal = LoadRuleLines(kPascalRules);
+    static const std::vector<std::string> cpp = LoadRuleLines(kCppRules);
+    TEasySourceParser parser;
+    parser.SetRules(language == TSourceLanguage::Cpp ? cpp : pascal);
+    parser.SetLines(&lines);
+    parser.Reset();
+    const std::vector<std::string>& names = parser.TokenNames();
+    const auto found = std::find(names.begin(), names.end(), "tcomment");
+    const int comment = found == names.end() ? -2 : static_cast<int>(found - names.begin());
+    // The comment tokens of one line, joined: the lexer may cut a comment
+    // into several.
+    std::string text;
+    int textLine = -1;
+    auto flush = [&] {
+        if (!text.empty()) {
+            directives.Apply(text, textLine);
+            text.clear();
+        }
+    };
+    for (int token = parser.NextToken(); token != -1; token = parser.NextToken()) {
+        if (token != comment || parser.LineIndex() != textLine) {
+            flush();
+        }
+        if (token == comment) {
+            textLine = parser.LineIndex();
+            text += parser.TokenView();
+        }
+    }
+    flush();
+    directives.Finish(static_cast<int>(lines.size()));
+    return directives;
+}
+
+} // namespace lexmend::host

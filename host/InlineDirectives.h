@@ -1,0 +1,40 @@
+// Directives in the comments of a checked file:
+//   lexmend: ignore WORD...        the words are accepted in this file
+//   lexmend: disable-next-line     the line after the comment is not checked
+//   lexmend: disable ... lexmend: enable
+//                                  the lines from one to the other are not
+//                                  checked (to the end without an enable)
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/SourceChecker.h"
+#include "host/WordSet.h"
+
+namespace lexmend::host {
+
+class TInlineDirectives {
+public:
+    // Scans the comments of `lines` (code-page text, no line ends).
+    static TInlineDirectives Scan(const std::vector<std::string>& lines, TSourceLanguage language);
+
+    // Words of "ignore" (code-page text).
+    const TWordSet& Words() const { return words_; }
+    // `line` from 0.
+    bool LineDisabled(int line) const;
+    bool Empty() const { return words_.Empty() && ranges_.empty(); }
+
+    // Applies one comment's text found at `line`; for Scan and tests.
+    void Apply(std::string_view comment, int line);
+    // Ends a region left open at the end of the file.
+    void Finish(int lineCount);
+
+private:
+    TWordSet words_;
+    std::vector<std::pair<int, int>> ranges_; // inclusive, from 0
+    int openFrom_ = -1;
+};
+
+} // namespace lexmend::host

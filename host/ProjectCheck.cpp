@@ -1,0 +1,189 @@
+// One file's check in the batch check: the checker's stops, less what the
+// project, the command line and the file's directives accept, with the
+// corrections, and the corrections written with --write.
+#include <algorithm>
+#include <cctype>
+
+#include "host/BatchCheck.h"
+#include "host/FormCheck.h"
+#include "host/InlineDirectives.h"
+#include "host/ProjectCheck.h"
+#include "host/SourceFile.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+
+namespace lexmend::host {
+
+namespace {
+
+bool AllUpper(std::string_view s) {
+    bool letter = false;
+    for (unsigned char c : s) {
+        if (std::islower(c)) {
+            return false;
+        }
+        letter = letter || std::isupper(c);
+    }
+    return letter;
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return out;
+}
+
+const TFileRules& NoRules() {
+    static const TFileRules none;
+    return none;
+}
+
+} // namespace
+
+std::string TFileRules::CorrectionFor(std::string_view word) const {
+    for (const auto& [wrong, right] : Corrections) {
+        if (word == wrong) {
+            return right;
+        }
+    }
+    if (word.empty()) {
+        return {};
+    }
+    const std::string lower = Lower(word);
+    for (const auto& [wrong, right] : Corrections) {
+        if (Lower(wrong) != lower) {
+            continue;
+        }
+        if (AllUpper(word) && word.size() > 1) {
+            return Upper(right);
+        }
+        // "Teh" for a listed "teh".
+        if (std::isupper(static_cast<unsigned char>(word[0])) &&
+            word.substr(1) == std::string_view(wrong).substr(1) && !right.empty()) {
+            std::string out = right;
+            out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+            return out;
+        }
+    }
+    return {};
+}
+
+TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
+                      const TCheckSettings& settings) {
+    TFileReport report;
+    const TFileRules& rules = input.Rules ? *input.Rules : NoRules();
+    try {
+        TSourceFile file = input.Bytes ? TSourceFile(*input.Bytes, TCodePage::Active())
+                                       : TSourceFile::Load(input.Path, TCodePage::Active());
+        checker.SetComments(rules.Comments);
+        std::vector<TWordStop> stops;
+        if (input.Form) {
+            const TFormCheckText form =
+                FormCheckText(file, input.Path, settings.ExcludedProperties);
+            for (TWordStop& stop : checker.Check(form.Source, TSourceLanguage::Pascal)) {
+                const std::size_t at = form.OffsetOf(stop.Line, stop.Column);
+                if (at == static_cast<std::size_t>(-1)) {
+                    continue; // not in a property's text
+                }
+                file.Position(at, stop.Line, stop.Column);
+                stops.push_back(std::move(stop));
+            }
+        } else {
+            stops = checker.Check(file.CheckText(), input.Language);
+            const TInlineDirectives directives =
+                TInlineDirectives::Scan(file.CheckLines(), input.Language);
+            if (!directives.Empty()) {
+                std::erase_if(stops, [&](const TWordStop& stop) {
+                    return directives.LineDisabled(stop.Line) ||
+                           directives.Words().Contains(stop.Word);
+                });
+            }
+        }
+
+        const int maximum = settings.Suggestions
+                                ? std::max(rules.Suggestions.value_or(settings.MaxSuggestions), 0)
+                                : 0;
+        for (TWordStop& stop : stops) {
+            TFinding f;
+            f.Line = stop.Line + 1;
+            f.Column = stop.Column + 1;
+            f.Word = file.ToUtf8(stop.Word);
+            if (rules.Words.Contains(f.Word)) {
+                continue;
+            }
+            f.Correction = rules.CorrectionFor(f.Word);
+            if (f.Correction.empty() && !stop.Correction.empty()) {
+                f.Correction = file.ToUtf8(stop.Correction);
+            }
+            if (!f.Correction.empty() && maximum > 0) {
+                f.Suggestions.push_back(f.Correction);
+            }
+            for (const std::string& s : stop.Suggestions) {
+                if (static_cast<int>(f.Suggestions.size()) >= maximum) {
+                    break;
+                }
+                std::string suggestion = file.ToUtf8(s);
+                if (suggestion != f.Correction) {
+                    f.Suggestions.push_back(std::move(suggestion));
+                }
+            }
+            report.Findings.push_back(std::move(f));
+        }
+
+        if (settings.Write && !input.Bytes) {
+            // Last word first, so that earlier positions stay where they are.
+            const std::vector<std::string> lines = file.CheckLines();
+            std::vector<TFinding*> order;
+            for (TFinding& f : report.Findings) {
+                order.push_back(&f);
+            }
+            std::sort(order.begin(), order.end(), [](const TFinding* a, const TFinding* b) {
+                return a->Line != b->Line ? a->Line > b->Line : a->Column > b->Column;
+            });
+            for (TFinding* f : order) {
+                if (f->Correction.empty() || f->Line < 1 ||
+                    f->Line > static_cast<int>(lines.size())) {
+                    continue;
+                }
+                // Only where the file holds the word as it was read (in a form
+                // file, not where quotes or character codes spell it), and a
+                // form file only gets corrections that need no quoting.
+                const std::string word = TCodePage::Active().FromUtf8(f->Word, nullptr, '?');
+                const std::string& line = lines[static_cast<std::size_t>(f->Line - 1)];
+                const std::size_t column = static_cast<std::size_t>(f->Column - 1);
+                if (column + word.size() > line.size() ||
+                    line.compare(column, word.size(), word) != 0 ||
+                    (input.Form && f->Correction.find('\'') != std::string::npos)) {
+                    continue;
+                }
+                std::size_t lost = 0;
+                const std::string replacement =
+                    TCodePage::Active().FromUtf8(f->Correction, &lost, '?');
+                if (lost > 0) {
+                    continue; // the code page cannot hold the correction
+                }
+                file.Replace(f->Line - 1, f->Column - 1, static_cast<int>(word.size()),
+                             replacement);
+                f->Fixed = true;
+            }
+            file.Save(input.Path);
+        }
+    } catch (const std::exception& e) {
+        report.Findings.clear();
+        report.Error = e.what();
+        if (!report.Error.starts_with(input.Path + ":")) {
+            report.Error = input.Path + ": " + report.Error;
+        }
+    }
+    return report;
+}
+
+} // namespace lexmend::host
