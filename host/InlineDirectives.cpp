@@ -54,11 +54,13 @@ std::size_t FindCommand(std::string_view text, std::size_t from) {
 
 } // namespace
 
-void TInlineDirectives::Apply(std::string_view comment, int line) {
+bool TInlineDirectives::Apply(std::string_view comment, int line) {
+    bool any = false;
     for (std::size_t at = FindCommand(comment, 0); at != std::string_view::npos;
          at = FindCommand(comment, at)) {
         std::string_view rest = comment.substr(at);
         const std::string_view command = NextItem(rest);
+        any = true;
         if (command == "ignore") {
             for (std::string_view word = NextItem(rest); !word.empty(); word = NextItem(rest)) {
                 if (FindCommand(word, 0) != std::string_view::npos) {
@@ -80,6 +82,13 @@ void TInlineDirectives::Apply(std::string_view comment, int line) {
         }
         at = comment.size() - rest.size();
     }
+    return any;
+}
+
+bool TInlineDirectives::InDirective(int line, int column) const {
+    return std::any_of(spans_.begin(), spans_.end(), [&](const TSpan& s) {
+        return s.Line == line && column >= s.From && column < s.To;
+    });
 }
 
 void TInlineDirectives::Finish(int lineCount) {
@@ -116,10 +125,13 @@ TInlineDirectives TInlineDirectives::Scan(const std::vector<std::string>& lines,
     // The comment tokens of one line, joined: the lexer may cut a comment
     // into several.
     std::string text;
-    int textLine = -1;
+    int textLine = -1, textFrom = 0;
     auto flush = [&] {
         if (!text.empty()) {
-            directives.Apply(text, textLine);
+            if (directives.Apply(text, textLine)) {
+                directives.spans_.push_back(
+                    {textLine, textFrom, textFrom + static_cast<int>(text.size())});
+            }
             text.clear();
         }
     };
@@ -128,6 +140,9 @@ TInlineDirectives TInlineDirectives::Scan(const std::vector<std::string>& lines,
             flush();
         }
         if (token == comment) {
+            if (text.empty()) {
+                textFrom = parser.TokenStart() - 1;
+            }
             textLine = parser.LineIndex();
             text += parser.TokenView();
         }

@@ -24,16 +24,24 @@ public:
     const TWordSet& Words() const { return words_; }
     // `line` from 0.
     bool LineDisabled(int line) const;
-    bool Empty() const { return words_.Empty() && ranges_.empty(); }
+    bool Empty() const { return words_.Empty() && ranges_.empty() && spans_.empty(); }
+    // Whether a position (from 0) lies in a comment that holds a directive:
+    // its words are commands, not text.
+    bool InDirective(int line, int column) const;
 
-    // Applies one comment's text found at `line`; for Scan and tests.
-    void Apply(std::string_view comment, int line);
+    // Applies one comment's text found at `line`; true when it held a
+    // directive. For Scan and tests.
+    bool Apply(std::string_view comment, int line);
     // Ends a region left open at the end of the file.
     void Finish(int lineCount);
 
 private:
     TWordSet words_;
     std::vector<std::pair<int, int>> ranges_; // inclusive, from 0
+    struct TSpan {
+        int Line, From, To; // columns from 0, To excluded
+    };
+    std::vector<TSpan> spans_;
     int openFrom_ = -1;
 };
 

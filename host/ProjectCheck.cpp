@@ -103,7 +103,8 @@ TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
             if (!directives.Empty()) {
                 std::erase_if(stops, [&](const TWordStop& stop) {
                     return directives.LineDisabled(stop.Line) ||
-                           directives.Words().Contains(stop.Word);
+                           directives.Words().Contains(stop.Word) ||
+                           directives.InDirective(stop.Line, stop.Column);
                 });
             }
         }

@@ -201,6 +201,11 @@ TEST(InlineDirectives, IgnoreDisableNextLineAndRegionsInComments) {
     for (int line = 0; line < 10; ++line) {
         EXPECT_EQ(d.LineDisabled(line), disabled[line]) << "line " << line;
     }
+    // The directive's own words are not text to check; the code before it is.
+    EXPECT_TRUE(d.InDirective(0, 11));
+    EXPECT_TRUE(d.InDirective(0, 30));
+    EXPECT_FALSE(d.InDirective(0, 2));
+    EXPECT_FALSE(d.InDirective(1, 12));
 
     const std::vector<std::string> cpp = {
         "/* lexmend: ignore blorf */ int a;", "const char* s = \"// lexmend: disable-next-line\";",
