@@ -63,7 +63,12 @@ TEST(Program, UsageErrorsGiveStatusTwoAndOneLine) {
         std::string args, message;
     } cases[] = {
         {"check", "give at least one file or folder"},
-        {"check --format xml x.pas", "--format takes text or json"},
+        {"check --format xml x.pas", "--format takes text, json or sarif"},
+        {"check --config", "--config needs a project file"},
+        {"check --config a.ini --no-config x.pas", "exclude each other"},
+        {"check --words", "--words needs a word list"},
+        {"check - -", "standard input (-) can be given once"},
+        {"check --write -", "--write cannot change standard input"},
         {"check --jobs 0 x.pas", "--jobs takes a whole number"},
         {"check --lang basic x.pas", "--lang takes pascal or cpp"},
         {"check --bogus x.pas", "unknown option '--bogus'"},
