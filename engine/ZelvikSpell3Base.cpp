@@ -7,6 +7,7 @@
 
 #include "dictionaries/DictionaryUtil.h"
 #include "dictionaries/PathMacros.h"
+#include "engine/Accelerator.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 
@@ -367,6 +368,13 @@ bool TZelvikSpell3Base::WordExcluded(const std::string& word) {
 }
 
 bool TZelvikSpell3Base::WordAcceptable(const std::string& word) {
+    if (word.find('&') != std::string::npos) {
+        // A form's text marks a menu key with "&": "E&xit" reads "Exit".
+        const std::string reads = WithoutAccelerator(word);
+        if (reads != word && !reads.empty()) {
+            return WordAcceptable(reads);
+        }
+    }
     if (InAnyDictionary(word)) {
         return !(UseExcludeWords && WordExcluded(word));
     }
@@ -490,7 +498,8 @@ int TZelvikSpell3Base::SuggestionDistance(const TStringList& list, int index) {
 void TZelvikSpell3Base::Suggest(const std::string& word, int maximum, TStringList& list) {
     Ask([&] {
         std::lock_guard guard(suggestMutex_);
-        SuggestLocked(word, maximum, list);
+        const std::string reads = WithoutAccelerator(word);
+        SuggestLocked(reads.empty() ? word : reads, maximum, list);
         return 0;
     });
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialogs/Exclude.h"
+#include "engine/Accelerator.h"
 #include "engine/FastRichViewParser3.h"
 #include "engine/ZelvikSpell3Base.h"
 #include "platform/Errors.h"
@@ -165,17 +166,34 @@ private:
 };
 } // namespace
 
+namespace {
+// The editor's parser for a check with the dialog: a replacement keeps the
+// accelerator of the word it replaces.
+class TAcceleratorParser : public TFastRichViewParser3 {
+public:
+    TAcceleratorParser(ui::TRichTextEdit* editor, TZelvikSpell3Base& spell)
+        : TFastRichViewParser3(editor), spell_(spell) {}
+    void ReplaceSelectedWord(const std::string& text, int state) override {
+        TFastRichViewParser3::ReplaceSelectedWord(KeepAccelerator(spell_.CurrentWord, text), state);
+    }
+
+private:
+    TZelvikSpell3Base& spell_;
+};
+} // namespace
+
 void TfrmSpellChecker::btnCheckClick() {
     TZelvikSpell3Base& spell = Spell();
     TRestore endMessage(spell.OnShowEndMessage);
     spell.OnShowEndMessage = [](TZelvikSpell3Base&) {};
-    spell.CheckParser(std::make_unique<TFastRichViewParser3>(RichViewEdit1), ckEntireText);
+    spell.CheckParser(std::make_unique<TAcceleratorParser>(RichViewEdit1, spell), ckEntireText);
 }
 
 void TfrmSpellChecker::EasyEdit1ContextPopup(TPoint mousePos, bool& handled) {
     TZelvikSpell3Base& spell = Spell();
     RichViewEdit1->SelectCurrentWord();
     std::string word = RichViewEdit1->SelText();
+    const std::string original = word;
     if (spell.IsWordAcceptable(word)) {
         handled = false;
         return;
@@ -185,7 +203,7 @@ void TfrmSpellChecker::EasyEdit1ContextPopup(TPoint mousePos, bool& handled) {
     const TPoint screen = RichViewEdit1->ClientToScreen(mousePos);
     const TSpellPopupOption choice =
         spell.ShowSpellingMenu(RichViewEdit1, 254, word, screen.X, screen.Y);
-    auto parser = std::make_unique<TFastRichViewParser3>(RichViewEdit1);
+    auto parser = std::make_unique<TAcceleratorParser>(RichViewEdit1, spell);
     TRichPos from, to;
     RichViewEdit1->GetSelection(from, to);
     parser->SetPosition(from.Offset, from.Item, ppCursor);
@@ -204,7 +222,7 @@ void TfrmSpellChecker::EasyEdit1ContextPopup(TPoint mousePos, bool& handled) {
         // The parser replaces the word it selected: the one under the menu.
         parser->SetPosition(from.Offset + selectedLength, from.Item, ppCursor);
         parser->SelectWord(selectedLength);
-        parser->ReplaceSelectedWord(word, 0);
+        parser->TFastRichViewParser3::ReplaceSelectedWord(KeepAccelerator(original, word), 0);
         break;
     case spIgnore:
         parser->SetPosition(from.Offset + selectedLength, from.Item, ppCursor);

@@ -280,6 +280,9 @@ TEST_F(ServiceExports, TheWordPassOpensTheWindowOnlyForAWordInNeed) {
         {"Hello  world", true},
         {"Hello wrold", true},
         {"Say \"hello there\" now", true},
+        // Accelerators: the words are read without them.
+        {"E&xit &File Save &As Tom && Jerry", false},
+        {"&Fille", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.value);
