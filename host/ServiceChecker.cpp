@@ -1,10 +1,13 @@
 // The checker over the service's source check run, in process.
 #include "host/ServiceChecker.h"
 
+#include "dictionaries/CustomDictionary.h"
+#include "dictionaries/PathMacros.h"
 #include "engine/CheckerSetup.h"
 #include "engine/ZelvikSpell3Base.h"
 #include "lexmend.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/ScopeExit.h"
 #include "platform/StringList.h"
 #include "platform/ui/Application.h"
@@ -13,6 +16,26 @@
 #include "service/ServiceSession.h"
 
 namespace lexmend::host {
+
+namespace {
+
+// The user's custom dictionaries as the batch check opens them: only those
+// that exist, and never written.
+class TReadOnlyDictionary : public TCustomDictionary {
+public:
+    bool SetDictionaryFile(const std::string& name) override {
+        if (!name.empty() && !FileExists(name)) {
+            return false;
+        }
+        return TCustomDictionary::SetDictionaryFile(name);
+    }
+    void Save() override {}
+
+protected:
+    bool WriteContent(const std::string&) override { return true; }
+};
+
+} // namespace
 
 TServiceSourceChecker::TServiceSourceChecker(const TCheckSettings& settings) : settings_(settings) {
     auto driver = std::make_unique<ui::THeadlessDriver>();
@@ -33,8 +56,19 @@ TServiceSourceChecker::TServiceSourceChecker(const TCheckSettings& settings) : s
         spell.SetConfigDefaultActiveCustom("");
         spell.SetConfigDefaultUseMSWordCustom(false);
     }
-    // The batch check writes nothing: no learning file.
+    // The batch check writes nothing: no learning file, no custom
+    // dictionary, no dictionary folder.
     spell.SetSuggestionsLearning(false);
+    spell.OnCreateCustomDictionary = [](TZelvikSpell3Base&,
+                                        std::unique_ptr<TCustomDictionary>& dictionary) {
+        dictionary = std::make_unique<TReadOnlyDictionary>();
+    };
+    TStringList& folders = spell.ConfigDictionaryDir();
+    for (int i = folders.Count() - 1; i >= 0; --i) {
+        if (!DirectoryExists(ExpandPath(folders[i], {}))) {
+            folders.Delete(i);
+        }
+    }
     spell.UIType = suiSilent;
     // An auto-correct pair would change the run's copy of the text without a
     // stop; the check stops at the word and reports the correction instead.
