@@ -735,6 +735,11 @@ void TX11Painter::PaintForm(const TForm& form, bool active, const terminal::TMen
             canvas_.Text(4, 0, form.Caption(), caption.Fg, true);
         } else {
             canvas_.Fill(strip, palette.Style(TElement::Menu).Bg);
+            // The caption before the bar, as far as the first item.
+            canvas_.SetClip(
+                Intersect(whole, {0, 0, bar.front().Left * kCellWidth - origin_.X, strip.Bottom}));
+            canvas_.Text(4, 0, form.Caption(), palette.Style(TElement::Menu).Fg, true);
+            canvas_.SetClip(whole);
             for (const terminal::TBarItem& item : bar) {
                 const bool open = menus && menus->MainMenu() && menus->Form() == &form &&
                                   menus->BarIndex() >= 0 &&

@@ -174,5 +174,51 @@ TEST_F(DialogsInX11, PropertyCheckerUnderlinesTheMisspelledWordInRed) {
     EXPECT_EQ(ide.Wait(15), 0) << Slurp(dir.File("log"));
 }
 
+// The IDE's menu bar and drop-down taken with the mouse, and the rich-text
+// editor's popup menu with Shift+F10: its first item corrects the word.
+TEST_F(DialogsInX11, IdeMenusAndThePopupMenuOfTheLiveSpelling) {
+    const std::string unit = dir.File("Unit1.pas");
+    std::ofstream(unit) << "unit Unit1;\ninterface\nimplementation\nend.\n";
+    std::ofstream(dir.File("Unit1.lfm")) << "object Form1: TForm1\n  Left = 8\n"
+                                            "  object Label1: TLabel\n"
+                                            "    Caption = 'Wellcome here'\n  end\nend\n";
+    TChild ide({LEXMEND_PROGRAM, "ide", "--ui", "x11", "--project", dir.File("P.dpr"), unit}, Env(),
+               dir.File("log"));
+    const std::string main = Keep("lexmend IDE", "ide-main");
+    ASSERT_FALSE(main.empty()) << Slurp(dir.File("log"));
+    const std::string before = x.Shot().Rgb;
+    // "Lexmend" on the bar, then its first item, "Spell Check Form".
+    Click(main, 250, 8);
+    ASSERT_TRUE(WaitUntil([&] { return x.Shot().Rgb != before; }, 5)) << "no menu";
+    x.SavePng("root", std::string(LEXMEND_X11_ARTIFACTS) + "/ide-lexmend-menu.png");
+    x.Tool("xdotool mousemove 280 40 click 1");
+    const std::string checker = Keep("Form1.Label1.Caption", "ide-property-checker");
+    ASSERT_FALSE(checker.empty());
+
+    const std::string plain = x.Shot().Rgb;
+    x.Key("shift+F10");
+    ASSERT_TRUE(WaitUntil([&] { return x.Shot().Rgb != plain; }, 5)) << "no popup menu";
+    x.SavePng("root", std::string(LEXMEND_X11_ARTIFACTS) + "/popup-menu.png");
+    x.Key("Return");
+    // The word is replaced: nothing red is left in the checker.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const TShot shot = x.Shot(checker);
+            for (int y = 0; y < shot.Height; ++y) {
+                for (int xx = 0; xx < shot.Width; ++xx) {
+                    if (IsRed(shot.At(xx, y))) {
+                        return false;
+                    }
+                }
+            }
+            return shot.Height > 0;
+        },
+        5));
+    x.Key("Escape");
+    ASSERT_TRUE(Gone("Form1.Label1.Caption"));
+    x.Key("alt+f x");
+    EXPECT_EQ(ide.Wait(15), 0) << Slurp(dir.File("log"));
+}
+
 } // namespace
 } // namespace lexmend::test

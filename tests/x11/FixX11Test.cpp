@@ -46,6 +46,40 @@ TEST(FixInX11, SpellDialogChangeWithAltHWritesTheFile) {
     EXPECT_NE(Slurp(dir.File("log")).find("1 correction(s) written"), std::string::npos);
 }
 
+// The replacement field takes the clipboard (copy and paste through the X
+// selection) and a mouse drag to select its text.
+TEST(FixInX11, ClipboardAndDragSelectInTheReplacementField) {
+    TXvfb x;
+    ASSERT_TRUE(x.Running());
+    TTempRegistry registry;
+    TTempDir dir;
+    const std::string file = dir.File("Two.pas");
+    std::ofstream(file) << "unit Two;\n\nconst\n  A = 'Hello and welcom here';\n"
+                           "  B = 'See you tomorow';\n\nend.\n";
+    TChild fix({LEXMEND_PROGRAM, "fix", "--ui", "x11", file},
+               {x.Env(), "LEXMEND_REGISTRY_DIR=" + registry.Path()}, dir.File("log"));
+    const std::string dialog = x.WaitForWindow("Spelling");
+    ASSERT_FALSE(dialog.empty()) << Slurp(dir.File("log"));
+    // "Replace With" holds the first suggestion: copy it, type "un" over
+    // it, paste it after.
+    x.Key("alt+r End shift+Home ctrl+c u n ctrl+v");
+    x.Key("alt+h");
+    // The second word: drag across the field's text, type over it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.Tool("xdotool mousemove --window " + dialog + " 109 58 mousedown 1 mousemove --window " +
+           dialog + " 180 58 mousemove --window " + dialog + " 246 58 mouseup 1");
+    x.Key("t o m o r r o w");
+    x.Key("alt+h");
+    const std::string done = x.WaitForWindow("Spelling", {dialog});
+    ASSERT_FALSE(done.empty()) << "no message after the second Change";
+    x.Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return x.Windows("Spelling").empty(); }));
+    x.Key("Escape");
+    EXPECT_EQ(fix.Wait(15), 0) << Slurp(dir.File("log"));
+    EXPECT_EQ(Slurp(file), "unit Two;\n\nconst\n  A = 'Hello and unwelcome here';\n"
+                           "  B = 'See you tomorrow';\n\nend.\n");
+}
+
 TEST(FixInX11, WithoutADisplayTheErrorSaysWhatToDo) {
     TTempDir dir;
     const std::string file = dir.File("One.pas");

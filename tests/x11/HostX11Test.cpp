@@ -30,6 +30,13 @@ TEST(HostInX11, SpellDialogInsideAHostProgram) {
                     {x.Env(), "LEXMEND_UI=x11", "LEXMEND_REGISTRY_DIR=" + registry.Path()}, log);
         const std::string dialog = x.WaitForWindow("Spelling");
         ASSERT_FALSE(dialog.empty()) << Slurp(log);
+        // The source viewer beside the dialog, asked for by the request.
+        const std::string viewer = x.WaitForWindow("Lexmend Source");
+        EXPECT_FALSE(viewer.empty());
+        if (mode == "parent" && !viewer.empty()) {
+            x.SavePng(viewer, std::string(LEXMEND_X11_ARTIFACTS) + "/source-viewer.png");
+            x.SavePng(dialog, std::string(LEXMEND_X11_ARTIFACTS) + "/host-spell-dialog.png");
+        }
         const std::string out = Slurp(log);
         const std::size_t at = out.find("window 0x");
         ASSERT_NE(at, std::string::npos) << out;

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     request.Size = sizeof request;
     request.Source = "unit A;\r\nconst\r\n  S = 'Helo there';\r\nend.\r\n";
     request.Language = 0;
+    request.ShowViewer = 1;
     request.OnReplaceText = OnReplace;
     process(request);
 
