@@ -292,8 +292,10 @@ bool Parse(std::string_view text, HKEY rootKey, TRegKey& root, int& badLine) {
             }
             if (!raw.empty() && raw.back() == '\\') {
                 // A continuation at the end of the file continues nothing; kept,
-                // it would swallow whatever is written after it.
-                raw.erase(raw.find_last_not_of(" \t\n\\") + 1);
+                // it would swallow whatever is written after it. What is left
+                // must not end in a character that reading trims from a line
+                // (a CR), or the next write would differ from this one.
+                raw.erase(raw.find_last_not_of(" \t\r\n\\") + 1);
             }
             value.type = TRegDataType::rdUnknown;
             value.text = std::move(raw);

@@ -10,6 +10,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/RegistryTree.h"
 #include "tests/common/TestUtil.h"
 
 namespace lexmend {
@@ -193,6 +194,29 @@ TEST(Registry, DanglingContinuationAtTheEndSwallowsNothingOnSave) {
     EXPECT_EQ(Items(names), (std::vector<std::string>{"x", "y", "z"}));
     EXPECT_EQ(again.ReadString("y"), "2");
     EXPECT_EQ(again.GetDataType("x"), TRegDataType::rdUnknown);
+}
+
+// What a store file reads to is written the same way every time: a text
+// written once reads back to that same text.
+TEST(Registry, WrittenStoreIsStableAfterOneRoundTrip) {
+    const char* texts[] = {
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:01\r\t\\",
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:01\r\\\r\n  02\r\\",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:01,\\\n  \\\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:01,\\\n\t\\ \t\r",
+        "REGEDIT4\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=hex(2):41,\\\r\n  [HKEY_CURRENT_USER\\B]\r\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER]\n@=\"\\q\\\\\\r\"\n[hkey_current_user\\a\\\\b]\n\"\"=dword:"
+        "1\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        registry::TRegKey tree, again;
+        int badLine = 0;
+        ASSERT_TRUE(registry::Parse(text, HKEY_CURRENT_USER, tree, badLine)) << badLine;
+        const std::string written = registry::Serialize(tree, HKEY_CURRENT_USER);
+        ASSERT_TRUE(registry::Parse(written, HKEY_CURRENT_USER, again, badLine)) << badLine;
+        EXPECT_EQ(registry::Serialize(again, HKEY_CURRENT_USER), written);
+    }
 }
 
 TEST(Registry, DamagedFileReadsEmptyAndIsNeverOverwritten) {
