@@ -12,6 +12,7 @@
 #include "dictionaries/DictionaryUtil.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/ScopeExit.h"
 #include "platform/UniqueFd.h"
 
 namespace lexmend {
@@ -70,39 +71,50 @@ std::string FolderOf(const std::string& path) {
 TCustomDictionary::TCustomDictionary() = default;
 
 TCustomDictionary::~TCustomDictionary() {
-    TCustomDictionary::SetContentLoaded(false);
+    try {
+        TCustomDictionary::SetContentLoaded(false);
+    } catch (const Exception&) {
+        // Nothing can be reported from here; callers that care save first.
+    }
 }
 
-bool TCustomDictionary::CheckDictionaryFile(const std::string& name, bool keepOpen, int& handle) {
+bool TCustomDictionary::CheckDictionaryFile(const std::string& name, bool keepOpen, int& handle,
+                                            std::string* why) {
     handle = -1;
+    auto refuse = [&](const std::string& reason) {
+        if (why != nullptr) {
+            *why = "the custom dictionary " + name + " " + reason;
+        }
+        return false;
+    };
     if (name.empty()) {
         return true;
     }
     TUniqueFd file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) {
-        if (errno != ENOENT) {
-            return false;
+        const int err = errno;
+        if (err != ENOENT) {
+            return refuse(std::string("cannot be read (") + std::strerror(err) +
+                          "): check its permissions");
         }
-        // A new file: accepted when one can be created there.
-        int probe = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (probe < 0) {
-            return false;
+        // A new file: accepted when one can be created in its folder. The
+        // test uses a scratch name of its own, never the real one, which
+        // another process may be creating at this moment.
+        if (!IsFolderWritable(FolderOf(name))) {
+            return refuse("cannot be created: its folder is missing or cannot be written");
         }
-        ::close(probe);
-        ::unlink(name.c_str());
         return true;
     }
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
+        return refuse("is not a file");
     }
     char head[kCountsOffset];
-    if (!ReadFully(file.Get(), head, sizeof head)) {
-        return false;
-    }
     std::string_view banner = CustomDictionaryBanner();
-    if (std::memcmp(head, banner.data(), kBannerSize) != 0 || head[kBannerSize] != 0) {
-        return false;
+    if (!ReadFully(file.Get(), head, sizeof head) ||
+        std::memcmp(head, banner.data(), kBannerSize) != 0 || head[kBannerSize] != 0) {
+        return refuse("is not a custom dictionary file (its header differs); it is left as it "
+                      "is: choose another file");
     }
     if (keepOpen) {
         handle = file.Release();
@@ -112,17 +124,21 @@ bool TCustomDictionary::CheckDictionaryFile(const std::string& name, bool keepOp
 
 bool TCustomDictionary::CheckDictionaryFile(const std::string& name) {
     int handle = -1;
-    return CheckDictionaryFile(name, false, handle);
+    return CheckDictionaryFile(name, false, handle, nullptr);
 }
 
 bool TCustomDictionary::SetDictionaryFile(const std::string& name) {
-    if (!CheckDictionaryFile(name)) {
+    std::string why;
+    int handle = -1;
+    if (!CheckDictionaryFile(name, false, handle, &why)) {
+        loadError_ = why;
         return false;
     }
     const bool wasLoaded = contentLoaded_;
     SetContentLoaded(false);
     dictionaryFile_ = name;
     trackChanges_ = !name.empty();
+    loadError_.clear();
     if (wasLoaded) {
         SetContentLoaded(true);
     }
@@ -144,9 +160,13 @@ void TCustomDictionary::ClearContent() {
 }
 
 void TCustomDictionary::ClearLogs() {
-    for (auto* log : {&removedIgnored_, &removedExcluded_, &removedCorrections_, &addedIgnored_,
-                      &addedExcluded_, &addedCorrections_, &addedReplacements_}) {
-        log->clear();
+    changes_.clear();
+}
+
+void TCustomDictionary::LogChange(TChangeKind kind, std::string_view word,
+                                  std::string_view replacement) {
+    if (trackChanges_) {
+        changes_.push_back(TChange{kind, std::string(word), std::string(replacement)});
     }
 }
 
@@ -156,11 +176,12 @@ void TCustomDictionary::SetContentLoaded(bool value) {
     }
     if (!value) {
         if (hasChanges_) {
-            Save();
+            Save(); // throws when it fails: the changes stay loaded
         }
         ClearContent();
         hasChanges_ = false;
         contentLoaded_ = false;
+        damaged_ = false;
         return;
     }
     if (dictionaryFile_.empty()) {
@@ -171,19 +192,48 @@ void TCustomDictionary::SetContentLoaded(bool value) {
     // between makes the next save merge, never overwrite.
     std::optional<TFileStamp> stamp = GetFileStamp(dictionaryFile_);
     int handle = -1;
-    if (!CheckDictionaryFile(dictionaryFile_, true, handle)) {
+    if (!CheckDictionaryFile(dictionaryFile_, true, handle, &loadError_)) {
         return;
     }
     TUniqueFd file(handle);
+    const bool pending = hasChanges_;
     ClearContent();
+    loadError_.clear();
+    damaged_ = false;
     if (file.Get() < 0) {
         fileStamp_.reset();
         hasChanges_ = true; // the first save creates the file
     } else {
         fileStamp_ = stamp;
-        ReadContent(file.Get());
+        contentProblem_.clear();
+        if (!ReadContent(file.Get())) {
+            // Kept as it is: nothing is added to it and it is never saved over.
+            damaged_ = true;
+            damagedStamp_ = stamp;
+            hasChanges_ = false;
+            loadError_ = "the custom dictionary " + dictionaryFile_ + " is damaged (" +
+                         (contentProblem_.empty() ? std::string("its content cannot be read")
+                                                  : contentProblem_) +
+                         "); it is left as it is, and words cannot be added to it until it is "
+                         "repaired or replaced";
+        } else {
+            hasChanges_ = pending;
+        }
     }
     contentLoaded_ = true;
+}
+
+// True when additions may be made: the content loaded. A damaged file that
+// was repaired or replaced since is loaded again.
+bool TCustomDictionary::Usable() {
+    EnsureLoaded();
+    if (damaged_ && GetFileStamp(dictionaryFile_) != damagedStamp_) {
+        ClearContent();
+        damaged_ = false;
+        contentLoaded_ = false;
+        SetContentLoaded(true);
+    }
+    return contentLoaded_ && loadError_.empty();
 }
 
 void TCustomDictionary::EnsureKindLists() {
@@ -200,39 +250,48 @@ void TCustomDictionary::EnsureLoaded() {
 }
 
 bool TCustomDictionary::ReadContent(int handle) {
-    auto fail = [this] {
+    auto fail = [this](const char* problem) {
         ClearContent();
+        contentProblem_ = problem;
         return false;
     };
     struct stat st {};
-    if (::fstat(handle, &st) != 0 || st.st_size < static_cast<off_t>(kSlotsOffset + 4)) {
-        return fail();
+    if (::fstat(handle, &st) != 0) {
+        return fail("it cannot be read");
+    }
+    if (st.st_size < static_cast<off_t>(kSlotsOffset + 4)) {
+        return fail("it is cut short");
     }
     const std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
     if (::lseek(handle, static_cast<off_t>(kCountsOffset), SEEK_SET) < 0) {
-        return fail();
+        return fail("it cannot be read");
     }
     char counts[20];
     if (!ReadFully(handle, counts, sizeof counts)) {
-        return fail();
+        return fail("it cannot be read");
     }
     const std::int32_t size = Le32(counts + 16);
-    if (!IsValidTableSize(size) ||
-        kSlotsOffset + 4ull * static_cast<std::uint64_t>(size) + 4 > fileSize) {
-        return fail();
+    if (!IsValidTableSize(size)) {
+        return fail("its table size is not one this format uses");
+    }
+    if (kSlotsOffset + 4ull * static_cast<std::uint64_t>(size) + 4 > fileSize) {
+        return fail("its slot table is cut short");
     }
     std::string slots(4ull * static_cast<std::uint64_t>(size) + 4, '\0');
     if (!ReadFully(handle, slots.data(), slots.size())) {
-        return fail();
+        return fail("it cannot be read");
     }
     const std::int32_t used = Le32(slots.data() + 4ull * static_cast<std::uint64_t>(size));
-    if (used < 0 || kSlotsOffset + slots.size() + static_cast<std::uint64_t>(used) > fileSize) {
-        return fail();
+    if (used < 0) {
+        return fail("its word area length is negative");
+    }
+    if (kSlotsOffset + slots.size() + static_cast<std::uint64_t>(used) > fileSize) {
+        return fail("its word area is cut short");
     }
     const std::int64_t capacity = (static_cast<std::int64_t>(used) / kAreaStep + 1) * kAreaStep;
     area_.assign(static_cast<std::size_t>(capacity), '\0');
     if (!ReadFully(handle, area_.data(), static_cast<std::size_t>(used))) {
-        return fail();
+        return fail("it cannot be read");
     }
     usedLength_ = used;
     ignoredCount_ = Le32(counts);
@@ -240,14 +299,15 @@ bool TCustomDictionary::ReadContent(int handle) {
     correctionCount_ = Le32(counts + 8);
     tableSize_ = size;
     table_.resize(static_cast<std::size_t>(size));
-    // Slots that point nowhere sensible are taken as deleted, and the entry
-    // count is that of the live slots, so a damaged file cannot wedge the table.
+    // A slot that points outside the word area or at no entry means the file
+    // is damaged; the entry count is that of the live slots.
     entryCount_ = 0;
     for (std::int32_t i = 0; i < size; ++i) {
         std::int32_t v = Le32(slots.data() + 4 * static_cast<std::size_t>(i));
         if (v > 0 && !(ValidPosition(v) && IsEntryKind(area_[static_cast<std::size_t>(v) - 1]))) {
-            v = -1;
-        } else if (v < 0) {
+            return fail("a slot points outside its word area");
+        }
+        if (v < 0) {
             v = -1;
         }
         table_[static_cast<std::size_t>(i)] = v;
@@ -276,15 +336,10 @@ std::string TCustomDictionary::Serialize() const {
     return out;
 }
 
-bool TCustomDictionary::WriteContent(const std::string& name) {
+void TCustomDictionary::WriteContent(const std::string& name) {
     // A temporary file renamed over the old one: a failed write leaves the
     // old dictionary whole.
-    try {
-        WriteFileAtomic(name, Serialize());
-        return true;
-    } catch (const Exception&) {
-        return false;
-    }
+    WriteFileAtomic(name, Serialize());
 }
 
 bool TCustomDictionary::ValidPosition(std::int32_t position) const {
@@ -399,7 +454,9 @@ std::int32_t TCustomDictionary::AppendEntryBytes(TEntryKind kind, std::string_vi
 
 bool TCustomDictionary::AddEntry(TEntryKind kind, std::string_view word,
                                  std::string_view replacement) {
-    EnsureLoaded();
+    if (!Usable()) {
+        return false;
+    }
     if (word.size() + replacement.size() > kMaxEntryBytes) {
         return false;
     }
@@ -540,9 +597,7 @@ bool TCustomDictionary::AddIgnored(std::string_view word) {
     if (!AddEntry(TEntryKind::Ignored, word, {})) {
         return false;
     }
-    if (trackChanges_) {
-        addedIgnored_.emplace_back(word);
-    }
+    LogChange(TChangeKind::AddIgnored, word);
     hasChanges_ = true;
     ++ignoredCount_;
     return true;
@@ -552,9 +607,7 @@ bool TCustomDictionary::AddExcluded(std::string_view word) {
     if (!AddEntry(TEntryKind::Excluded, word, {})) {
         return false;
     }
-    if (trackChanges_) {
-        addedExcluded_.emplace_back(word);
-    }
+    LogChange(TChangeKind::AddExcluded, word);
     hasChanges_ = true;
     ++excludedCount_;
     return true;
@@ -564,10 +617,7 @@ bool TCustomDictionary::AddCorrection(std::string_view word, std::string_view re
     if (!AddEntry(TEntryKind::Correction, word, replacement)) {
         return false;
     }
-    if (trackChanges_) {
-        addedCorrections_.emplace_back(word);
-        addedReplacements_.emplace_back(replacement);
-    }
+    LogChange(TChangeKind::AddCorrection, word, replacement);
     hasChanges_ = true;
     ++correctionCount_;
     return true;
@@ -577,9 +627,7 @@ bool TCustomDictionary::RemoveIgnored(std::string_view word) {
     if (!RemoveEntry(TEntryKind::Ignored, word)) {
         return false;
     }
-    if (trackChanges_) {
-        removedIgnored_.emplace_back(word);
-    }
+    LogChange(TChangeKind::RemoveIgnored, word);
     hasChanges_ = true;
     --ignoredCount_;
     return true;
@@ -589,9 +637,7 @@ bool TCustomDictionary::RemoveExcluded(std::string_view word) {
     if (!RemoveEntry(TEntryKind::Excluded, word)) {
         return false;
     }
-    if (trackChanges_) {
-        removedExcluded_.emplace_back(word);
-    }
+    LogChange(TChangeKind::RemoveExcluded, word);
     hasChanges_ = true;
     --excludedCount_;
     return true;
@@ -601,9 +647,7 @@ bool TCustomDictionary::RemoveCorrection(std::string_view word) {
     if (!RemoveEntry(TEntryKind::Correction, word)) {
         return false;
     }
-    if (trackChanges_) {
-        removedCorrections_.emplace_back(word);
-    }
+    LogChange(TChangeKind::RemoveCorrection, word);
     hasChanges_ = true;
     --correctionCount_;
     return true;
@@ -620,17 +664,52 @@ void TCustomDictionary::Save() {
     {
         // Writers of one folder are serialised from the stamp check to the
         // rename, so no save slips in between.
-        TFolderLock lock(FolderOf(dictionaryFile_));
-        SaveLocked();
+        const std::string folder = FolderOf(dictionaryFile_);
+        TFolderLock lock(folder);
+        if (!lock.Locked()) {
+            throw Exception("cannot save the custom dictionary " + dictionaryFile_ +
+                            ": its folder cannot be locked (" + std::strerror(lock.Error()) +
+                            "); the changes are kept");
+        }
+        RemoveStaleTempFiles(folder);
+        try {
+            SaveLocked();
+        } catch (const Exception& e) {
+            throw Exception(std::string(e.what()) +
+                            "; the changes to the custom dictionary are kept, save again once "
+                            "that is mended");
+        }
     }
     hasChanges_ = false;
     ClearLogs();
 }
 
+void TCustomDictionary::AdoptContent(TCustomDictionary& other) {
+    ignoredCount_ = other.ignoredCount_;
+    excludedCount_ = other.excludedCount_;
+    correctionCount_ = other.correctionCount_;
+    entryCount_ = other.entryCount_;
+    usedLength_ = other.usedLength_;
+    area_.swap(other.area_);
+    tableSize_ = other.tableSize_;
+    table_.swap(other.table_);
+    kindListsBuilt_ = false;
+    ignoredList_.clear();
+    excludedList_.clear();
+    correctionList_.clear();
+    fileStamp_ = other.fileStamp_;
+}
+
+// Under the folder lock. Throws Exception with the reason when nothing could
+// be written.
 void TCustomDictionary::SaveLocked() {
+    if (damaged_) {
+        throw Exception(loadError_);
+    }
     int handle = -1;
-    if (!CheckDictionaryFile(dictionaryFile_, true, handle)) {
-        return;
+    std::string why;
+    if (!CheckDictionaryFile(dictionaryFile_, true, handle, &why)) {
+        throw Exception(why);
     }
     TUniqueFd file(handle);
     file.Close();
@@ -640,38 +719,55 @@ void TCustomDictionary::SaveLocked() {
     }
     if (current == fileStamp_) {
         WriteContent(dictionaryFile_);
+        // The file now holds what memory holds.
+        fileStamp_ = GetFileStamp(dictionaryFile_);
         return;
     }
-    // Another writer changed the file: apply this instance's changes to its
-    // current content instead of overwriting it.
+    // Another writer changed the file: apply this instance's changes, in the
+    // order they were made, to its current content instead of overwriting it.
     std::unique_ptr<TCustomDictionary> sibling = CreateSibling();
     if (!sibling->SetDictionaryFile(dictionaryFile_)) {
-        return;
+        throw Exception(sibling->LoadError());
     }
     sibling->SetContentLoaded(true);
-    for (const std::string& w : addedIgnored_) {
-        sibling->AddIgnored(w);
+    if (!sibling->LoadError().empty()) {
+        throw Exception(sibling->LoadError());
     }
-    for (const std::string& w : addedExcluded_) {
-        sibling->AddExcluded(w);
+    for (const TChange& c : changes_) {
+        switch (c.kind) {
+        case TChangeKind::AddIgnored:
+            sibling->AddIgnored(c.word);
+            break;
+        case TChangeKind::AddExcluded:
+            sibling->AddExcluded(c.word);
+            break;
+        case TChangeKind::AddCorrection:
+            sibling->AddCorrection(c.word, c.replacement);
+            break;
+        case TChangeKind::RemoveIgnored:
+            sibling->RemoveIgnored(c.word);
+            break;
+        case TChangeKind::RemoveExcluded:
+            sibling->RemoveExcluded(c.word);
+            break;
+        case TChangeKind::RemoveCorrection:
+            sibling->RemoveCorrection(c.word);
+            break;
+        }
     }
-    for (std::size_t i = 0; i < addedCorrections_.size(); ++i) {
-        sibling->AddCorrection(addedCorrections_[i], addedReplacements_[i]);
-    }
-    for (const std::string& w : removedIgnored_) {
-        sibling->RemoveIgnored(w);
-    }
-    for (const std::string& w : removedExcluded_) {
-        sibling->RemoveExcluded(w);
-    }
-    for (const std::string& w : removedCorrections_) {
-        sibling->RemoveCorrection(w);
-    }
+    // The sibling must not save again when it goes, whatever happens here.
+    TScopeExit forget{[&] {
+        sibling->hasChanges_ = false;
+        sibling->ClearLogs();
+    }};
     if (sibling->hasChanges_) {
         sibling->SaveLocked();
     }
-    sibling->hasChanges_ = false;
-    sibling->ClearLogs();
+    // Memory takes the merged content, so that it again holds what the file
+    // holds and the next save can write it as it stands.
+    if (contentLoaded_) {
+        AdoptContent(*sibling);
+    }
 }
 
 void TCustomDictionary::SaveToFile(const std::string& name) {

@@ -3,7 +3,10 @@
 // and stored as such in a .zvu file (also the format of .zvl learning files).
 // Without a file it serves as an in-memory word list. Saves of several
 // instances or processes sharing one file are merged: each logs its own
-// changes and replays them on the current file when another writer changed it.
+// changes and replays them, in the order they were made, on the current file
+// when another writer changed it. A file whose content does not load is
+// never written over: it reads as empty, takes no additions and LoadError()
+// says why. A save that cannot be written throws and keeps the changes.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +34,8 @@ public:
     static constexpr std::size_t kMaxEntryBytes = 500;
 
     TCustomDictionary();
-    // Unloads, which saves pending changes.
+    // Unloads, which saves pending changes (a failure is not reported here:
+    // callers that care call Save first).
     virtual ~TCustomDictionary();
     TCustomDictionary(const TCustomDictionary&) = delete;
     TCustomDictionary& operator=(const TCustomDictionary&) = delete;
@@ -43,8 +47,15 @@ public:
 
     bool ContentLoaded() const { return contentLoaded_; }
     // True loads the file (lazily done by every operation); false saves
-    // pending changes and empties the memory.
+    // pending changes and empties the memory. A failed save throws Exception
+    // and leaves the content loaded with its changes.
     virtual void SetContentLoaded(bool value);
+
+    // Why the file's content cannot be used, as a line for the user: a file
+    // that is damaged, replaced by one of another kind, or cannot be read.
+    // Empty when it loaded (or nothing was tried yet). While it is set,
+    // additions are refused; a repaired or replaced file loads again.
+    const std::string& LoadError() const { return loadError_; }
 
     bool HasChanges() const { return hasChanges_; }
     void SetHasChanges(bool value) { hasChanges_ = value; }
@@ -78,8 +89,10 @@ public:
     virtual bool RemoveCorrection(std::string_view word);
 
     // Writes pending changes to the file, merging with another writer's.
+    // Throws Exception, naming the file and the reason, when it cannot be
+    // written; the changes then stay pending.
     virtual void Save();
-    // Writes the whole content to another file.
+    // Writes the whole content to another file; throws when it cannot.
     virtual void SaveToFile(const std::string& name);
     // Empties the content without marking it changed.
     virtual void ClearAll();
@@ -95,8 +108,10 @@ protected:
         std::int32_t position = 0;
         std::int32_t slot = -1;
     };
+    // False when the content is damaged; ContentProblem() then says how.
     virtual bool ReadContent(int handle);
-    virtual bool WriteContent(const std::string& name);
+    // Throws Exception when the file cannot be written.
+    virtual void WriteContent(const std::string& name);
     virtual void BuildKindLists();
     // The text at a position of the word area (up to its 0 byte).
     virtual std::string_view TextAt(std::int32_t position) const;
@@ -112,8 +127,25 @@ protected:
     virtual std::unique_ptr<TCustomDictionary> CreateSibling() const;
 
 private:
-    static bool CheckDictionaryFile(const std::string& name, bool keepOpen, int& handle);
+    enum class TChangeKind {
+        AddIgnored,
+        AddExcluded,
+        AddCorrection,
+        RemoveIgnored,
+        RemoveExcluded,
+        RemoveCorrection
+    };
+    struct TChange {
+        TChangeKind kind;
+        std::string word, replacement;
+    };
+
+    static bool CheckDictionaryFile(const std::string& name, bool keepOpen, int& handle,
+                                    std::string* why);
     void EnsureLoaded();
+    bool Usable();
+    void LogChange(TChangeKind kind, std::string_view word, std::string_view replacement = {});
+    void AdoptContent(TCustomDictionary& other);
     void EnsureKindLists();
     void ClearContent();
     void ClearLogs();
@@ -138,9 +170,13 @@ private:
     bool kindListsBuilt_ = false;
     std::vector<std::int32_t> ignoredList_, excludedList_, correctionList_;
     bool trackChanges_ = false;
-    // Change logs, replayed on the current file when another writer changed it.
-    std::vector<std::string> removedIgnored_, removedExcluded_, removedCorrections_;
-    std::vector<std::string> addedIgnored_, addedExcluded_, addedCorrections_, addedReplacements_;
+    // This instance's changes since its last save, in order, replayed on the
+    // current file when another writer changed it.
+    std::vector<TChange> changes_;
+    std::string loadError_;
+    std::string contentProblem_; // set by ReadContent
+    bool damaged_ = false;       // loaded as empty because the content is damaged
+    std::optional<TFileStamp> damagedStamp_;
 };
 
 // A word processor's custom dictionary: a plain text file, one word a line,

@@ -1,5 +1,5 @@
-// "lexmend dict": compile main dictionaries and inspect main and custom
-// dictionary files.
+// "lexmend dict": compile main dictionaries, inspect main and custom
+// dictionary files, and add words to or remove them from a custom dictionary.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -35,7 +35,11 @@ const char* kHelp =
     "  phonetic [--language ID] WORD...\n"
     "                       the phonetic code of each word: WORD: CODE\n"
     "  list FILE.zvu        the entries of a custom dictionary (I word, E word,\n"
-    "                       A word -> replacement)\n";
+    "                       A word -> replacement)\n"
+    "  add FILE.zvu WORD... add the words as accepted words (the file is created\n"
+    "                       when it does not exist)\n"
+    "  remove FILE.zvu WORD...\n"
+    "                       remove the words, whatever their kind\n";
 
 int Usage(const std::string& message) {
     return UsageError(kName, message);
@@ -225,18 +229,27 @@ int Phonetic(const std::vector<std::string>& args) {
     return kExitOk;
 }
 
+// Attaches and loads a custom dictionary; throws when it cannot be used.
+void OpenCustom(TCustomDictionary& d, const std::string& path, bool mayCreate) {
+    if (!mayCreate && !FileExists(path)) {
+        throw Exception("cannot open '" + path + "': no such file; check the path");
+    }
+    if (!d.SetDictionaryFile(path)) {
+        throw Exception(d.LoadError());
+    }
+    d.SetContentLoaded(true);
+    if (!d.LoadError().empty()) {
+        throw Exception(d.LoadError());
+    }
+}
+
 int List(const std::vector<std::string>& args) {
     if (args.size() != 1) {
         return Usage("list needs exactly one custom dictionary file");
     }
     const std::string& path = args[0];
-    if (!FileExists(path)) {
-        throw Exception("cannot open '" + path + "': no such file; check the path");
-    }
     TCustomDictionary d;
-    if (!d.SetDictionaryFile(path)) {
-        throw Exception("'" + path + "' is not a custom dictionary of this build");
-    }
+    OpenCustom(d, path, false);
     const TCodePage& page = TCodePage::Active();
     const std::int32_t ignored = d.IgnoredWordCount();
     for (std::int32_t i = 0; i < ignored; ++i) {
@@ -255,9 +268,47 @@ int List(const std::vector<std::string>& args) {
     return kExitOk;
 }
 
+// "add" and "remove": the words are UTF-8 and stored in the code page. All
+// changes are written at once; nothing is written when a word cannot be
+// stored or the file cannot be used.
+int Edit(const std::vector<std::string>& args, bool add) {
+    const char* action = add ? "add" : "remove";
+    if (args.size() < 2) {
+        return Usage(std::string(action) + " needs a custom dictionary file and at least one word");
+    }
+    const std::string& path = args[0];
+    const TCodePage& page = TCodePage::Active();
+    std::vector<std::string> words;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::size_t lost = 0;
+        std::string word = page.FromUtf8(args[i], &lost);
+        if (lost != 0 || word.empty() || word.size() > TCustomDictionary::kMaxEntryBytes) {
+            throw Exception(
+                "'" + args[i] + "' cannot be stored in a custom dictionary (code page " +
+                std::to_string(page.Id()) + ", 1 to " +
+                std::to_string(TCustomDictionary::kMaxEntryBytes) + " bytes); nothing was changed");
+        }
+        words.push_back(std::move(word));
+    }
+    TCustomDictionary d;
+    OpenCustom(d, path, add);
+    int changed = 0;
+    for (const std::string& w : words) {
+        const bool done =
+            add ? d.AddIgnored(w)
+                : (d.RemoveIgnored(w) || d.RemoveExcluded(w) || d.RemoveCorrection(w));
+        changed += done ? 1 : 0;
+    }
+    d.Save(); // throws, naming the file and the reason, when it cannot be written
+    std::cerr << "lexmend dict " << action << ": " << path << ": " << changed << " word(s) "
+              << (add ? "added" : "removed") << ", " << words.size() - changed
+              << (add ? " already present\n" : " not present\n");
+    return kExitOk;
+}
+
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) {
-        return Usage("missing action: compile, info, lookup, dump, phonetic or list");
+        return Usage("missing action: compile, info, lookup, dump, phonetic, list, add or remove");
     }
     const std::string& action = args[0];
     if (action == "--help" || action == "-h") {
@@ -289,12 +340,16 @@ int Run(const std::vector<std::string>& args) {
     if (action == "list") {
         return List(rest);
     }
+    if (action == "add" || action == "remove") {
+        return Edit(rest, action == "add");
+    }
     return Usage("unknown action '" + action +
-                 "'; use compile, info, lookup, dump, phonetic or list");
+                 "'; use compile, info, lookup, dump, phonetic, list, add or remove");
 }
 
-const TCommandRegistrar registrar({kName, "dict ACTION [OPTIONS] ARGS",
-                                   "compile and inspect dictionaries (.zvm, .zvu)", Run});
+const TCommandRegistrar
+    registrar({kName, "dict ACTION [OPTIONS] ARGS",
+               "compile and inspect dictionaries, edit custom ones (.zvm, .zvu)", Run});
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -329,6 +330,61 @@ void WriteFileAtomic(const std::string& path, std::string_view data) {
     }
 }
 
+namespace {
+
+// The process id in a name TempName made (".NAME.tmpPID-COUNT-RANDOM"), or 0.
+pid_t TempFileWriter(std::string_view name) {
+    const std::size_t tmp = name.rfind(".tmp");
+    if (name.size() < 2 || name.front() != '.' || tmp == std::string_view::npos || tmp < 1) {
+        return 0;
+    }
+    std::string_view rest = name.substr(tmp + 4);
+    pid_t pid = 0;
+    for (int part = 0; part < 3; ++part) {
+        const std::size_t end = part < 2 ? rest.find('-') : rest.size();
+        if (end == 0 || end == std::string_view::npos) {
+            return 0;
+        }
+        const std::string_view digits = rest.substr(0, end);
+        if (digits.find_first_not_of("0123456789") != std::string_view::npos) {
+            return 0;
+        }
+        if (part == 0) {
+            if (digits.size() > 9) {
+                return 0;
+            }
+            pid = static_cast<pid_t>(std::stol(std::string(digits)));
+        }
+        rest.remove_prefix(part < 2 ? end + 1 : end);
+    }
+    return pid;
+}
+
+} // namespace
+
+void RemoveStaleTempFiles(const std::string& folder) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t pid = TempFileWriter(entry->d_name);
+        // A writer that still runs (or that we may not signal) keeps its file.
+        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) {
+            stale.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(dir);
+    for (const std::string& name : stale) {
+        const std::string path = JoinPath(folder, name);
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            ::unlink(path.c_str());
+        }
+    }
+}
+
 std::optional<TFileStamp> GetFileStamp(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
@@ -342,24 +398,73 @@ std::optional<TFileStamp> GetFileStamp(const std::string& path) {
     return stamp;
 }
 
+namespace {
+
+// The folders whose lock this thread holds: taking one again in the same
+// thread (a nested save) must not wait for itself. Plain storage, so that it
+// still works for saves made while the program's statics are destroyed.
+struct THeldFolders {
+    static constexpr int kMax = 16;
+    dev_t dev[kMax];
+    ino_t ino[kMax];
+    int count;
+
+    int Find(dev_t d, ino_t i) const {
+        for (int k = 0; k < count; ++k) {
+            if (dev[k] == d && ino[k] == i) {
+                return k;
+            }
+        }
+        return -1;
+    }
+};
+thread_local THeldFolders t_heldFolders;
+
+} // namespace
+
 TFolderLock::TFolderLock(const std::string& folder) {
     fd_ = OpenRetry(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd_ < 0) {
+        error_ = errno;
         return;
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) == 0) {
+        if (t_heldFolders.Find(st.st_dev, st.st_ino) >= 0) {
+            return; // held by an outer lock of this thread
+        }
+        folder_ = {st.st_dev, st.st_ino};
+        owner_ = true;
     }
     int r;
     do {
         r = ::flock(fd_, LOCK_EX);
     } while (r != 0 && errno == EINTR);
     if (r != 0) {
+        error_ = errno;
         ::close(fd_);
         fd_ = -1;
+        owner_ = false;
+        return;
+    }
+    if (owner_ && t_heldFolders.count < THeldFolders::kMax) {
+        t_heldFolders.dev[t_heldFolders.count] = folder_.first;
+        t_heldFolders.ino[t_heldFolders.count] = folder_.second;
+        ++t_heldFolders.count;
     }
 }
 
 TFolderLock::~TFolderLock() {
+    if (owner_) {
+        const int k = t_heldFolders.Find(folder_.first, folder_.second);
+        if (k >= 0) {
+            --t_heldFolders.count;
+            t_heldFolders.dev[k] = t_heldFolders.dev[t_heldFolders.count];
+            t_heldFolders.ino[k] = t_heldFolders.ino[t_heldFolders.count];
+        }
+    }
     if (fd_ >= 0) {
-        ::close(fd_); // releases the lock
+        ::close(fd_); // releases the lock when this object took it
     }
 }
 

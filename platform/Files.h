@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace lexmend {
@@ -42,6 +44,10 @@ std::optional<std::string> ReadFileToString(const std::string& path);
 // renames it over `path`. Throws Exception when it fails; the old file is
 // then intact and the temporary file removed.
 void WriteFileAtomic(const std::string& path, std::string_view data);
+// Removes the temporary files that WriteFileAtomic left in `folder` when its
+// writer died before the rename (a writer whose process no longer runs).
+// Call it while holding the folder's TFolderLock.
+void RemoveStaleTempFiles(const std::string& folder);
 
 // A file's identity for "has another writer changed it": modification time
 // in nanoseconds, size and inode.
@@ -56,7 +62,8 @@ std::optional<TFileStamp> GetFileStamp(const std::string& path);
 
 // An exclusive advisory lock serialising writers of the files of one folder
 // (taken on the folder itself, so renames over the files keep it valid).
-// Blocks until taken; released when the object goes.
+// Blocks until taken; released when the object goes. A thread that already
+// holds the folder's lock takes it again at once (the outer one releases it).
 class TFolderLock {
 public:
     explicit TFolderLock(const std::string& folder);
@@ -64,9 +71,14 @@ public:
     TFolderLock(const TFolderLock&) = delete;
     TFolderLock& operator=(const TFolderLock&) = delete;
     bool Locked() const { return fd_ >= 0; }
+    // Why the lock could not be taken (an errno value), 0 when it was.
+    int Error() const { return error_; }
 
 private:
     int fd_ = -1;
+    int error_ = 0;
+    bool owner_ = false; // false for a lock this thread already held
+    std::pair<dev_t, ino_t> folder_{};
 };
 
 // A read-only memory mapping of a whole file.

@@ -3,11 +3,17 @@
 // dictionaries and path resolution.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -16,6 +22,7 @@
 
 #include "dictionaries/CustomDictionary.h"
 #include "dictionaries/DictionaryUtil.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
 #include "tests/common/TestUtil.h"
 
@@ -224,44 +231,81 @@ TEST(CustomDictionary, RefusesForeignAndShortFilesAndLeavesThemAlone) {
     EXPECT_FALSE(TCustomDictionary::CheckDictionaryFile(dir.File("no/such/folder/x.zvu")));
 }
 
-TEST(CustomDictionary, DamagedContentLoadsEmpty) {
+// A file whose content does not load is reported, keeps every byte, and
+// takes no word until it is replaced by one that loads.
+TEST(CustomDictionary, DamagedFileIsReportedAndNeverSavedOver) {
     test::TTempDir dir;
-    std::string head(CustomDictionaryBanner());
-    head += std::string("\0\x1A", 2);
-    auto le = [](std::int32_t v) {
-        std::string s(4, '\0');
+    std::string valid;
+    {
+        const std::string path = dir.File("valid.zvu");
+        TCustomDictionary d;
+        ASSERT_TRUE(d.SetDictionaryFile(path));
+        d.AddIgnored("abc");
+        d.AddIgnored("kept");
+        d.Save();
+        valid = ReadBytes(path);
+    }
+    auto with = [&](std::size_t at, std::int32_t v) {
+        std::string bytes = valid;
         for (int i = 0; i < 4; ++i) {
-            s[i] = static_cast<char>(std::uint32_t(v) >> (8 * i));
+            bytes[at + i] = static_cast<char>(std::uint32_t(v) >> (8 * i));
         }
-        return s;
+        return bytes;
     };
-    const std::string counts = le(1) + le(0) + le(0) + le(1);
-    std::string table251 = le(251);
-    for (int i = 0; i < 251; ++i) {
-        table251 += le(i == 5 ? 9999 : 0); // a slot far past the area
+    const std::size_t usedAt = 141 + 4 * 251;
+    std::string farSlot = valid;
+    for (std::size_t slot = 0; slot < 251; ++slot) {
+        if (Le32At(valid, 141 + 4 * slot) > 0) {
+            farSlot = with(141 + 4 * slot, 99999); // a slot far past the area
+            break;
+        }
     }
     struct {
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"size", head + counts + le(100) + std::string(400, '\0') + le(0)}, // not a table size
-        {"slots", head + counts + le(509) + std::string(40, '\0')},
-        {"area", head + counts + le(0) + le(1000) + "Iabc"},
-        {"negative", head + counts + le(0) + le(-5)},
-        {"position", head + counts + table251 + le(5) + std::string("Iabc\0", 5)},
+        {"one byte short", valid.substr(0, valid.size() - 1)},
+        {"no table", valid.substr(0, 141)},
+        {"table size", with(137, 100)},
+        {"table past the end", with(137, 509)},
+        {"used length", with(usedAt, Le32At(valid, usedAt) + 1)},
+        {"negative used length", with(usedAt, -5)},
+        {"slot", farSlot},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.File(std::string(c.name) + ".zvu");
+        const std::string path = dir.File("damaged.zvu");
         WriteBytes(path, c.bytes);
-        TCustomDictionary d;
-        ASSERT_TRUE(d.SetDictionaryFile(path));
-        EXPECT_FALSE(d.IsIgnored("abc"));
-        EXPECT_EQ(d.IgnoredWordCount(), 0);
-        EXPECT_TRUE(d.AddIgnored("abc"));
-        EXPECT_TRUE(d.IsIgnored("abc"));
-        d.SetHasChanges(false);
+        {
+            TCustomDictionary d;
+            ASSERT_TRUE(d.SetDictionaryFile(path));
+            EXPECT_FALSE(d.IsIgnored("abc"));
+            const std::string error = d.LoadError();
+            EXPECT_NE(error.find(path), std::string::npos) << error;
+            EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos);
+            EXPECT_FALSE(d.AddIgnored("new"));
+            EXPECT_FALSE(d.AddCorrection("teh", "the"));
+            EXPECT_FALSE(d.HasChanges());
+            d.SetHasChanges(true); // as making a new dictionary of that name does
+            EXPECT_THROW(d.Save(), Exception);
+            d.SetHasChanges(false);
+        }
+        EXPECT_EQ(ReadBytes(path), c.bytes);
     }
+    // Replaced by a file that loads, the same instance takes words again.
+    const std::string path = dir.File("damaged.zvu");
+    TCustomDictionary d;
+    ASSERT_TRUE(d.SetDictionaryFile(path));
+    EXPECT_FALSE(d.AddIgnored("new"));
+    WriteBytes(path + ".new", valid);
+    ASSERT_TRUE(RenameFile(path, path + ".old") && RenameFile(path + ".new", path));
+    EXPECT_TRUE(d.AddIgnored("new"));
+    EXPECT_TRUE(d.LoadError().empty());
+    d.Save();
+    TCustomDictionary check;
+    ASSERT_TRUE(check.SetDictionaryFile(path));
+    EXPECT_EQ(IgnoredWords(check), (std::set<std::string>{"abc", "kept", "new"}));
 }
 
 TEST(CustomDictionary, NewFileIsCreatedOnFirstSave) {
@@ -394,40 +438,267 @@ TEST(CustomDictionary, TwoProcessesEachAddAWord) {
     EXPECT_EQ(IgnoredWords(check), expected);
 }
 
-// A save that cannot be written completely (here: a file size limit) leaves
-// the old file whole and no temporary file behind.
-TEST(CustomDictionary, FailedWriteKeepsTheOldFile) {
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// In a child process: runs `body` under a file size limit, or as a user who
+// may not write `readOnlyFolder` (root writes everywhere, so it gives up its
+// rights first). The child exits with body's result.
+template <class F> int InChild(F body, const std::string& readOnlyFolder = {}) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (readOnlyFolder.empty()) {
+            rlimit limit{4096, RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        } else {
+            chmod(readOnlyFolder.c_str(), 0555);
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+                _exit(90);
+            }
+        }
+        int result = 98;
+        try {
+            result = body();
+        } catch (...) {
+        }
+        _exit(result);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+// A save that cannot be written (a file size limit, a read-only folder)
+// throws naming the file and the reason, keeps the changes pending and the
+// old file whole, and leaves no temporary file; once the cause is gone the
+// next save writes every change.
+TEST(CustomDictionary, FailedSaveKeepsTheChangesAndTheOldFile) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only folder" : "file size limit");
+        test::TTempDir dir;
+        const std::string folder = dir.File("dicts");
+        ASSERT_TRUE(ForceDirectories(folder));
+        chmod(folder.c_str(), 0777);
+        const std::string path = folder + "/keep.zvu";
+        {
+            TCustomDictionary seed;
+            seed.SetDictionaryFile(path);
+            seed.AddIgnored("precious");
+        }
+        chmod(path.c_str(), 0666);
+        const std::string before = ReadBytes(path);
+        const int result = InChild(
+            [&] {
+                TCustomDictionary d;
+                d.SetDictionaryFile(path);
+                for (int i = 0; i < 2000; ++i) {
+                    d.AddIgnored("word" + std::to_string(i));
+                }
+                try {
+                    d.Save();
+                    return 1;
+                } catch (const Exception& e) {
+                    const std::string message = e.what();
+                    if (message.find(path) == std::string::npos ||
+                        message.find('\n') != std::string::npos) {
+                        return 2;
+                    }
+                }
+                if (!d.HasChanges() || !d.IsIgnored("word1999")) {
+                    return 3;
+                }
+                // The cause goes away: the same instance writes everything.
+                if (readOnly) {
+                    return 0;
+                }
+                rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &none);
+                d.Save();
+                return d.HasChanges() ? 4 : 10;
+            },
+            readOnly ? folder : std::string());
+        chmod(folder.c_str(), 0777);
+        EXPECT_EQ(result, readOnly ? 0 : 10);
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"keep.zvu"});
+        TCustomDictionary check;
+        ASSERT_TRUE(check.SetDictionaryFile(path));
+        if (readOnly) {
+            EXPECT_EQ(ReadBytes(path), before);
+        } else {
+            EXPECT_EQ(check.IgnoredWordCount(), 2001);
+        }
+    }
+}
+
+// A full disk: a small tmpfs (mounting it needs root, which the test
+// set-up has).
+TEST(CustomDictionary, SaveOnAFullDiskKeepsTheChanges) {
+    ASSERT_EQ(geteuid(), 0u) << "mounting a tmpfs needs root";
     test::TTempDir dir;
-    const std::string path = dir.File("keep.zvu");
+    const std::string mountPoint = dir.File("small");
+    ASSERT_TRUE(ForceDirectories(mountPoint));
+    ASSERT_EQ(mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k"), 0) << strerror(errno);
+    struct TUnmount {
+        std::string path;
+        ~TUnmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mountPoint};
+    const std::string path = mountPoint + "/full.zvu";
+    const std::string filler = mountPoint + "/filler";
+    WriteBytes(filler, std::string(60 * 1024, 'x'));
+    TCustomDictionary d;
+    ASSERT_TRUE(d.SetDictionaryFile(path));
+    for (int i = 0; i < 200; ++i) {
+        d.AddIgnored("fullword" + std::to_string(i));
+    }
+    try {
+        d.Save();
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(strerror(ENOSPC)), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(d.HasChanges());
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_EQ(FolderEntries(mountPoint), std::vector<std::string>{"filler"});
+    ASSERT_EQ(unlink(filler.c_str()), 0);
+    d.Save();
+    EXPECT_FALSE(d.HasChanges());
+    TCustomDictionary check;
+    ASSERT_TRUE(check.SetDictionaryFile(path));
+    EXPECT_EQ(check.IgnoredWordCount(), 200);
+}
+
+// Temporary files of writers that died before their rename are removed by
+// the next save; one of a writer that still runs is left alone.
+TEST(CustomDictionary, SaveRemovesTemporaryFilesOfDeadWriters) {
+    test::TTempDir dir;
+    const std::string path = dir.File("words.zvu");
+    const pid_t dead = fork();
+    if (dead == 0) {
+        _exit(0);
+    }
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);
+    const std::string deadTemp = ".words.zvu.tmp" + std::to_string(dead) + "-0-4711";
+    const std::string otherTemp = ".other.zvu.tmp" + std::to_string(dead) + "-3-12";
+    const std::string liveTemp = ".words.zvu.tmp" + std::to_string(getppid()) + "-1-5";
+    for (const std::string& name :
+         {deadTemp, otherTemp, liveTemp, std::string(".words.zvu.tmpx")}) {
+        WriteBytes(dir.File(name), std::string(1000, 'x'));
+    }
+    TCustomDictionary d;
+    ASSERT_TRUE(d.SetDictionaryFile(path));
+    d.AddIgnored("word");
+    d.Save();
+    EXPECT_EQ(FolderEntries(dir.Path()),
+              (std::vector<std::string>{liveTemp, ".words.zvu.tmpx", "words.zvu"}));
+}
+
+// A writer killed in the middle of its save leaves the old file whole; its
+// temporary file goes with the next save.
+TEST(CustomDictionary, KilledWriterLeavesTheOldFileAndNoTemporaryFile) {
+    test::TTempDir dir;
+    const std::string path = dir.File("big.zvu");
     {
         TCustomDictionary seed;
         seed.SetDictionaryFile(path);
-        seed.AddIgnored("precious");
+        seed.AddIgnored("seed");
     }
     const std::string before = ReadBytes(path);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        TCustomDictionary d;
-        d.SetDictionaryFile(path);
-        for (int i = 0; i < 2000; ++i) {
-            d.AddIgnored("word" + std::to_string(i));
+    int killed = 0;
+    for (int round = 0; round < 20 && killed == 0; ++round) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            TCustomDictionary d;
+            d.SetDictionaryFile(path);
+            for (int i = 0; i < 200000; ++i) {
+                d.AddIgnored("bigword" + std::to_string(i));
+            }
+            try {
+                d.Save();
+            } catch (const Exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                _exit(1);
+            }
+            _exit(0);
         }
-        d.Save();
-        _exit(d.HasChanges() ? 1 : 0);
+        ASSERT_GT(pid, 0);
+        // Killed once its temporary file is there.
+        for (int wait = 0; wait < 20000; ++wait) {
+            const std::vector<std::string> names = FolderEntries(dir.Path());
+            if (names.size() > 1) {
+                kill(pid, SIGKILL);
+                break;
+            }
+            usleep(500);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFSIGNALED(status)) {
+            ++killed;
+        }
+        if (ReadBytes(path) != before) {
+            // The save finished before the kill; start again from the seed.
+            WriteBytes(path, before);
+        }
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_GT(killed, 0);
     EXPECT_EQ(ReadBytes(path), before);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-        names.push_back(entry.path().filename().string());
+    TCustomDictionary d;
+    ASSERT_TRUE(d.SetDictionaryFile(path));
+    d.AddIgnored("after");
+    d.Save();
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"big.zvu"});
+}
+
+// One instance that saves twice: what it removed and added back, or a
+// correction it replaced, is in the file as in memory; and so after a merge
+// with another writer.
+TEST(CustomDictionary, SecondSaveOfOneInstanceWritesWhatMemoryHolds) {
+    for (const bool otherWriter : {false, true}) {
+        SCOPED_TRACE(otherWriter ? "another writer in between" : "alone");
+        test::TTempDir dir;
+        const std::string path = dir.File("twice.zvu");
+        TCustomDictionary d;
+        ASSERT_TRUE(d.SetDictionaryFile(path));
+        d.AddIgnored("back");
+        d.AddIgnored("gone");
+        d.AddCorrection("teh", "the");
+        d.Save();
+        if (otherWriter) {
+            TCustomDictionary other;
+            ASSERT_TRUE(other.SetDictionaryFile(path));
+            other.AddIgnored("theirs");
+            other.Save();
+        }
+        ASSERT_TRUE(d.RemoveIgnored("back"));
+        ASSERT_TRUE(d.AddIgnored("back"));
+        ASSERT_TRUE(d.RemoveIgnored("gone"));
+        ASSERT_TRUE(d.RemoveCorrection("teh"));
+        ASSERT_TRUE(d.AddCorrection("teh", "tea"));
+        d.Save();
+        ASSERT_TRUE(d.AddIgnored("third"));
+        d.Save();
+
+        TCustomDictionary check;
+        ASSERT_TRUE(check.SetDictionaryFile(path));
+        std::set<std::string> expected{"back", "third"};
+        if (otherWriter) {
+            expected.insert("theirs");
+        }
+        EXPECT_EQ(IgnoredWords(check), expected);
+        std::string r;
+        EXPECT_TRUE(check.FindCorrection("teh", r));
+        EXPECT_EQ(r, "tea");
+        EXPECT_EQ(IgnoredWords(d), expected);
     }
-    EXPECT_EQ(names, std::vector<std::string>{"keep.zvu"});
 }
 
 TEST(CustomDictionary, SaveToFileAndClearAll) {
