@@ -32,7 +32,7 @@ public:
     void Save() override {}
 
 protected:
-    bool WriteContent(const std::string&) override { return true; }
+    void WriteContent(const std::string&) override {}
 };
 
 } // namespace
