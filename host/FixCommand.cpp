@@ -17,6 +17,8 @@
 #include "host/BatchCheck.h"
 #include "host/Command.h"
 #include "host/FixSession.h"
+#include "host/InlineDirectives.h"
+#include "host/ProjectInputs.h"
 #include "host/ServiceLibrary.h"
 #include "host/UiChoice.h"
 #include "platform/CodePage.h"
@@ -194,12 +196,33 @@ private:
 struct TRunContext {
     TFixSession* Session;
     TFixEditor* Editor;
+    // What the project and the file's directives accept.
+    const TFileRules* Rules;
+    const TInlineDirectives* Directives;
 };
+
+// A word the project accepts is answered with Ignore at once, as a person
+// would: the run goes on to the next word.
+void IgnoreInTheSpellDialog() {
+    ui::Application().PostInput([] {
+        if (ui::TForm* dialog = ui::Screen().FindForm("TlxSpellForm")) {
+            if (auto* button = dynamic_cast<ui::TControl*>(dialog->FindComponent("btnIgnore"))) {
+                button->Click();
+            }
+        }
+    });
+}
 
 extern "C" void SelectWordCallback(const char* word, std::int32_t line, std::int32_t column,
                                    intptr_t userData) {
     auto* c = reinterpret_cast<TRunContext*>(userData);
     const std::string w = word ? word : "";
+    if (c->Directives->LineDisabled(line) || c->Directives->Words().Contains(w) ||
+        c->Directives->InDirective(line, column) ||
+        c->Rules->Words.Contains(c->Session->File().ToUtf8(w))) {
+        IgnoreInTheSpellDialog();
+        return;
+    }
     c->Session->SelectWord(w, line, column);
     c->Editor->Select();
     c->Editor->KeepWordVisible();
@@ -289,7 +312,19 @@ int Run(const std::vector<std::string>& args) {
         }
     }
 
+    // The project file and the file's directives hold here too; added words
+    // still go to the user's custom dictionary.
+    std::shared_ptr<const TFileRules> rules;
+    try {
+        TProjectInputs project{TProjectOptions{}};
+        rules = project.RulesFor(path);
+    } catch (const EProjectConfigError& e) {
+        PrintError(e.what());
+        return kExitError;
+    }
     TFixSession session(TSourceFile::Load(path, TCodePage::Active()));
+    const TInlineDirectives directives =
+        TInlineDirectives::Scan(session.File().CheckLines(), *language);
     if (ChooseInteractiveDriver(kName, ui) == "terminal") {
         KeepCtrlZForTheEditor();
     }
@@ -309,7 +344,7 @@ int Run(const std::vector<std::string>& args) {
             library.Init(kServiceRegistryKey);
         }
         TFixEditor editor(session, path);
-        TRunContext context{&session, &editor};
+        TRunContext context{&session, &editor, rules.get(), &directives};
         const std::string text = session.File().CheckText();
         TSourceCheckRequest request{};
         request.Size = sizeof(TSourceCheckRequest);

@@ -39,11 +39,13 @@ public:
     std::shared_ptr<const TProjectConfig> RunConfig(const std::vector<std::string>& paths);
     // The most suggestions any file's project asks for (or `fallback`).
     int MostSuggestions(int fallback) const;
+    // The words, corrections and options for a file or folder. Throws
+    // EProjectConfigError.
+    std::shared_ptr<const TFileRules> RulesFor(const std::string& path);
 
 private:
     std::optional<TFileKind> KindOf(const std::string& path);
     bool Skip(const std::string& path);
-    std::shared_ptr<const TFileRules> RulesFor(const std::string& path);
 
     TProjectOptions options_;
     TProjectConfigs configs_;

@@ -200,6 +200,33 @@ TEST(Program, ScriptedFixKeepsEveryByteButTheCorrectedWord) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), after);
 }
 
+TEST(Program, FixPassesOverWhatTheProjectAndTheDirectivesAccept) {
+    TTempRegistry registry;
+    TTempDir dir;
+    std::ofstream(dir.File(".lexmend.ini")) << "[lexmend]\nwords = words.txt\n";
+    std::ofstream(dir.File("words.txt")) << "Zelvikon\n";
+    const std::string before = "unit Note;\n"
+                               "// lexmend: ignore frobnicat\n"
+                               "const A = 'Zelvikon will frobnicat';\n"
+                               "// lexmend: disable-next-line\n"
+                               "const B = 'anothr';\n"
+                               "const C = 'welcom';\n"
+                               "end.\n";
+    std::string after = before;
+    after.replace(after.find("welcom"), 6, "welcome");
+    const std::string file = dir.File("Note.pas");
+    std::ofstream(file, std::ios::binary) << before;
+    // The first word the dialog shows is the one nothing accepts.
+    const std::string script = dir.File("fix.script");
+    std::ofstream(script) << "expect TlxSpellForm.NotFoundEdit welcom\n"
+                             "click TlxSpellForm.btnChange\n"
+                             "answer ok\n"
+                             "key Escape\n";
+    TRun r = RunProgram("fix " + Quote(file), "LEXMEND_UI=script:" + script);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Slurp(file), after);
+}
+
 TEST(Program, FixWithCommentsChecksThemAndKeepsTheStoredOption) {
     TTempRegistry registry;
     TTempDir dir;
