@@ -97,9 +97,19 @@ TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
                 stops.push_back(std::move(stop));
             }
         } else {
-            stops = checker.Check(file.CheckText(), input.Language);
+            const std::string text = file.CheckText();
+            stops = checker.Check(text, input.Language);
+            // Directives begin with "lexmend:": a file without the word has
+            // none, and its lines are not copied one by one to find that out.
+            const auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+            const bool mayHoldDirectives =
+                std::search(text.begin(), text.end(), std::begin("lexmend"),
+                            std::end("lexmend") - 1, [&](char a, char b) {
+                                return lower(static_cast<unsigned char>(a)) == b;
+                            }) != text.end();
             const TInlineDirectives directives =
-                TInlineDirectives::Scan(file.CheckLines(), input.Language);
+                mayHoldDirectives ? TInlineDirectives::Scan(file.CheckLines(), input.Language)
+                                  : TInlineDirectives();
             if (!directives.Empty()) {
                 std::erase_if(stops, [&](const TWordStop& stop) {
                     return directives.LineDisabled(stop.Line) ||

@@ -32,7 +32,6 @@ TSourceFile::TSourceFile(std::string bytes, const TCodePage& codePage)
         bom_ = 3;
     }
     saved_ = bytes_;
-    IndexLines();
 }
 
 TSourceFile TSourceFile::Load(const std::string& path, const TCodePage& codePage) {
@@ -65,8 +64,17 @@ TSourceFile TSourceFile::Load(const std::string& path, const TCodePage& codePage
     return TSourceFile(std::move(bytes), codePage);
 }
 
-void TSourceFile::IndexLines() {
-    lineStarts_.assign(1, 0);
+const std::vector<std::size_t>& TSourceFile::Starts() const {
+    if (!lineStarts_.empty()) {
+        return lineStarts_;
+    }
+    std::size_t breaks = 0;
+    for (std::size_t i = 0; i < bytes_.size(); ++i) {
+        breaks += bytes_[i] == '\n' ||
+                  (bytes_[i] == '\r' && (i + 1 == bytes_.size() || bytes_[i + 1] != '\n'));
+    }
+    lineStarts_.reserve(breaks + 1);
+    lineStarts_.push_back(0);
     for (std::size_t i = 0; i < bytes_.size(); ++i) {
         if (bytes_[i] == '\r') {
             if (i + 1 < bytes_.size() && bytes_[i + 1] == '\n') {
@@ -77,14 +85,15 @@ void TSourceFile::IndexLines() {
             lineStarts_.push_back(i + 1);
         }
     }
+    return lineStarts_;
 }
 
 std::size_t TSourceFile::LineBegin(int line) const {
-    return line == 0 ? std::min(bom_, bytes_.size()) : lineStarts_[line];
+    return line == 0 ? std::min(bom_, bytes_.size()) : Starts()[line];
 }
 
 std::size_t TSourceFile::LineEnd(int line) const {
-    std::size_t end = line + 1 < LineCount() ? lineStarts_[line + 1] : bytes_.size();
+    std::size_t end = line + 1 < LineCount() ? Starts()[line + 1] : bytes_.size();
     if (end > LineBegin(line) && bytes_[end - 1] == '\n') {
         --end;
     }
@@ -122,7 +131,7 @@ std::string TSourceFile::CheckText() const {
 
 std::vector<std::string> TSourceFile::CheckLines() const {
     std::vector<std::string> lines;
-    lines.reserve(lineStarts_.size());
+    lines.reserve(Starts().size());
     for (int l = 0; l < LineCount(); ++l) {
         std::string_view body(bytes_.data() + LineBegin(l), LineEnd(l) - LineBegin(l));
         std::string line = utf8_ ? codePage_->FromUtf8(body, nullptr, '?') : std::string(body);
@@ -140,6 +149,22 @@ std::string TSourceFile::ToUtf8(std::string_view codePageText) const {
     return codePage_->ToUtf8(codePageText);
 }
 
+void TSourceFile::Moved(std::size_t offset, std::string_view removed, std::string_view inserted) {
+    if (lineStarts_.empty()) {
+        return;
+    }
+    if (removed.find_first_of("\r\n") != std::string_view::npos ||
+        inserted.find_first_of("\r\n") != std::string_view::npos) {
+        lineStarts_.clear(); // the lines themselves changed: found again when asked
+        return;
+    }
+    // The lines after the edit move by its difference in length.
+    auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+    for (; it != lineStarts_.end(); ++it) {
+        *it = *it + inserted.size() - removed.size();
+    }
+}
+
 TByteEdit TSourceFile::Replace(int line, int column, int length, std::string_view codePageText) {
     line = std::clamp(line, 0, LineCount() - 1);
     column = std::max(column, 0);
@@ -150,7 +175,7 @@ TByteEdit TSourceFile::Replace(int line, int column, int length, std::string_vie
     edit.Removed = bytes_.substr(from, to - from);
     edit.Inserted = utf8_ ? codePage_->ToUtf8(codePageText) : std::string(codePageText);
     bytes_.replace(from, to - from, edit.Inserted);
-    IndexLines();
+    Moved(from, edit.Removed, edit.Inserted);
     return edit;
 }
 
@@ -160,13 +185,14 @@ void TSourceFile::Undo(const TByteEdit& edit) {
         throw Exception("the edit to take back is not at its place in the text");
     }
     bytes_.replace(edit.Offset, edit.Inserted.size(), edit.Removed);
-    IndexLines();
+    Moved(edit.Offset, edit.Inserted, edit.Removed);
 }
 
 void TSourceFile::Position(std::size_t offset, int& line, int& column) const {
     offset = std::min(offset, bytes_.size());
-    auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
-    line = static_cast<int>(it - lineStarts_.begin()) - 1;
+    const std::vector<std::size_t>& starts = Starts();
+    auto it = std::upper_bound(starts.begin(), starts.end(), offset);
+    line = static_cast<int>(it - starts.begin()) - 1;
     column = 0;
     for (std::size_t at = LineBegin(line); at < offset; ++at) {
         if (!utf8_ || !IsContinuation(bytes_[at])) {

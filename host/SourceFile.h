@@ -39,7 +39,7 @@ public:
     std::string CheckText() const;
     // Lines of CheckText without their line ends (what an editor shows).
     std::vector<std::string> CheckLines() const;
-    int LineCount() const { return static_cast<int>(lineStarts_.size()); }
+    int LineCount() const { return static_cast<int>(Starts().size()); }
     // The UTF-8 form of code-page text (as is for a UTF-8 file's own text).
     std::string ToUtf8(std::string_view codePageText) const;
 
@@ -58,7 +58,11 @@ public:
     bool Save(const std::string& path);
 
 private:
-    void IndexLines();
+    // Where each line begins, found when first asked for (a check never
+    // asks, so it holds no index of its own) and dropped by each edit.
+    const std::vector<std::size_t>& Starts() const;
+    // Keeps the line index true after `removed` at `offset` became `inserted`.
+    void Moved(std::size_t offset, std::string_view removed, std::string_view inserted);
     // Byte range of line `line` without its line end.
     std::size_t LineBegin(int line) const;
     std::size_t LineEnd(int line) const;
@@ -70,7 +74,7 @@ private:
     std::string saved_;
     bool utf8_ = false;
     std::size_t bom_ = 0; // 3 when the file starts with a UTF-8 byte order mark
-    std::vector<std::size_t> lineStarts_;
+    mutable std::vector<std::size_t> lineStarts_;
 };
 
 } // namespace lexmend::host

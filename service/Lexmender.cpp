@@ -51,7 +51,7 @@ TLexmender::~TLexmender() {
 }
 
 void TLexmender::SetSource(std::string_view text) {
-    viewer_->EasyEditSource1->SetText(text);
+    viewer_->Source.SetText(text);
 }
 
 void TLexmender::SetRules(const TStringList& rules) {
@@ -89,7 +89,7 @@ bool TLexmender::BeforeStart(int line, int column) const {
 void TLexmender::CheckSegments(const std::vector<TSegment>& segments) {
     TfrmViewSource& viewer = *viewer_;
     TEasySourceParser& parser = viewer.Parser;
-    const ui::TSourceBuffer& buffer = *viewer.EasyEditSource1;
+    const TLineStore& buffer = viewer.Source;
     for (const TSegment& segment : segments) {
         if (BeforeStart(segment.Line, segment.Begin) || segment.End <= segment.Begin) {
             continue;
@@ -107,9 +107,12 @@ void TLexmender::CheckSegments(const std::vector<TSegment>& segments) {
             viewer.EndText();
             throw;
         }
-        if (!parser.AtEnd() && parser.LineIndex() == segment.Line) {
-            // The lexer reads the changed line in place: past the text.
-            parser.MoveTo(segment.Line, parser.Column() + grown, parser.CurrentState());
+        if (!parser.AtEnd()) {
+            // The lexer reads its line in place, and a change may have moved
+            // the lines' characters: it takes its line again, past the text
+            // when that stood in it.
+            const int shift = parser.LineIndex() == segment.Line ? grown : 0;
+            parser.MoveTo(parser.LineIndex(), parser.Column() + shift, parser.CurrentState());
         }
     }
 }
@@ -117,9 +120,9 @@ void TLexmender::CheckSegments(const std::vector<TSegment>& segments) {
 std::vector<TLexmender::TSegment> TLexmender::ReadLiteral(std::string_view previousToken,
                                                           int previousEnd) {
     TEasySourceParser& parser = viewer_->Parser;
-    const ui::TSourceBuffer& buffer = *viewer_->EasyEditSource1;
+    const TLineStore& buffer = viewer_->Source;
     const int line = parser.LineIndex();
-    const std::string& text = parser.CurrentLine();
+    const std::string_view text = parser.CurrentLine();
     const int open = parser.TokenStart() - 1;
     const int length = static_cast<int>(text.size());
     const std::string_view token = parser.TokenView();
@@ -162,7 +165,7 @@ std::vector<TLexmender::TSegment> TLexmender::ReadLiteral(std::string_view previ
             const std::string closing = ")" + std::string(delimiter) + "\"";
             int at = static_cast<int>(paren) + 1;
             for (int l = line; l < buffer.LineCount(); ++l, at = 0) {
-                const std::string& body = buffer.Line(l);
+                const std::string_view body = buffer.Line(l);
                 const std::size_t end = body.find(closing, static_cast<std::size_t>(at));
                 if (end != std::string::npos) {
                     segments.push_back({l, at, static_cast<int>(end), TLiteralSyntax::CRaw});
@@ -190,7 +193,7 @@ std::vector<TLexmender::TSegment> TLexmender::ReadComment() {
     TEasySourceParser& parser = viewer_->Parser;
     std::vector<TSegment> segments;
     const std::string_view opener = parser.TokenView();
-    const std::string& text = parser.CurrentLine();
+    const std::string_view text = parser.CurrentLine();
     const std::size_t after = static_cast<std::size_t>(parser.Column() - 1);
     const bool directive = Language == 0 && (opener == "{" || opener == "(*") &&
                            after < text.size() && text[after] == '$';
@@ -238,7 +241,7 @@ void TLexmender::Run() {
     TEasySourceParser& parser = viewer.Parser;
     const int stringClass = parser.TokenIndex("tstring");
     const int commentClass = parser.TokenIndex("tcomment");
-    parser.SetLines(&viewer.EasyEditSource1->Lines());
+    parser.SetLines(&viewer.Source);
     parser.Reset();
 
     // The whole unit is read from its first character in the lexer's first

@@ -31,7 +31,7 @@ TfrmViewSource::TfrmViewSource() {
     StatusBar1->SetBounds(0, ClientHeight() - ui::kCellHeight, ClientWidth(), ui::kCellHeight);
     StatusBar1->AddPanel(100);
     StatusBar1->AddPanel(200);
-    Parser.SetLines(&EasyEditSource1->Lines());
+    Parser.SetLines(&Source);
 }
 
 TfrmViewSource::~TfrmViewSource() {
@@ -60,8 +60,8 @@ int TfrmViewSource::SelectRange(int from, int to) {
     if (OnSelectWord) {
         // The caller selects as many characters as this holds: the word as
         // the line spells it ("E&xit", "doesn''t").
-        const std::string spelling = EasyEditSource1->Line(line_).substr(
-            static_cast<std::size_t>(column), static_cast<std::size_t>(length));
+        const std::string spelling(Source.Line(line_).substr(static_cast<std::size_t>(column),
+                                                             static_cast<std::size_t>(length)));
         OnSelectWord(spelling.c_str(), line_, column, UserData);
     }
     return column;
@@ -134,13 +134,15 @@ void TfrmViewSource::ZelvikSpell31ParserReplaceWord(TZelvikSpell3Base& sender, b
     }
     pending_ = false;
     wordSelected_ = false;
-    const std::string& line = EasyEditSource1->Line(line_);
     const TLiteralText::TEncoded encoded =
-        current_->Encode(line, pendingFrom_, pendingTo_, replacement);
+        current_->Encode(Source.Line(line_), pendingFrom_, pendingTo_, replacement);
     const int column = current_->Source(pendingFrom_);
     const int length = current_->Source(pendingTo_) - column;
-    EasyEdit1->SetSelection(line_, column, length);
-    EasyEdit1->ReplaceSelection(encoded.Bytes);
+    Source.Replace(line_, column, length, encoded.Bytes);
+    if (shown_) {
+        EasyEdit1->SetSelection(line_, column, length);
+        EasyEdit1->ReplaceSelection(encoded.Bytes);
+    }
     if (OnReplaceText) {
         OnReplaceText("", encoded.Bytes.c_str(), line_, current_->Begin(), UserData);
     }
@@ -149,6 +151,14 @@ void TfrmViewSource::ZelvikSpell31ParserReplaceWord(TZelvikSpell3Base& sender, b
 }
 
 void TfrmViewSource::ZelvikSpell31SpellDialogShow() {
+    if (!shown_) {
+        EasyEditSource1->SetText(Source.Text());
+        shown_ = true;
+        if (current_ != nullptr && wordSelected_) {
+            EasyEdit1->SetSelection(line_, current_->Source(selFrom_),
+                                    current_->Source(selTo_) - current_->Source(selFrom_));
+        }
+    }
     Show();
     Activate();
 }

@@ -1,5 +1,5 @@
-// The source viewer of a check run: the library's own copy of the unit in a
-// text buffer, an editor over it (shown only with the spell dialog, when
+// The source viewer of a check run: the library's own copy of the unit, an
+// editor over it (shown only with the spell dialog, when
 // the caller asks for it), the rule-driven lexer over the buffer's lines,
 // and the handlers that locate a prompted word through the map of the text
 // being checked and apply a replacement in the literal's own form.
@@ -12,6 +12,7 @@
 #include "lexmend.h"
 #include "platform/ui/Form.h"
 #include "tokenizer/EasySourceParser.h"
+#include "tokenizer/LineStore.h"
 
 namespace lexmend::ui {
 class TSourceBuffer;
@@ -33,6 +34,10 @@ public:
     TfrmViewSource();
     ~TfrmViewSource() override;
 
+    // The unit's lines as the run reads and changes them. The editor's
+    // buffer gets a copy only when the viewer is shown, so a large unit is
+    // held once.
+    TLineStore Source;
     ui::TSourceBuffer* EasyEditSource1 = nullptr;
     ui::TSourceEdit* EasyEdit1 = nullptr;
     ui::TStatusBar* StatusBar1 = nullptr;
@@ -64,6 +69,8 @@ private:
     // the caller; returns the column where it begins.
     int SelectRange(int from, int to);
 
+    // Whether EasyEditSource1 holds the lines (and follows each change).
+    bool shown_ = false;
     TLiteralText* current_ = nullptr;
     int line_ = 0;
     int grown_ = 0;

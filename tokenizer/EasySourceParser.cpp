@@ -10,20 +10,37 @@ inline unsigned char Upper(unsigned char c) {
 }
 } // namespace
 
-const std::string TEasySourceParser::kNoLine;
-
 void TEasySourceParser::SetLines(const std::vector<std::string>* lines) {
     vector_ = lines;
     list_ = nullptr;
+    store_ = nullptr;
 }
 
 void TEasySourceParser::SetLines(const TStringList* lines) {
     list_ = lines;
     vector_ = nullptr;
+    store_ = nullptr;
+}
+
+void TEasySourceParser::SetLines(const TLineStore* lines) {
+    store_ = lines;
+    vector_ = nullptr;
+    list_ = nullptr;
+}
+
+int TEasySourceParser::NextNonEmpty(int index) const {
+    if (store_) {
+        return store_->NextNonEmpty(index);
+    }
+    const int count = LineCount();
+    while (index < count && LineAt(index).empty()) {
+        ++index;
+    }
+    return index;
 }
 
 void TEasySourceParser::Reset() {
-    if (vector_ == nullptr && list_ == nullptr) {
+    if (vector_ == nullptr && list_ == nullptr && store_ == nullptr) {
         throw Exception("Strings can't be nil");
     }
     lineIndex_ = 0;
@@ -32,9 +49,9 @@ void TEasySourceParser::Reset() {
     lastToken_ = 0;
     currentState_ = 0;
     if (LineCount() > 0) {
-        line_ = &LineAt(0);
+        line_ = LineAt(0);
     } else {
-        line_ = &kNoLine;
+        line_ = {};
     }
 }
 
@@ -43,43 +60,41 @@ void TEasySourceParser::MoveTo(int line, int column, int state) {
     column_ = column < 1 ? 1 : column;
     currentState_ = state;
     if (lineIndex_ < LineCount()) {
-        line_ = &LineAt(lineIndex_);
+        line_ = LineAt(lineIndex_);
     } else {
-        line_ = &kNoLine;
+        line_ = {};
         lastToken_ = -1;
     }
 }
 
 std::string_view TEasySourceParser::TokenView() const {
-    const std::size_t size = line_->size();
+    const std::size_t size = line_.size();
     const std::size_t from = static_cast<std::size_t>(tokenStart_ - 1);
     const std::size_t to = static_cast<std::size_t>(column_ - 1);
     if (from >= size || to <= from) {
         return {};
     }
-    return std::string_view(*line_).substr(from, (to < size ? to : size) - from);
+    return line_.substr(from, (to < size ? to : size) - from);
 }
 
 int TEasySourceParser::NextToken() {
     tokenStart_ = column_;
-    if (static_cast<std::size_t>(column_) > line_->size()) {
+    if (static_cast<std::size_t>(column_) > line_.size()) {
         const int count = LineCount();
-        do {
-            ++lineIndex_;
-            if (lineIndex_ >= count) {
-                line_ = &kNoLine;
-                column_ = 1;
-                tokenStart_ = 1;
-                lastToken_ = -1;
-                return -1;
-            }
-        } while (LineAt(lineIndex_).empty());
-        line_ = &LineAt(lineIndex_);
+        lineIndex_ = NextNonEmpty(lineIndex_ + 1);
+        if (lineIndex_ >= count) {
+            line_ = {};
+            column_ = 1;
+            tokenStart_ = 1;
+            lastToken_ = -1;
+            return -1;
+        }
+        line_ = LineAt(lineIndex_);
         column_ = 1;
         tokenStart_ = 1;
     }
 
-    const int length = static_cast<int>(line_->size());
+    const int length = static_cast<int>(line_.size());
     const TEasyParserState* state = States(currentState_);
     if (state == nullptr) {
         column_ = length + 1;
@@ -87,7 +102,7 @@ int TEasySourceParser::NextToken() {
         return -1;
     }
 
-    const unsigned char* text = reinterpret_cast<const unsigned char*>(line_->data());
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(line_.data());
     const int at = column_ - 1;
     const unsigned char c = text[at];
     const TEasyParserRule* bucket = state->Buckets[state->CaseSensitive ? c : Upper(c)].get();
@@ -101,15 +116,15 @@ int TEasySourceParser::NextToken() {
             while (wordEnd < length && IsWordChar(text[wordEnd])) {
                 ++wordEnd;
             }
-            const int hit = bucket->Literals.IndexOf(std::string_view(*line_).substr(
-                static_cast<std::size_t>(at), static_cast<std::size_t>(wordEnd - at)));
+            const int hit = bucket->Literals.IndexOf(
+                line_.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(wordEnd - at)));
             if (hit >= 0) {
                 rule = &bucket->Literals.Rules(hit);
                 size = wordEnd - at;
             }
         }
         if (rule == nullptr) {
-            const std::string_view view(*line_);
+            const std::string_view view(line_);
             for (std::size_t i = bucket->Patterns.size(); i-- > 0;) {
                 const TEasyParserRegExpr* p = bucket->Patterns[i];
                 const int m =

@@ -9,6 +9,7 @@
 
 #include "platform/StringList.h"
 #include "tokenizer/EasyParser.h"
+#include "tokenizer/LineStore.h"
 
 namespace lexmend {
 
@@ -19,6 +20,7 @@ public:
     // in place: after the lines change, Reset or MoveTo before reading on.
     void SetLines(const std::vector<std::string>* lines);
     void SetLines(const TStringList* lines);
+    void SetLines(const TLineStore* lines);
 
     // Back to line 0, column 1, state 0. Throws Exception "Strings can't be
     // nil" when no lines are set.
@@ -48,22 +50,29 @@ public:
     int LastToken() const { return lastToken_; }
     bool AtEnd() const { return lastToken_ == -1 || lineIndex_ >= LineCount(); }
     // The text of the current line.
-    const std::string& CurrentLine() const { return *line_; }
+    std::string_view CurrentLine() const { return line_; }
 
 private:
     int LineCount() const {
-        return vector_ ? static_cast<int>(vector_->size()) : list_ ? list_->Count() : 0;
+        return vector_  ? static_cast<int>(vector_->size())
+               : list_  ? list_->Count()
+               : store_ ? store_->LineCount()
+                        : 0;
     }
-    const std::string& LineAt(int index) const {
-        return vector_ ? (*vector_)[static_cast<std::size_t>(index)] : list_->begin()[index].text;
+    std::string_view LineAt(int index) const {
+        return vector_ ? std::string_view((*vector_)[static_cast<std::size_t>(index)])
+               : list_ ? std::string_view(list_->begin()[index].text)
+                       : store_->Line(index);
     }
+    // The first line at or after `index` that is not empty, or LineCount().
+    int NextNonEmpty(int index) const;
 
     const std::vector<std::string>* vector_ = nullptr;
     const TStringList* list_ = nullptr;
+    const TLineStore* store_ = nullptr;
     // The current line in the caller's lines (not a copy: a long line is
     // read in place), or an empty text.
-    const std::string* line_ = &kNoLine;
-    static const std::string kNoLine;
+    std::string_view line_;
     int lineIndex_ = 0;
     int column_ = 1;
     int tokenStart_ = 1;

@@ -110,7 +110,7 @@ TRunResult RunOver(const char* source, std::map<std::string, std::string> fixes,
     run.StartLine = startLine;
     run.StartColumn = startColumn;
     run.Run();
-    result.viewerText = run.Viewer().EasyEditSource1->Text();
+    result.viewerText = run.Viewer().Source.Text();
     return result;
 }
 
@@ -206,7 +206,7 @@ TEST(ServiceLexmender, WithoutCallbacksTheRunChangesItsOwnCopy) {
     run.SetSource("S := 'Helo';");
     run.SetRules(TLexmendGlob::LoadParserRules(0));
     run.Run();
-    EXPECT_EQ(run.Viewer().EasyEditSource1->Text(), "S := 'Hello';");
+    EXPECT_EQ(run.Viewer().Source.Text(), "S := 'Hello';");
 }
 
 TEST(ServiceLexmender, AWordNotInTheTokenIsNeitherReportedNorReplaced) {
@@ -219,7 +219,7 @@ TEST(ServiceLexmender, AWordNotInTheTokenIsNeitherReportedNorReplaced) {
     run.Viewer().OnReplaceText = Replace;
     run.Viewer().UserData = reinterpret_cast<intptr_t>(&report);
     TEasySourceParser& parser = run.Viewer().Parser;
-    parser.SetLines(&run.Viewer().EasyEditSource1->Lines());
+    parser.SetLines(&run.Viewer().Source);
     parser.Reset();
     while (parser.TokenText() != "Ther") {
         parser.NextToken();
@@ -228,7 +228,7 @@ TEST(ServiceLexmender, AWordNotInTheTokenIsNeitherReportedNorReplaced) {
     run.Viewer().ZelvikSpell31ParserReplaceWord(spell, false, "Present", 0);
     EXPECT_TRUE(report.selected.empty());
     EXPECT_TRUE(report.replaced.empty());
-    EXPECT_EQ(run.Viewer().EasyEditSource1->Text(), "S := 'Ther';");
+    EXPECT_EQ(run.Viewer().Source.Text(), "S := 'Ther';");
 }
 
 } // namespace

@@ -1,0 +1,133 @@
+#include "tokenizer/LineStore.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/Errors.h"
+
+namespace lexmend {
+
+void TLineStore::SetText(std::string_view text) {
+    if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        throw Exception("The text is too large to check: split it into files under 4 GB.");
+    }
+    chars_.clear();
+    entries_.clear();
+    lineCount_ = 0;
+    // Two passes: the sizes first, so that nothing grows by doubling.
+    std::size_t breaks = 0, nonEmpty = 0, lineLength = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            nonEmpty += lineLength > 0;
+            lineLength = 0;
+            ++breaks;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            ++lineLength;
+        }
+    }
+    nonEmpty += lineLength > 0;
+    chars_.reserve(text.size() - breaks);
+    entries_.reserve(nonEmpty);
+    std::size_t from = 0;
+    int line = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size();
+        if (!end && text[i] != '\r' && text[i] != '\n') {
+            continue;
+        }
+        if (i > from) {
+            entries_.push_back(
+                {static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(chars_.size())});
+            chars_.append(text.substr(from, i - from));
+        }
+        if (end) {
+            lineCount_ = line + (i > from ? 1 : 0);
+            break;
+        }
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+        }
+        from = i + 1;
+        ++line;
+    }
+}
+
+std::vector<TLineStore::TEntry>::const_iterator TLineStore::Find(int index) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), index,
+                               [](const TEntry& e, int i) { return static_cast<int>(e.line) < i; });
+    return it != entries_.end() && static_cast<int>(it->line) == index ? it : entries_.end();
+}
+
+std::uint32_t TLineStore::End(std::vector<TEntry>::const_iterator it) const {
+    return it + 1 == entries_.end() ? static_cast<std::uint32_t>(chars_.size()) : (it + 1)->start;
+}
+
+std::string_view TLineStore::Line(int index) const {
+    const auto it = Find(index);
+    if (it == entries_.end()) {
+        return {};
+    }
+    return std::string_view(chars_).substr(it->start, End(it) - it->start);
+}
+
+int TLineStore::NextNonEmpty(int index) const {
+    if (index >= lineCount_) {
+        return index;
+    }
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), index,
+                               [](const TEntry& e, int i) { return static_cast<int>(e.line) < i; });
+    // A line emptied by a change keeps its entry: look past those.
+    while (it != entries_.end() && End(it) == it->start) {
+        ++it;
+    }
+    return it == entries_.end() ? lineCount_ : static_cast<int>(it->line);
+}
+
+void TLineStore::Replace(int line, int column, int length, std::string_view text) {
+    if (line < 0 || line >= lineCount_) {
+        return;
+    }
+    auto found = Find(line);
+    if (found == entries_.end()) {
+        if (text.empty()) {
+            return;
+        }
+        // An empty line gains characters: it gets an entry of its own.
+        auto at =
+            std::lower_bound(entries_.begin(), entries_.end(), line,
+                             [](const TEntry& e, int i) { return static_cast<int>(e.line) < i; });
+        const std::uint32_t start =
+            at == entries_.end() ? static_cast<std::uint32_t>(chars_.size()) : at->start;
+        found = entries_.insert(at, {static_cast<std::uint32_t>(line), start});
+    }
+    const auto it = entries_.begin() + (found - entries_.cbegin());
+    const std::size_t size = End(it) - it->start;
+    const std::size_t col = std::min<std::size_t>(column < 0 ? 0 : column, size);
+    const std::size_t len = std::min<std::size_t>(length < 0 ? 0 : length, size - col);
+    if (chars_.size() - len + text.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        throw Exception("The text is too large to check: split it into files under 4 GB.");
+    }
+    chars_.replace(it->start + col, len, text);
+    const auto shift = static_cast<std::int64_t>(text.size()) - static_cast<std::int64_t>(len);
+    for (auto next = it + 1; next != entries_.end(); ++next) {
+        next->start = static_cast<std::uint32_t>(next->start + shift);
+    }
+}
+
+std::string TLineStore::Text() const {
+    std::string out;
+    out.reserve(chars_.size() + 2 * static_cast<std::size_t>(lineCount_));
+    for (int i = 0; i < lineCount_; ++i) {
+        if (i) {
+            out += "\r\n";
+        }
+        out += Line(i);
+    }
+    return out;
+}
+
+} // namespace lexmend

@@ -1,0 +1,44 @@
+// The lines of a unit in little more memory than its text: the lines'
+// characters one after another, and where each line that is not empty
+// begins. An empty line costs nothing, so a unit of blank lines takes no
+// more room than its text, and a long line is kept once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexmend {
+
+class TLineStore {
+public:
+    // Splits at CR LF, LF or CR; a final line break adds no empty line.
+    // Throws Exception for a text of 4 GB or more.
+    void SetText(std::string_view text);
+    int LineCount() const { return lineCount_; }
+    // Valid until the next change.
+    std::string_view Line(int index) const;
+    // The first line at or after `index` that is not empty, or LineCount().
+    int NextNonEmpty(int index) const;
+    // Replaces `length` characters from (line, column) by `text` (no line
+    // breaks); column and length are clamped to the line.
+    void Replace(int line, int column, int length, std::string_view text);
+    // The lines joined with CR LF.
+    std::string Text() const;
+
+private:
+    struct TEntry {
+        std::uint32_t line;  // a line that is not empty...
+        std::uint32_t start; // ...begins here in chars_
+    };
+    // The entry of line `index`, or entries_.end().
+    std::vector<TEntry>::const_iterator Find(int index) const;
+    std::uint32_t End(std::vector<TEntry>::const_iterator it) const;
+
+    std::string chars_;
+    std::vector<TEntry> entries_;
+    int lineCount_ = 0;
+};
+
+} // namespace lexmend
