@@ -229,6 +229,7 @@ TX11Driver::TX11Driver(const std::string& argument) {
         throw Exception(std::string("Cannot open the X display \"") + (name ? name : "") +
                         "\": set DISPLAY to a running X server, or choose another LEXMEND_UI");
     }
+    TX11ErrorGuard::KeepAliveOnLoss(display_);
     TX11ErrorGuard guard(display_);
     screen_ = DefaultScreen(display_);
     root_ = RootWindow(display_, screen_);
@@ -271,26 +272,32 @@ TX11Driver::TX11Driver(const std::string& argument) {
 }
 
 TX11Driver::~TX11Driver() {
-    {
-        TX11ErrorGuard guard(display_);
-        if (grabbed_) {
-            XUngrabKeyboard(display_, CurrentTime);
-            XUngrabPointer(display_, CurrentTime);
-        }
-        for (auto& [form, w] : windows_) {
-            if (w.Buffer) {
-                XFreePixmap(display_, w.Buffer);
+    if (!TX11ErrorGuard::ConnectionLost()) {
+        {
+            TX11ErrorGuard guard(display_);
+            if (grabbed_) {
+                XUngrabKeyboard(display_, CurrentTime);
+                XUngrabPointer(display_, CurrentTime);
             }
-            XDestroyWindow(display_, w.Id);
+            for (auto& [form, w] : windows_) {
+                if (w.Buffer) {
+                    XFreePixmap(display_, w.Buffer);
+                }
+                XDestroyWindow(display_, w.Id);
+            }
+            if (menuWindow_) {
+                XDestroyWindow(display_, menuWindow_);
+            }
+            fonts_.reset();
+            XFreeCursor(display_, busyCursor_);
+            XFreeGC(display_, gc_);
         }
-        if (menuWindow_) {
-            XDestroyWindow(display_, menuWindow_);
-        }
-        fonts_.reset();
-        XFreeCursor(display_, busyCursor_);
-        XFreeGC(display_, gc_);
+        XCloseDisplay(display_);
+    } else {
+        // Nothing may talk to a lost connection any more, not even to
+        // free what hangs on it: the fonts and the connection are left.
+        [[maybe_unused]] TX11Fonts* left = fonts_.release();
     }
-    XCloseDisplay(display_);
     if (wakeRead_ >= 0) {
         close(wakeRead_);
         close(wakeWrite_);
@@ -519,6 +526,7 @@ void TX11Driver::UpdateGrab() {
 }
 
 void TX11Driver::WaitForInput(std::optional<std::int64_t> timerDeadline) {
+    CheckConnection();
     {
         TX11ErrorGuard guard(display_);
         Update();
@@ -546,15 +554,26 @@ void TX11Driver::WaitForInput(std::optional<std::int64_t> timerDeadline) {
             while (read(wakeRead_, buffer, sizeof buffer) > 0) {
             }
         }
-        if (fds[0].revents & (POLLHUP | POLLERR)) {
-            throw Exception("The X display closed the connection: no more input can come");
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            TX11ErrorGuard::MarkLost();
+            CheckConnection();
         }
     }
-    TX11ErrorGuard guard(display_);
-    while (XPending(display_)) {
-        XEvent event;
-        XNextEvent(display_, &event);
-        HandleEvent(event);
+    {
+        TX11ErrorGuard guard(display_);
+        while (!TX11ErrorGuard::ConnectionLost() && XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            HandleEvent(event);
+        }
+    }
+    CheckConnection();
+}
+
+void TX11Driver::CheckConnection() const {
+    if (TX11ErrorGuard::ConnectionLost()) {
+        throw Exception("The connection to the X display was lost: the dialog cannot be shown "
+                        "any more; start again on a running display");
     }
 }
 
@@ -936,7 +955,9 @@ void TX11Driver::FormHidden(TForm& form) {
 void TX11Driver::FormDestroyed(TForm& form) {
     FormHidden(form);
     auto it = windows_.find(&form);
-    if (it != windows_.end()) {
+    if (it != windows_.end() && TX11ErrorGuard::ConnectionLost()) {
+        windows_.erase(it);
+    } else if (it != windows_.end()) {
         TX11ErrorGuard guard(display_);
         if (it->second.Buffer) {
             XFreePixmap(display_, it->second.Buffer);
@@ -973,6 +994,9 @@ void TX11Driver::PopupMenuClosed(TPopupMenu& menu) {
 
 void TX11Driver::CursorChanged(TCursor cursor) {
     busy_ = cursor == TCursor::crHourGlass;
+    if (TX11ErrorGuard::ConnectionLost()) {
+        return;
+    }
     TX11ErrorGuard guard(display_);
     for (auto& [form, w] : windows_) {
         if (busy_) {

@@ -66,6 +66,8 @@ private:
     void Paint(TForm& form, TWindow& w, bool active);
     void UpdateMenuWindow();
     void UpdateGrab();
+    // Throws Exception once the connection is lost.
+    void CheckConnection() const;
     void HandleEvent(XEvent& event);
     void Key(XKeyEvent& event);
     void Button(XButtonEvent& event, bool press);

@@ -11,6 +11,8 @@ std::mutex gLock;
 int gDepth = 0;
 Display* gOurs = nullptr;
 XErrorHandler gPrevious = nullptr;
+XIOErrorHandler gPreviousIO = nullptr;
+std::atomic<bool> gLost{false};
 std::atomic<int> gErrors{0};
 std::string gLast;
 
@@ -25,7 +27,32 @@ int OnError(Display* display, XErrorEvent* error) {
     return gPrevious ? gPrevious(display, error) : 0;
 }
 
+int OnIOError(Display* display) {
+    if (display == gOurs) {
+        gLost = true;
+        return 0;
+    }
+    return gPreviousIO ? gPreviousIO(display) : 0;
+}
+
+void OnLostConnection(Display*, void*) {
+    gLost = true; // returning keeps the process: the connection stays dead
+}
+
 } // namespace
+
+void TX11ErrorGuard::KeepAliveOnLoss(Display* display) {
+    gLost = false;
+    XSetIOErrorExitHandler(display, OnLostConnection, nullptr);
+}
+
+void TX11ErrorGuard::MarkLost() {
+    gLost = true;
+}
+
+bool TX11ErrorGuard::ConnectionLost() {
+    return gLost;
+}
 
 TX11ErrorGuard::TX11ErrorGuard(Display* display) : display_(display) {
     std::lock_guard guard(gLock);
@@ -36,17 +63,23 @@ TX11ErrorGuard::TX11ErrorGuard(Display* display) : display_(display) {
         if (gPrevious == OnError) {
             gPrevious = nullptr;
         }
+        gPreviousIO = XSetIOErrorHandler(OnIOError);
+        if (gPreviousIO == OnIOError) {
+            gPreviousIO = nullptr;
+        }
     }
 }
 
 TX11ErrorGuard::~TX11ErrorGuard() {
-    if (outermost_) {
+    if (outermost_ && !gLost) {
         XSync(display_, False);
     }
     std::lock_guard guard(gLock);
     if (--gDepth == 0) {
         XSetErrorHandler(gPrevious);
+        XSetIOErrorHandler(gPreviousIO);
         gPrevious = nullptr;
+        gPreviousIO = nullptr;
         gOurs = nullptr;
     }
 }

@@ -327,8 +327,8 @@ public:
 
     void ListBox(const TListBox& l) {
         const TRect inner = Sunken();
-        const int rows = std::max(1, inner.Height() / kCellHeight);
-        const int top = ScrollTo(l.TopIndex(), l.ItemIndex(), rows);
+        // The list keeps its top row itself (clicks are taken from it).
+        const int top = l.TopIndex();
         Rows(inner, top, l.Items().Count(), l.ItemIndex(),
              [&](int index, const TRect& line, bool selected) {
                  canvas_.Text(line.Left + kPad, line.Top, l.Items()[index],
@@ -401,7 +401,7 @@ public:
         const int focusedIndex = v.ItemFocused() ? v.IndexOf(v.ItemFocused())
                                  : v.Selected()  ? v.IndexOf(v.Selected())
                                                  : -1;
-        const int top = ScrollTo(v.TopIndex(), focusedIndex, rows);
+        const int top = v.TopIndex();
         const TRect clip = canvas_.Clip();
         canvas_.SetClip(Intersect(clip, inner));
         for (int row = 0; row <= rows && top + row < v.ItemCount(); ++row) {

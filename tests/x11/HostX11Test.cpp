@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 #include "tests/common/TestUtil.h"
 #include "tests/x11/XvfbSession.h"
@@ -51,18 +52,50 @@ TEST(HostInX11, SpellDialogInsideAHostProgram) {
         // modal dialog keeps them from the host.
         x.Tool("xdotool mousemove 1000 750 click 1");
         x.Key("F12");
-        x.Key("alt+h");
+        // The wheel scrolls the suggestions and back; a double click on
+        // the second one ("Hello") changes the word to it.
+        const std::string still = x.Shot(dialog).Rgb;
+        x.Tool("xdotool mousemove --window " + dialog + " 170 120 click 5");
+        EXPECT_TRUE(WaitUntil([&] { return x.Shot(dialog).Rgb != still; }, 5)) << "no scroll";
+        x.Tool("xdotool mousemove --window " + dialog + " 170 120 click 4");
+        EXPECT_TRUE(WaitUntil([&] { return x.Shot(dialog).Rgb == still; }, 5)) << "no scroll back";
+        x.Tool("xdotool mousemove --window " + dialog + " 170 106 click --repeat 2 --delay 80 1");
         const std::string done = x.WaitForWindow("Spelling", {dialog});
         ASSERT_FALSE(done.empty()) << Slurp(log);
         x.Key("Return");
         EXPECT_EQ(host.Wait(15), 0) << Slurp(log);
         const std::string report = Slurp(log);
-        EXPECT_NE(report.find("replaced Hel"), std::string::npos) << report;
+        EXPECT_NE(report.find("replaced Hello\n"), std::string::npos) << report;
         EXPECT_NE(report.find("handler restored"), std::string::npos) << report;
         EXPECT_NE(report.find("host errors 0\n"), std::string::npos) << report;
         EXPECT_NE(report.find("input 0\n"), std::string::npos) << report;
         EXPECT_NE(report.find("host alive"), std::string::npos) << report;
     }
+}
+
+// The library's X server goes away while the spell dialog is up: the host
+// (on another display) lives on, and the call returns with the error.
+TEST(HostInX11, LostConnectionOfTheLibraryIsAnErrorNotTheEnd) {
+    TXvfb hostServer;
+    ASSERT_TRUE(hostServer.Running());
+    auto library = std::make_unique<TXvfb>();
+    ASSERT_TRUE(library->Running());
+    TTempRegistry registry;
+    TTempDir dir;
+    const std::string log = dir.File("log");
+    TChild host({LEXMEND_X11_HOST, "lost", LEXMEND_LIBRARY},
+                {library->Env(), "HOST_DISPLAY=" + hostServer.Display(), "LEXMEND_UI=x11",
+                 "LEXMEND_REGISTRY_DIR=" + registry.Path()},
+                log);
+    ASSERT_FALSE(library->WaitForWindow("Spelling").empty()) << Slurp(log);
+    library.reset(); // the server ends, and our connection with it
+    EXPECT_EQ(host.Wait(15), 0) << Slurp(log);
+    const std::string report = Slurp(log);
+    EXPECT_NE(report.find("library error: The connection to the X display was lost"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("host errors 0\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("host alive"), std::string::npos) << report;
 }
 
 } // namespace

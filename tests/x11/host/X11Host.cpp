@@ -1,9 +1,11 @@
 // A GUI program that loads the checking library: it has an X connection
 // and a window of its own and its own X error handler, shows the spell
 // dialog through ProcessSource, and afterwards reports what it saw:
-//   x11_host parent|bogus LIBRARY
+//   x11_host parent|bogus|lost LIBRARY
 // "parent" gives our dialogs the host's window as their parent, "bogus" a
-// window id that does not exist (an X error of the library's connection).
+// window id that does not exist (an X error of the library's connection);
+// with "lost" the host's own display is HOST_DISPLAY, so the library's
+// server can go away under it.
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
@@ -30,10 +32,11 @@ void OnReplace(const char*, const char* text, int32_t, int32_t, intptr_t) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: x11_host parent|bogus LIBRARY\n");
+        std::fprintf(stderr, "usage: x11_host parent|bogus|lost LIBRARY\n");
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
+    const std::string mode = argv[1];
+    Display* display = XOpenDisplay(mode == "lost" ? std::getenv("HOST_DISPLAY") : nullptr);
     if (!display) {
         std::fprintf(stderr, "no display\n");
         return 2;
@@ -51,8 +54,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     char parent[32];
-    std::snprintf(parent, sizeof parent, "0x%lx",
-                  std::string(argv[1]) == "parent" ? window : 0x7ffffff0UL);
+    std::snprintf(parent, sizeof parent, "0x%lx", mode == "parent" ? window : 0x7ffffff0UL);
     setenv("LEXMEND_X11_PARENT", parent, 1);
 
     void* library = dlopen(argv[2], RTLD_NOW | RTLD_LOCAL);
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
     }
     auto init = reinterpret_cast<decltype(&INITDLL)>(dlsym(library, "INITDLL"));
     auto process = reinterpret_cast<decltype(&ProcessSource)>(dlsym(library, "ProcessSource"));
+    auto lastError =
+        reinterpret_cast<decltype(&LexmendLastError)>(dlsym(library, "LexmendLastError"));
     init("Software\\Vantorel\\LexmendForDelphi");
     TSourceCheckRequest request{};
     request.Size = sizeof request;
@@ -70,6 +74,12 @@ int main(int argc, char** argv) {
     request.ShowViewer = 1;
     request.OnReplaceText = OnReplace;
     process(request);
+    if (lastError) {
+        char message[512] = {};
+        if (lastError(message, sizeof message) != LEXMEND_ERROR_NONE) {
+            std::printf("library error: %s\n", message);
+        }
+    }
 
     // Our handler is back, nothing of the library's reached it, and input
     // made while the dialog was up did not come to our window.
