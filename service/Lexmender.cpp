@@ -1,6 +1,7 @@
 #include "service/Lexmender.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/ZelvikSpell3Base.h"
 #include "platform/Errors.h"
@@ -79,11 +80,13 @@ std::string_view Trimmed(std::string_view s) {
 }
 } // namespace
 
-bool TLexmender::BeforeStart(int line, int column) const {
+int TLexmender::FirstColumn(int line) const {
     // StartColumn counts from 1 the way the lexer does; the IDE expert
-    // passes the cursor column from 0, so a text that begins one character
-    // before the cursor is still checked.
-    return line < StartLine || (line == StartLine && column < StartColumn - 1);
+    // passes the cursor column from 0, so reading starts one character
+    // before the cursor.
+    return line < StartLine    ? std::numeric_limits<int>::max()
+           : line == StartLine ? StartColumn - 1
+                               : 0;
 }
 
 void TLexmender::CheckSegments(const std::vector<TSegment>& segments) {
@@ -91,10 +94,13 @@ void TLexmender::CheckSegments(const std::vector<TSegment>& segments) {
     TEasySourceParser& parser = viewer.Parser;
     const TLineStore& buffer = viewer.Source;
     for (const TSegment& segment : segments) {
-        if (BeforeStart(segment.Line, segment.Begin) || segment.End <= segment.Begin) {
+        // What lies before the start is not checked: a text that holds the
+        // start is read from there.
+        const int begin = std::max(segment.Begin, FirstColumn(segment.Line));
+        if (segment.End <= begin) {
             continue;
         }
-        TLiteralText text(buffer.Line(segment.Line), segment.Begin, segment.End, segment.Syntax);
+        TLiteralText text(buffer.Line(segment.Line), begin, segment.End, segment.Syntax);
         if (text.Text.find_first_not_of(' ') == std::string::npos) {
             continue;
         }

@@ -85,7 +85,9 @@ private:
     // The comment whose opening token the lexer has just read, one segment
     // a line; none for a compiler directive.
     std::vector<TSegment> ReadComment();
-    bool BeforeStart(int line, int column) const;
+    // Where checking begins in `line` (past its end for lines before the
+    // start).
+    int FirstColumn(int line) const;
 
     TZelvikSpell3Base& spell_;
     bool checkComments_;

@@ -126,6 +126,9 @@ TEST(ServiceLexmender, StartLineAndColumn) {
         {0, 0, {"Helo@2:7", "Wrold@2:19"}},
         {2, 0, {"Helo@2:7", "Wrold@2:19"}},
         {2, 14, {"Wrold@2:19"}},
+        // A start inside a literal checks the rest of it.
+        {2, 9, {"Wrold@2:19"}},
+        {2, 8, {"Helo@2:7", "Wrold@2:19"}},
         {3, 0, {}},
         {40, 0, {}},
     };
