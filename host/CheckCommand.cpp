@@ -191,17 +191,16 @@ int Run(const std::vector<std::string>& args) {
 
     std::vector<TCheckInput> inputs;
     try {
+        project.Suggestions = check.Settings.MaxSuggestions;
         TProjectInputs projectInputs(project);
         inputs = projectInputs.Collect(paths, std::cin);
-        const std::shared_ptr<const TProjectConfig> run = projectInputs.RunConfig(paths);
-        if (!project.Comments && run->Comments) {
-            check.Settings.Comments = *run->Comments;
-        }
         check.Settings.MaxSuggestions =
             projectInputs.MostSuggestions(check.Settings.MaxSuggestions);
-        // The project's profile and language keys are read and checked here;
-        // they take effect once the checker has a code profile and a choice of
-        // language to give them to.
+        // The profile and language keys of the project file for the first
+        // path are read and checked; they go to the checker (run->Profile,
+        // run->Language) once it has a code profile and a choice of language.
+        const std::shared_ptr<const TProjectConfig> run = projectInputs.RunConfig(paths);
+        static_cast<void>(run);
     } catch (const EProjectConfigError& e) {
         PrintError(e.what());
         return kExitError;
