@@ -23,9 +23,11 @@
 #include "host/UiChoice.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/terminal/TerminalDriver.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/SourceEdit.h"
 #include "platform/ui/StatusBar.h"
@@ -199,7 +201,52 @@ struct TRunContext {
     // What the project and the file's directives accept.
     const TFileRules* Rules;
     const TInlineDirectives* Directives;
+    // The project's first word list, offered by Add; empty for none.
+    std::string WordList;
+    bool AddOffered = false;
 };
+
+// Appends a word to a plain word list, replacing the file atomically.
+void AppendToWordList(const std::string& list, const std::string& word) {
+    std::string text = ReadFileToString(list).value_or("");
+    if (!text.empty() && text.back() != '\n') {
+        text += '\n';
+    }
+    WriteFileAtomic(list, text + word + "\n");
+}
+
+// Add in the spell dialog asks where the word goes: the project's word list
+// (then the run ignores it from here on) or the user's custom dictionary.
+void OfferTheProjectWordList(TRunContext& c) {
+    ui::TForm* dialog = ui::Screen().FindForm("TlxSpellForm");
+    auto* add = dialog ? dynamic_cast<ui::TControl*>(dialog->FindComponent("btnAdd")) : nullptr;
+    auto* word = dialog ? dynamic_cast<ui::TEdit*>(dialog->FindComponent("NotFoundEdit")) : nullptr;
+    if (add == nullptr || word == nullptr) {
+        return;
+    }
+    c.AddOffered = true;
+    add->OnClick = [dialog, word, toDictionary = add->OnClick, &c](ui::TControl& button) {
+        const std::string utf8 = c.Session->File().ToUtf8(word->Text());
+        const int answer = ui::Application().MessageBox(
+            "Add \"" + word->Text() + "\" to the project's word list " +
+                TCodePage::Active().FromUtf8(c.WordList, nullptr, '?') +
+                "?\nYes: the project's list. No: your custom dictionary.",
+            "Add", ui::mb::YesNoCancel | ui::mb::IconQuestion);
+        if (answer == ui::mrYes) {
+            try {
+                AppendToWordList(c.WordList, utf8);
+            } catch (const std::exception& e) {
+                ui::Application().MessageBox(e.what(), "Add", ui::mb::Ok | ui::mb::IconError);
+                return;
+            }
+            if (auto* all = dynamic_cast<ui::TControl*>(dialog->FindComponent("btnIgnoreAll"))) {
+                all->Click();
+            }
+        } else if (answer == ui::mrNo && toDictionary) {
+            toDictionary(button);
+        }
+    };
+}
 
 // A word the project accepts is answered with Ignore at once, as a person
 // would: the run goes on to the next word.
@@ -222,6 +269,9 @@ extern "C" void SelectWordCallback(const char* word, std::int32_t line, std::int
         c->Rules->Words.Contains(c->Session->File().ToUtf8(w))) {
         IgnoreInTheSpellDialog();
         return;
+    }
+    if (!c->WordList.empty() && !c->AddOffered) {
+        OfferTheProjectWordList(*c);
     }
     c->Session->SelectWord(w, line, column);
     c->Editor->Select();
@@ -315,9 +365,17 @@ int Run(const std::vector<std::string>& args) {
     // The project file and the file's directives hold here too; added words
     // still go to the user's custom dictionary.
     std::shared_ptr<const TFileRules> rules;
+    std::string wordList;
     try {
         TProjectInputs project{TProjectOptions{}};
         rules = project.RulesFor(path);
+        const TProjectConfig config = [&] {
+            const std::string file = FindProjectFile(path);
+            return file.empty() ? TProjectConfig{} : TProjectConfig::Load(file);
+        }();
+        if (!config.WordFiles.empty()) {
+            wordList = config.WordFiles.front();
+        }
     } catch (const EProjectConfigError& e) {
         PrintError(e.what());
         return kExitError;
@@ -344,7 +402,7 @@ int Run(const std::vector<std::string>& args) {
             library.Init(kServiceRegistryKey);
         }
         TFixEditor editor(session, path);
-        TRunContext context{&session, &editor, rules.get(), &directives};
+        TRunContext context{&session, &editor, rules.get(), &directives, wordList};
         const std::string text = session.File().CheckText();
         TSourceCheckRequest request{};
         request.Size = sizeof(TSourceCheckRequest);

@@ -227,6 +227,30 @@ TEST(Program, FixPassesOverWhatTheProjectAndTheDirectivesAccept) {
     EXPECT_EQ(Slurp(file), after);
 }
 
+TEST(Program, FixAddOffersTheProjectsFirstWordList) {
+    TTempRegistry registry;
+    TTempDir dir;
+    std::ofstream(dir.File(".lexmend.ini")) << "[lexmend]\nwords = words.txt other.txt\n";
+    std::ofstream(dir.File("words.txt")) << "Zelvikon"; // no line end at the end
+    std::ofstream(dir.File("other.txt")) << "";
+    const std::string source = "unit Note;\nconst C = 'welcom and welcom';\nend.\n";
+    const std::string file = dir.File("Note.pas");
+    std::ofstream(file, std::ios::binary) << source;
+    // Add, then Yes: the word goes to the project's list and the run passes
+    // over it from then on (no second stop before the end message).
+    const std::string script = dir.File("fix.script");
+    std::ofstream(script) << "expect TlxSpellForm.NotFoundEdit welcom\n"
+                             "click TlxSpellForm.btnAdd\n"
+                             "answer yes\n"
+                             "answer ok\n"
+                             "key Escape\n";
+    TRun r = RunProgram("fix " + Quote(file), "LEXMEND_UI=script:" + script);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Slurp(dir.File("words.txt")), "Zelvikon\nwelcom\n");
+    EXPECT_EQ(Slurp(dir.File("other.txt")), "");
+    EXPECT_EQ(Slurp(file), source);
+}
+
 TEST(Program, FixWithCommentsChecksThemAndKeepsTheStoredOption) {
     TTempRegistry registry;
     TTempDir dir;
