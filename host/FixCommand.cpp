@@ -206,6 +206,22 @@ struct TRunContext {
     bool AddOffered = false;
 };
 
+// A project correction is applied as a custom dictionary's auto-correct
+// pair is: the word is changed without waiting for a person.
+void ChangeInTheSpellDialog(std::string replacement) {
+    ui::Application().PostInput([replacement = std::move(replacement)] {
+        ui::TForm* dialog = ui::Screen().FindForm("TlxSpellForm");
+        auto* edit =
+            dialog ? dynamic_cast<ui::TEdit*>(dialog->FindComponent("ReplaceWithEdit")) : nullptr;
+        auto* change =
+            dialog ? dynamic_cast<ui::TControl*>(dialog->FindComponent("btnChange")) : nullptr;
+        if (edit != nullptr && change != nullptr) {
+            edit->SetText(replacement);
+            change->Click();
+        }
+    });
+}
+
 // Appends a word to a plain word list, replacing the file atomically.
 void AppendToWordList(const std::string& list, const std::string& word) {
     std::string text = ReadFileToString(list).value_or("");
@@ -269,6 +285,16 @@ extern "C" void SelectWordCallback(const char* word, std::int32_t line, std::int
         c->Rules->Words.Contains(c->Session->File().ToUtf8(w))) {
         IgnoreInTheSpellDialog();
         return;
+    }
+    const std::string correction = c->Rules->CorrectionFor(c->Session->File().ToUtf8(w));
+    if (!correction.empty()) {
+        std::size_t lost = 0;
+        const std::string text = TCodePage::Active().FromUtf8(correction, &lost, '?');
+        if (lost == 0) {
+            c->Session->SelectWord(w, line, column);
+            ChangeInTheSpellDialog(text);
+            return;
+        }
     }
     if (!c->WordList.empty() && !c->AddOffered) {
         OfferTheProjectWordList(*c);

@@ -203,17 +203,19 @@ TEST(Program, ScriptedFixKeepsEveryByteButTheCorrectedWord) {
 TEST(Program, FixPassesOverWhatTheProjectAndTheDirectivesAccept) {
     TTempRegistry registry;
     TTempDir dir;
-    std::ofstream(dir.File(".lexmend.ini")) << "[lexmend]\nwords = words.txt\n";
+    std::ofstream(dir.File(".lexmend.ini"))
+        << "[lexmend]\nwords = words.txt\n[corrections]\nteh = the\n";
     std::ofstream(dir.File("words.txt")) << "Zelvikon\n";
     const std::string before = "unit Note;\n"
                                "// lexmend: ignore frobnicat\n"
-                               "const A = 'Zelvikon will frobnicat';\n"
+                               "const A = 'Zelvikon will frobnicat teh';\n"
                                "// lexmend: disable-next-line\n"
                                "const B = 'anothr';\n"
                                "const C = 'welcom';\n"
                                "end.\n";
     std::string after = before;
     after.replace(after.find("welcom"), 6, "welcome");
+    after.replace(after.find("teh"), 3, "the"); // the project's correction, without a stop
     const std::string file = dir.File("Note.pas");
     std::ofstream(file, std::ios::binary) << before;
     // The first word the dialog shows is the one nothing accepts.
