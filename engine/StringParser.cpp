@@ -100,8 +100,8 @@ void TStringParser::ReplaceSelectedWord(const std::string& NewText, int) {
     const long long size = static_cast<long long>(text_->size());
     const long long start = std::clamp<long long>(x_ - 1LL, 0, size);
     const long long end = std::clamp<long long>(x_ - 1LL + std::max(0, selectedLength_), 0, size);
-    text_->erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-    text_->insert(static_cast<std::size_t>(start), NewText);
+    // One replace: a word of the same length moves nothing after it.
+    text_->replace(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), NewText);
     x_ = static_cast<int>(start) + 1 + newLength;
 }
 

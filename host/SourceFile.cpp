@@ -106,12 +106,22 @@ std::size_t TSourceFile::LineEnd(int line) const {
 std::size_t TSourceFile::ColumnOffset(int line, int column) const {
     std::size_t at = LineBegin(line);
     const std::size_t end = LineEnd(line);
-    for (int c = 0; c < column && at < end; ++c) {
+    if (!utf8_) {
+        return std::min(end, at + static_cast<std::size_t>(std::max(column, 0)));
+    }
+    // Corrections go along a line: walk on from the last place asked for.
+    int c = 0;
+    if (cursor_.line == line && cursor_.column <= column && cursor_.offset <= end) {
+        c = cursor_.column;
+        at = cursor_.offset;
+    }
+    for (; c < column && at < end; ++c) {
         ++at;
-        while (utf8_ && at < end && IsContinuation(bytes_[at])) {
+        while (at < end && IsContinuation(bytes_[at])) {
             ++at;
         }
     }
+    cursor_ = {line, c, at};
     return at;
 }
 
@@ -176,6 +186,7 @@ TByteEdit TSourceFile::Replace(int line, int column, int length, std::string_vie
     edit.Inserted = utf8_ ? codePage_->ToUtf8(codePageText) : std::string(codePageText);
     bytes_.replace(from, to - from, edit.Inserted);
     Moved(from, edit.Removed, edit.Inserted);
+    cursor_ = {line, column + static_cast<int>(codePageText.size()), from + edit.Inserted.size()};
     return edit;
 }
 
@@ -186,6 +197,7 @@ void TSourceFile::Undo(const TByteEdit& edit) {
     }
     bytes_.replace(edit.Offset, edit.Inserted.size(), edit.Removed);
     Moved(edit.Offset, edit.Inserted, edit.Removed);
+    cursor_.line = -1;
 }
 
 void TSourceFile::Position(std::size_t offset, int& line, int& column) const {

@@ -75,6 +75,13 @@ private:
     bool utf8_ = false;
     std::size_t bom_ = 0; // 3 when the file starts with a UTF-8 byte order mark
     mutable std::vector<std::size_t> lineStarts_;
+    // The last character column found in a UTF-8 line and its byte offset.
+    struct TCursor {
+        int line = -1;
+        int column = 0;
+        std::size_t offset = 0;
+    };
+    mutable TCursor cursor_;
 };
 
 } // namespace lexmend::host

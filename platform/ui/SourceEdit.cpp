@@ -66,6 +66,12 @@ void TSourceBuffer::Replace(int line, int column, int length, std::string_view t
     std::string& l = lines_[line];
     std::size_t col = std::clamp<std::size_t>(column < 0 ? 0 : column, 0, l.size());
     std::size_t len = std::min<std::size_t>(length < 0 ? 0 : length, l.size() - col);
+    if (text.find_first_of("\r\n") == std::string_view::npos) {
+        // Within the line: no other line moves.
+        l.replace(col, len, text);
+        Changed();
+        return;
+    }
     std::string tail = l.substr(col + len);
     std::string head = l.substr(0, col);
     auto pieces = SplitLines(text, true);

@@ -75,6 +75,26 @@ TEST(SourceFile, ReplaceChangesOnlyTheWordAndUndoRestoresEveryByte) {
     EXPECT_FALSE(f.Changed());
 }
 
+TEST(SourceFile, CorrectionsAlongAUtf8LineAndBackLandOnTheirCharacters) {
+    // Many words on one line with multi-byte characters between them, taken
+    // in order, then one before them, then an undo and one after it.
+    std::string line, expected;
+    for (int i = 0; i < 40; ++i) {
+        line += "caf\xC3\xA9 wrold ";
+        expected += "caf\xC3\xA9 w\xC3\xB6rld ";
+    }
+    TSourceFile f(line + "\n" + line + "\n", Cp());
+    for (int i = 0; i < 40; ++i) {
+        f.Replace(1, i * 11 + 5, 5, "w\xF6rld");
+    }
+    const TByteEdit early = f.Replace(1, 0, 4, "cafe");
+    f.Undo(early);
+    f.Replace(1, 439, 1, "!");
+    f.Replace(0, 16, 5, "wrold");
+    expected.back() = '!';
+    EXPECT_EQ(f.Bytes(), line + "\n" + expected + "\n");
+}
+
 TEST(SourceFile, ReplaceInAFileThatIsNotUtf8WritesCodePageBytes) {
     TSourceFile f("x := 'caf\xE9 wrold';\n", Cp());
     ASSERT_FALSE(f.Utf8());
