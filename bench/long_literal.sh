@@ -3,8 +3,9 @@
 # Pascal and C++, a misspelled word in every few, with escapes, format
 # directives, doubled quotes and accelerators), the ratio of the 8 MB time to
 # the 1 MB time less the start-up (8 when the run is linear, 64 when it is
-# quadratic), a 50 MB
-# line, and the peak memory for 5 MB of empty lines against the input size.
+# quadratic), `lexmend fix` with Change All over a 1 and a 4 MB line (one
+# correction every ten bytes), a 50 MB line, and the peak memory for 5 MB of
+# empty lines against the input size.
 #
 #   bench/long_literal.sh [BUILD_DIR]
 #
@@ -80,6 +81,21 @@ for lang in pascal cpp; do
         $lang "$(echo "(${t[8]} - $base) / (${t[1]} - $base)" | bc -l)"
     rm -f "$work"/lit*.$ext
 done
+
+# fix with Change All at the first stop: every later occurrence in the line
+# is a correction of its own.
+printf 'click TlxSpellForm.btnChangeAll\nanswer ok\nkey Escape\n' >"$work/all.script"
+declare -A f=()
+for mb in 1 4; do
+    python3 -c "open('$work/all$mb.pas', 'w').write(\"S := '\" + 'wrold the ' * ($mb * 100000) + \"';\\n\")"
+    start=$(date +%s.%N)
+    LEXMEND_UI=script:$work/all.script "$lexmend" fix "$work/all$mb.pas" >/dev/null
+    end=$(date +%s.%N)
+    f[$mb]=$(echo "$end - $start" | bc -l)
+    printf 'fix    %d MB line, Change All (%d corrections): %.2f s\n' $mb $((mb * 100000)) "${f[$mb]}"
+done
+printf 'fix    4 MB / 1 MB time ratio: %.1f (linear 4, quadratic 16)\n' \
+    "$(echo "${f[4]} / ${f[1]}" | bc -l)"
 
 make "$work/lit50.cpp" cpp 50000000
 printf 'cpp    50 MB line: %.2f s\n' "$(seconds "$work/lit50.cpp")"
