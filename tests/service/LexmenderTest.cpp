@@ -39,8 +39,15 @@ public:
         : spell_(spell), fixes_(std::move(fixes)), texts_(texts), parts_(parts) {}
     void BeginMultiPart() override { ++parts_; }
     void EndMultiPart() override { parts_ += 10; }
-    void BindDialogEvents(std::function<void()>, std::function<void()>) override {}
+    // The viewer is shown as the dialog would show it: at the first text.
+    void BindDialogEvents(std::function<void()> onShow, std::function<void()>) override {
+        onShow_ = std::move(onShow);
+    }
     void CheckText(std::string& text) override {
+        if (onShow_) {
+            onShow_();
+            onShow_ = nullptr;
+        }
         texts_.push_back(text);
         std::size_t pos = 0;
         while (pos < text.size()) {
@@ -84,6 +91,7 @@ private:
     std::map<std::string, std::string> fixes_;
     std::vector<std::string>& texts_;
     int& parts_;
+    std::function<void()> onShow_;
 };
 
 struct TRunResult {
@@ -197,6 +205,22 @@ TEST(ServiceLexmender, CallersSelectTheSourceFormAndReplaceItWithTheLiteralsByte
         EXPECT_EQ(r.report.replaced, c.replaced);
         EXPECT_EQ(r.viewerText, c.after);
     }
+}
+
+TEST(ServiceLexmender, AShownViewerShowsTheUnitAndFollowsItsChanges) {
+    TZelvikSpell3 spell;
+    std::vector<std::string> texts;
+    int parts = 0;
+    TLexmender run(spell, false,
+                   std::make_unique<TListedWordsRun>(
+                       spell, std::map<std::string, std::string>{{"Helo", "Hello"}}, texts, parts));
+    run.SetSource("S := 'Helo';\r\nT := 'Helo';");
+    run.SetRules(TLexmendGlob::LoadParserRules(0));
+    EXPECT_EQ(run.Viewer().EasyEditSource1->LineCount(), 0); // a hidden viewer holds no copy
+    run.ShowViewer = true;
+    run.Run();
+    EXPECT_EQ(run.Viewer().EasyEditSource1->Text(), "S := 'Hello';\r\nT := 'Hello';");
+    EXPECT_EQ(run.Viewer().Source.Text(), "S := 'Hello';\r\nT := 'Hello';");
 }
 
 TEST(ServiceLexmender, WithoutCallbacksTheRunChangesItsOwnCopy) {
