@@ -174,6 +174,48 @@ TEST_F(ServiceExports, ReplacementsReachTheCallerWithTheirPositions) {
     }
 }
 
+// Through the entry point: the caller selects each word's source form and
+// replaces it with the bytes the literal needs.
+TEST_F(ServiceExports, CallersGetEachWordsSourceFormAndTheLiteralsBytes) {
+    Init();
+    struct TCase {
+        int32_t language;
+        const char* source;
+        const char* script;
+        std::vector<std::string> selected, replaced;
+    };
+    const TCase cases[] = {
+        {0,
+         "S := 'E&xiit, it wasnt';",
+         "expect TlxSpellForm.NotFoundEdit Exiit\n"
+         "type TlxSpellForm.ReplaceWithEdit Exit\nclick TlxSpellForm.btnChange\n"
+         "expect TlxSpellForm.NotFoundEdit wasnt\n"
+         "type TlxSpellForm.ReplaceWithEdit wasn't\nclick TlxSpellForm.btnChange\nanswer ok\n",
+         {"E&xiit@0:6", "wasnt@0:16"},
+         {"E&xit@0:6", "wasn''t@0:6"}},
+        {1,
+         "printf(\"%dwrold\\nHelo\");",
+         "expect TlxSpellForm.NotFoundEdit wrold\n"
+         "type TlxSpellForm.ReplaceWithEdit \"\"world\"\"\nclick TlxSpellForm.btnChange\n"
+         "expect TlxSpellForm.NotFoundEdit Helo\n"
+         "type TlxSpellForm.ReplaceWithEdit Hello\nclick TlxSpellForm.btnChange\nanswer ok\n",
+         {"wrold@0:10", "Helo@0:21"},
+         {"\\\"world\\\"@0:8", "Hello@0:8"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        UseScript(c.script);
+        TCalls calls;
+        TSourceCheckRequest r = Source(c.source, calls);
+        r.Language = c.language;
+        EXPECT_EQ(lib_.ProcessSource(r), 0);
+        EXPECT_EQ(lib_.LastError().first, LEXMEND_ERROR_NONE) << lib_.LastError().second;
+        EXPECT_EQ(calls.selected, c.selected);
+        EXPECT_EQ(calls.replaced, c.replaced);
+        EXPECT_TRUE(script_->Exhausted());
+    }
+}
+
 TEST_F(ServiceExports, ExclusionsMatchWildcardsWithoutRegardToCase) {
     WriteExcludes({"*.Caption", "TLabel.*", "TForm.Hint"});
     Init();
