@@ -9,6 +9,7 @@
 #include "platform/IniFile.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
+#include "platform/ScopeExit.h"
 
 namespace lexmend {
 
@@ -191,40 +192,75 @@ void TZelvikConfig::NotifyChanged(bool reloadDictionaries) {
 
 // --- the store ----------------------------------------------------------------
 
-void TZelvikConfig::OpenStore(bool forWriting) {
-    CloseStore(false);
-    try {
-        if (storage_ == TConfigStorage::csFile) {
-            ini_ = std::make_unique<TIniFile>(fileName_);
-        } else if (storage_ == TConfigStorage::csRegistry) {
-            reg_ = std::make_unique<TRegistry>(HKEY_CURRENT_USER);
-            const std::string key = "\\" + registryKey_;
-            const std::string path = configId_.empty() ? key : key + "\\" + configId_;
+// Runs `body` with the store open: the registry key or INI file locked
+// against other writers from the first read to the last write, so that what
+// is read is one state of the store and what is written lands together.
+// With `forWriting` a store that cannot be reached or written throws
+// Exception; for reading it reads as empty and takes no writes.
+void TZelvikConfig::InStore(bool forWriting, const std::function<void()>& body) {
+    TScopeExit close{[this] {
+        ini_.reset();
+        reg_.reset();
+        regOpen_ = false;
+    }};
+    auto unreachable = [&](const std::string& why) {
+        if (forWriting) {
+            throw Exception("cannot save the spelling settings: " + why +
+                            "; they are kept and saved again next time");
+        }
+        ini_.reset();
+        reg_.reset();
+        regOpen_ = false;
+        body();
+    };
+    if (storage_ == TConfigStorage::csFile) {
+        const std::string folder =
+            ExtractFileDir(fileName_).empty() ? std::string(".") : ExtractFileDir(fileName_);
+        TFolderLock lock(folder);
+        if (!lock.Locked()) {
+            unreachable("the folder of " + fileName_ + " cannot be locked");
+            return;
+        }
+        ini_ = std::make_unique<TIniFile>(fileName_);
+        body();
+        try {
+            if (ini_) {
+                ini_->UpdateFile();
+            }
+        } catch (const Exception& e) {
             if (forWriting) {
-                regOpen_ = reg_->OpenKey(path, true);
-            } else {
-                reg_->OpenKey(key, true);
-                regOpen_ = reg_->OpenKeyReadOnly(path);
+                throw Exception("cannot save the spelling settings: " + std::string(e.what()) +
+                                "; they are kept and saved again next time");
             }
         }
-    } catch (const Exception&) {
-        // An unreachable store reads as empty and takes no writes.
-        ini_.reset();
-        regOpen_ = false;
+        return;
     }
-}
-
-void TZelvikConfig::CloseStore(bool flush) {
-    if (ini_ && flush) {
-        try {
-            ini_->UpdateFile();
-        } catch (const Exception&) {
-            // A configuration file that cannot be written ends the save silently.
+    if (storage_ != TConfigStorage::csRegistry) {
+        body();
+        return;
+    }
+    reg_ = std::make_unique<TRegistry>(HKEY_CURRENT_USER);
+    const std::string key = "\\" + registryKey_;
+    const std::string path = configId_.empty() ? key : key + "\\" + configId_;
+    bool ran = false;
+    try {
+        reg_->Transaction([&] {
+            ran = true;
+            // Opened for writing in both cases: a first run writes its
+            // defaults while it reads.
+            regOpen_ = reg_->OpenKey(path, true);
+            body();
+        });
+    } catch (const Exception& e) {
+        if (ran) {
+            if (forWriting) {
+                throw Exception("cannot save the spelling settings: " + std::string(e.what()) +
+                                "; they are kept and saved again next time");
+            }
+            return; // what was read stands; the first-run values are written next time
         }
+        unreachable(e.what());
     }
-    ini_.reset();
-    reg_.reset();
-    regOpen_ = false;
 }
 
 std::string TZelvikConfig::ReadValue(const std::string& key, const std::string& defaultValue) {
@@ -256,22 +292,16 @@ std::string TZelvikConfig::ReadValue(const std::string& key, const std::string& 
 }
 
 void TZelvikConfig::WriteValue(const std::string& key, const std::string& value) {
+    // Errors reach the caller: a save that fails keeps the configuration dirty.
     switch (storage_) {
     case TConfigStorage::csFile:
         if (ini_) {
-            try {
-                ini_->WriteString(configId_, key, value);
-            } catch (const Exception&) {
-                ini_.reset(); // the rest of this save is not written
-            }
+            ini_->WriteString(configId_, key, value);
         }
         break;
     case TConfigStorage::csRegistry:
         if (regOpen_) {
-            try {
-                reg_->WriteString(key, value);
-            } catch (const Exception&) {
-            }
+            reg_->WriteString(key, value);
         }
         break;
     case TConfigStorage::csCallback:
@@ -332,59 +362,66 @@ void TZelvikConfig::Load() {
         } else if (storage_ == TConfigStorage::csRegistry) {
             registryKey_ = ExpandOwnerPath(owner_->ConfigRegistryKey());
         }
-        OpenStore(false);
 
-        const bool firstRun = ReadValue("_FirstRun", "-") == "-" || resetOnLoad_;
+        const bool reset = resetOnLoad_;
         resetOnLoad_ = false;
-        if (firstRun) {
-            main_ = owner_->ConfigDefaultMain();
-            custom_ = owner_->ConfigDefaultCustom();
-            if (owner_->ConfigUseMSWordCustom() && owner_->ConfigDefaultUseMSWordCustom()) {
-                word_ = owner_->GetMSWordCustomDictionaryFiles();
+        InStore(false, [&] {
+            const bool firstRun = reset || ReadValue("_FirstRun", "-") == "-";
+            if (firstRun) {
+                main_ = owner_->ConfigDefaultMain();
+                custom_ = owner_->ConfigDefaultCustom();
+                if (owner_->ConfigUseMSWordCustom() && owner_->ConfigDefaultUseMSWordCustom()) {
+                    word_ = owner_->GetMSWordCustomDictionaryFiles();
+                } else {
+                    word_.Clear();
+                }
+                options_ = owner_->ConfigDefaultOptions();
+                dialogLeft_ = -1;
+                dialogTop_ = -1;
+                addedFolders_.Clear();
+                // "%ConfigID%.zvu" becomes the user's name with ".zvu"; other
+                // macros stay for ActiveCustomPath to expand.
+                std::string active =
+                    ExpandConfigID(owner_->ConfigDefaultActiveCustom(), owner_->ConfigID());
+                active = ReplaceFirst(active, "%AppName%", HostProgramName());
+                if (active.find("%UserName%") != std::string::npos) {
+                    active = ReplaceFirst(active, "%UserName%", MacroUserName());
+                }
+                activeCustom_ = std::move(active);
+                // A fresh store takes the defaults now, under its lock: another
+                // process starting at the same time then reads them, complete,
+                // instead of making its own.
+                if (!reset && storage_ != TConfigStorage::csCallback &&
+                    !owner_->ConfigDesigning()) {
+                    WriteAll();
+                }
             } else {
+                main_.Clear();
+                custom_.Clear();
                 word_.Clear();
-            }
-            options_ = owner_->ConfigDefaultOptions();
-            dialogLeft_ = -1;
-            dialogTop_ = -1;
-            addedFolders_.Clear();
-            // "%ConfigID%.zvu" becomes the user's name with ".zvu"; other
-            // macros stay for ActiveCustomPath to expand.
-            std::string active =
-                ExpandConfigID(owner_->ConfigDefaultActiveCustom(), owner_->ConfigID());
-            active = ReplaceFirst(active, "%AppName%", HostProgramName());
-            if (active.find("%UserName%") != std::string::npos) {
-                active = ReplaceFirst(active, "%UserName%", MacroUserName());
-            }
-            activeCustom_ = std::move(active);
-        } else {
-            main_.Clear();
-            custom_.Clear();
-            word_.Clear();
-            TransferList("_Main", main_, true);
-            TransferList("_Custom", custom_, true);
-            TransferList("_MSWordCustom", word_, true);
-            activeCustom_ = ReadValue("_ActiveCustom", "");
-            options_ = 0;
-            for (const auto& [name, option] : kOptionValues) {
-                if (ReadValue(name, "-") == "+") {
-                    options_ |= Bit(option);
+                TransferList("_Main", main_, true);
+                TransferList("_Custom", custom_, true);
+                TransferList("_MSWordCustom", word_, true);
+                activeCustom_ = ReadValue("_ActiveCustom", "");
+                options_ = 0;
+                for (const auto& [name, option] : kOptionValues) {
+                    if (ReadValue(name, "-") == "+") {
+                        options_ |= Bit(option);
+                    }
+                }
+                dialogLeft_ = ToInt(ReadValue("_DialogX", "-1"), -1);
+                dialogTop_ = ToInt(ReadValue("_DialogY", "-1"), -1);
+                addedFolders_.Clear();
+                TransferList("_NewPaths", addedFolders_, true);
+                userNames_.Clear();
+                userValues_.Clear();
+                TransferList("_UserData", userNames_, true);
+                for (const auto& name : userNames_) {
+                    userValues_.Add(ReadValue("User_" + std::string(name), ""));
                 }
             }
-            dialogLeft_ = ToInt(ReadValue("_DialogX", "-1"), -1);
-            dialogTop_ = ToInt(ReadValue("_DialogY", "-1"), -1);
-            addedFolders_.Clear();
-            TransferList("_NewPaths", addedFolders_, true);
-            userNames_.Clear();
-            userValues_.Clear();
-            TransferList("_UserData", userNames_, true);
-            for (const auto& name : userNames_) {
-                userValues_.Add(ReadValue("User_" + std::string(name), ""));
-            }
-        }
-        CloseStore(false);
+        });
     } catch (...) {
-        CloseStore(false);
         loading_ = false;
         throw;
     }
@@ -409,30 +446,34 @@ void TZelvikConfig::ResetToDefaults() {
     Reload();
 }
 
+void TZelvikConfig::WriteAll() {
+    if (storage_ == TConfigStorage::csNone) {
+        return;
+    }
+    WriteValue("_FirstRun", "+");
+    TransferList("_Main", main_, false);
+    TransferList("_Custom", custom_, false);
+    TransferList("_MSWordCustom", word_, false);
+    WriteValue("_ActiveCustom", activeCustom_);
+    for (const auto& [name, option] : kOptionValues) {
+        WriteValue(name, (options_ & Bit(option)) != 0 ? "+" : "-");
+    }
+    WriteValue("_DialogX", std::to_string(dialogLeft_));
+    WriteValue("_DialogY", std::to_string(dialogTop_));
+    TransferList("_NewPaths", addedFolders_, false);
+    TransferList("_UserData", userNames_, false);
+    for (int i = 0; i < userNames_.Count() && i < userValues_.Count(); ++i) {
+        WriteValue("User_" + userNames_[i], userValues_[i]);
+    }
+}
+
 void TZelvikConfig::Save() {
     if (!dirty_ || !ready_ || !owner_ || owner_->ConfigDesigning()) {
         return;
     }
-    OpenStore(true);
-    if (storage_ != TConfigStorage::csNone) {
-        WriteValue("_FirstRun", "+");
-        TransferList("_Main", main_, false);
-        TransferList("_Custom", custom_, false);
-        TransferList("_MSWordCustom", word_, false);
-        WriteValue("_ActiveCustom", activeCustom_);
-        for (const auto& [name, option] : kOptionValues) {
-            WriteValue(name, (options_ & Bit(option)) != 0 ? "+" : "-");
-        }
-        WriteValue("_DialogX", std::to_string(dialogLeft_));
-        WriteValue("_DialogY", std::to_string(dialogTop_));
-        TransferList("_NewPaths", addedFolders_, false);
-        TransferList("_UserData", userNames_, false);
-        for (int i = 0; i < userNames_.Count() && i < userValues_.Count(); ++i) {
-            WriteValue("User_" + userNames_[i], userValues_[i]);
-        }
-    }
+    // All values in one write; when it fails the configuration stays dirty.
+    InStore(true, [this] { WriteAll(); });
     dirty_ = false;
-    CloseStore(true);
     owner_->ConfigSaved();
 }
 

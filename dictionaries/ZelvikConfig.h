@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,7 +101,9 @@ public:
     virtual void Reload();
     // The next load uses the first-run defaults; reloads now when loaded.
     virtual void ResetToDefaults();
-    // Writes everything when there are unsaved changes.
+    // Writes everything when there are unsaved changes, in one write under
+    // the store's lock. Throws Exception, naming the store and the reason,
+    // when it cannot be written; the changes then stay unsaved.
     virtual void Save();
 
     bool ConfigReady() const { return ready_; }
@@ -115,8 +118,8 @@ protected:
     virtual void WriteValue(const std::string& key, const std::string& value);
 
 private:
-    void OpenStore(bool forWriting);
-    void CloseStore(bool flush);
+    void InStore(bool forWriting, const std::function<void()>& body);
+    void WriteAll();
     std::string ExpandOwnerPath(std::string_view path) const;
 
     bool dirty_ = false;

@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/RegistryTree.h"
+#include "platform/ScopeExit.h"
 
 namespace lexmend {
 
@@ -42,7 +43,28 @@ std::map<HKEY, std::shared_ptr<const TRegKey>> g_memory;
 
 TSnapshot LoadFromStore(HKEY root);
 
+// A transaction of this thread on one root: the tree read under the folder
+// lock when it began, with the changes made since.
+struct TTransaction {
+    std::string path;
+    TRegKey tree;
+    bool changed = false;
+};
+// Plain pointers, one per root, to the running transactions of this thread.
+thread_local TTransaction* t_transaction[2] = {nullptr, nullptr};
+
+TTransaction*& CurrentTransaction(HKEY root) {
+    return t_transaction[root == HKEY_LOCAL_MACHINE ? 1 : 0];
+}
+
 TSnapshot Load(HKEY root) {
+    if (TTransaction* tx = CurrentTransaction(root)) {
+        TSnapshot snap;
+        snap.path = tx->path;
+        // The tree belongs to the transaction, which outlives every read in it.
+        snap.tree = std::shared_ptr<const TRegKey>(std::shared_ptr<const TRegKey>(), &tx->tree);
+        return snap;
+    }
     if (!g_inMemory) {
         return LoadFromStore(root);
     }
@@ -95,28 +117,25 @@ TSnapshot LoadFromStore(HKEY root) {
     return snap;
 }
 
-// Applies one change to the store under the folder lock: re-read, change,
-// replace atomically. `change` returns whether it changed anything.
-void Modify(HKEY root, const std::function<bool(TRegKey&)>& change) {
-    if (g_inMemory) {
-        TRegKey tree = *Load(root).tree;
-        if (change(tree)) {
-            std::lock_guard guard(g_cacheLock);
-            g_memory[root] = std::make_shared<const TRegKey>(std::move(tree));
-        }
-        return;
-    }
+// The store's folder, created and locked; throws when that cannot be done.
+std::string LockFolder(std::unique_ptr<TFolderLock>& lock) {
     const std::string folder = TRegistry::StoreFolder();
     if (!ForceDirectories(folder)) {
         throw Exception("cannot create the registry folder " + folder +
                         ": check that it can be written");
     }
-    TFolderLock lock(folder);
-    if (!lock.Locked()) {
+    lock = std::make_unique<TFolderLock>(folder);
+    if (!lock->Locked()) {
         throw Exception("cannot lock the registry folder " + folder +
                         ": check that it can be read");
     }
-    TSnapshot snap = Load(root);
+    return folder;
+}
+
+// The store as it is now, read under the lock; throws when it may not be
+// written over.
+TSnapshot WritableSnapshot(HKEY root) {
+    TSnapshot snap = LoadFromStore(root);
     if (!snap.valid && snap.badLine == 0) {
         throw Exception("cannot read the registry file " + snap.path +
                         ": check its permissions, nothing was written");
@@ -126,17 +145,46 @@ void Modify(HKEY root, const std::function<bool(TRegKey&)>& change) {
                         std::to_string(snap.badLine) +
                         "); repair or remove it, nothing was written");
     }
+    return snap;
+}
+
+void Store(HKEY root, const std::string& path, TRegKey tree) {
+    WriteFileAtomic(path, Serialize(tree, root));
+    TSnapshot fresh;
+    fresh.path = path;
+    fresh.stamp = GetFileStamp(path);
+    fresh.tree = std::make_shared<const TRegKey>(std::move(tree));
+    std::lock_guard guard(g_cacheLock);
+    g_cache[root] = std::move(fresh);
+}
+
+// Applies one change to the store under the folder lock: re-read, change,
+// replace atomically. `change` returns whether it changed anything. Inside
+// a transaction the change waits for its end.
+void Modify(HKEY root, const std::function<bool(TRegKey&)>& change) {
+    if (TTransaction* tx = CurrentTransaction(root)) {
+        if (change(tx->tree)) {
+            tx->changed = true;
+        }
+        return;
+    }
+    if (g_inMemory) {
+        TRegKey tree = *Load(root).tree;
+        if (change(tree)) {
+            std::lock_guard guard(g_cacheLock);
+            g_memory[root] = std::make_shared<const TRegKey>(std::move(tree));
+        }
+        return;
+    }
+    std::unique_ptr<TFolderLock> lock;
+    const std::string folder = LockFolder(lock);
+    RemoveStaleTempFiles(folder);
+    TSnapshot snap = WritableSnapshot(root);
     TRegKey tree = *snap.tree;
     if (!change(tree)) {
         return;
     }
-    WriteFileAtomic(snap.path, Serialize(tree, root));
-    TSnapshot fresh;
-    fresh.path = snap.path;
-    fresh.stamp = GetFileStamp(snap.path);
-    fresh.tree = std::make_shared<const TRegKey>(std::move(tree));
-    std::lock_guard guard(g_cacheLock);
-    g_cache[root] = std::move(fresh);
+    Store(root, snap.path, std::move(tree));
 }
 
 const TRegKey* KeyIn(const TSnapshot& snap, const std::string& path) {
@@ -391,6 +439,27 @@ void TRegistry::GetKeyNames(TStringList& names) {
             names.Add(sub.name);
         }
         names.EndUpdate();
+    }
+}
+
+void TRegistry::Transaction(const std::function<void()>& body) {
+    TTransaction*& current = CurrentTransaction(root_);
+    if (current != nullptr || g_inMemory) {
+        body(); // part of the running transaction, or nothing reaches the store
+        return;
+    }
+    std::unique_ptr<TFolderLock> lock;
+    const std::string folder = LockFolder(lock);
+    RemoveStaleTempFiles(folder);
+    TSnapshot snap = WritableSnapshot(root_);
+    TTransaction tx{snap.path, *snap.tree, false};
+    current = &tx;
+    {
+        TScopeExit end{[&] { current = nullptr; }};
+        body();
+    }
+    if (tx.changed) {
+        Store(root_, tx.path, std::move(tx.tree));
     }
 }
 

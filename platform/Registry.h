@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,14 @@ public:
     // Value names of the current key in creation order; subkey names.
     void GetValueNames(TStringList& names);
     void GetKeyNames(TStringList& names);
+
+    // Runs `body` with the store of this root locked against other writers
+    // (other processes too): its reads, through any TRegistry of this thread,
+    // see one state of the store, and its writes are stored together, in one
+    // replace, when it returns. When it throws nothing is written. Throws
+    // Exception, before running `body`, when the store cannot be locked or is
+    // damaged, and after it when the store cannot be written.
+    void Transaction(const std::function<void()>& body);
 
     // From now on this process keeps the registry in memory only: each root
     // starts as the store holds it (fromStore) or empty, and no write ever

@@ -2,12 +2,18 @@
 // list storage, option values, setters and their notifications.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <map>
 #include <vector>
 
 #include "dictionaries/PathMacros.h"
 #include "dictionaries/ZelvikConfig.h"
 #include "engine/SpellTypes.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
@@ -113,7 +119,9 @@ protected:
     TFakeOwner owner;
 };
 
-TEST_F(ConfigTest, FirstRunTakesTheDefaultsAndTheFirstSaveWritesEverything) {
+// The first load of a fresh store takes the defaults and stores them at once
+// (so that a second process starting now reads them); a save writes them all.
+TEST_F(ConfigTest, FirstRunTakesTheDefaultsAndStoresThemAtOnce) {
     owner.id = "%UserName%";
     owner.defaultCustom = TStringList{"Team.zvu"};
     TZelvikConfig config(&owner);
@@ -133,7 +141,8 @@ TEST_F(ConfigTest, FirstRunTakesTheDefaultsAndTheFirstSaveWritesEverything) {
     EXPECT_TRUE(config.ConfigDirty());
 
     owner.id = MacroUserName(); // where the store puts the values
-    EXPECT_EQ(Stored("_FirstRun"), kAbsent);
+    EXPECT_EQ(Stored("_FirstRun"), "+");
+    EXPECT_EQ(Stored("_Main_0"), "American.zvm");
     config.Save();
     EXPECT_EQ(owner.saved, 1);
     EXPECT_FALSE(config.ConfigDirty());
@@ -397,6 +406,97 @@ TEST_F(ConfigTest, WithoutAnOwnerNothingLoads) {
     config.SetOptions(1);
     config.Save();
     EXPECT_FALSE(config.ConfigDirty());
+}
+
+// Processes that start on a fresh store at the same time each read the
+// complete first-run settings, and the store ends complete and correct.
+TEST_F(ConfigTest, ConcurrentFirstRunsLeaveTheStoreComplete) {
+    constexpr int kProcesses = 8, kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        owner.registryKey = "Software\\LexmendTest\\Round" + std::to_string(round);
+        std::vector<pid_t> children;
+        for (int p = 0; p < kProcesses; ++p) {
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                int result = 0;
+                try {
+                    TZelvikConfig config(&owner);
+                    if (Items(config.ConfiguredMainDictionaries()) !=
+                            std::vector<std::string>{"American.zvm"} ||
+                        config.CurrentOptions() != kDefaultOptions ||
+                        config.ActiveCustomName() != "tester.zvu") {
+                        result = 1;
+                    }
+                    config.Save(); // as the end of every check run does
+                } catch (const std::exception&) {
+                    result = 2;
+                }
+                _exit(result);
+            }
+            children.push_back(pid);
+        }
+        for (pid_t pid : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        EXPECT_EQ(Stored("_Main_count"), "1");
+        EXPECT_EQ(Stored("_Main_0"), "American.zvm");
+        EXPECT_EQ(Stored("_ActiveCustom"), "tester.zvu");
+        EXPECT_EQ(Stored("_soNumbers"), "+");
+        EXPECT_EQ(Stored("_soAbbreviations"), "+");
+        EXPECT_EQ(Stored("_soUpcase"), "-");
+    }
+}
+
+// A save that cannot be written (a file size limit) throws, naming the store
+// file, and keeps the configuration dirty; the store keeps what it had.
+TEST_F(ConfigTest, FailedSaveThrowsAndStaysDirty) {
+    for (const TConfigStorage kind : {TConfigStorage::csRegistry, TConfigStorage::csFile}) {
+        owner.storage = kind;
+        SCOPED_TRACE(static_cast<int>(kind));
+        {
+            TZelvikConfig seed(&owner);
+            seed.EnsureLoaded();
+        }
+        const std::string file = kind == TConfigStorage::csFile
+                                     ? owner.fileName
+                                     : JoinPath(registry.Path(), "HKEY_CURRENT_USER.reg");
+        const std::string before = ReadFileToString(file).value_or("<none>");
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int result = 0;
+            try {
+                TZelvikConfig config(&owner);
+                config.SetUserValue("Long", std::string(20000, 'x'));
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{4096, RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                try {
+                    config.Save();
+                    result = 1;
+                } catch (const Exception& e) {
+                    if (std::string(e.what()).find(file) == std::string::npos) {
+                        result = 2;
+                    }
+                }
+                if (result == 0 && !config.ConfigDirty()) {
+                    result = 3;
+                }
+            } catch (const std::exception&) {
+                result = 4;
+            }
+            _exit(result);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(ReadFileToString(file).value_or("<none>"), before);
+    }
 }
 
 TEST_F(ConfigTest, ActiveCustomPathExpandsTheMacros) {
