@@ -368,13 +368,19 @@ bool TZelvikSpell3Base::WordExcluded(const std::string& word) {
 }
 
 bool TZelvikSpell3Base::WordAcceptable(const std::string& word) {
-    if (word.find('&') != std::string::npos) {
-        // A form's text marks a menu key with "&": "E&xit" reads "Exit".
-        const std::string reads = WithoutAccelerator(word);
-        if (reads != word && !reads.empty()) {
-            return WordAcceptable(reads);
-        }
+    if (WordAcceptableAsItStands(word)) {
+        return true;
     }
+    // A form's text marks a menu key with "&": "E&xit" reads "Exit" (after
+    // the word as it stands, so that the rules still see "&nbsp").
+    if (word.find('&') == std::string::npos) {
+        return false;
+    }
+    const std::string reads = WithoutAccelerator(word);
+    return reads != word && !reads.empty() && WordAcceptableAsItStands(reads);
+}
+
+bool TZelvikSpell3Base::WordAcceptableAsItStands(const std::string& word) {
     if (InAnyDictionary(word)) {
         return !(UseExcludeWords && WordExcluded(word));
     }

@@ -464,6 +464,7 @@ protected:
     bool InAnyDictionary(const std::string& word);
     bool PossessiveOfKnownWord(const std::string& word);
     bool WordAcceptable(const std::string& word);
+    bool WordAcceptableAsItStands(const std::string& word);
     bool WordExcluded(const std::string& word);
     void SwitchPhoneticLanguage(std::int32_t language);
     void SuggestLocked(const std::string& word, int maximum, TStringList& list);

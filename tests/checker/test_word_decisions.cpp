@@ -24,12 +24,32 @@ TEST_F(WordDecisions, AcceptsWhatDictionariesAndLastResortRulesAllow) {
         const char* word;
         bool acceptable;
     } cases[] = {
-        {"cat", true},     {"Cat", true},      {"CAT", true},    {"cAt", false},
-        {"London", true},  {"LONDON", false}, // a proper name is looked up in lower case
-        {"london", false}, {"zorp", true},     {"ZORP", true}, // the active custom dictionary
-        {"x", true},       {"3.5", true},      {"42", true},     {"abc1", true}, // soNumbers
-        {"cat's", true},   {"London's", true}, {"cow's", false}, {"dog", false}, // excluded
-        {"Dog", false},    {"DOG", false},     {"cta", false},   {"", false},
+        {"cat", true},
+        {"Cat", true},
+        {"CAT", true},
+        {"cAt", false},
+        {"London", true},
+        {"LONDON", false}, // a proper name is looked up in lower case
+        {"london", false},
+        {"zorp", true},
+        {"ZORP", true}, // the active custom dictionary
+        {"x", true},
+        {"3.5", true},
+        {"42", true},
+        {"abc1", true}, // soNumbers
+        {"cat's", true},
+        {"London's", true},
+        {"cow's", false},
+        {"dog", false}, // excluded
+        {"Dog", false},
+        {"DOG", false},
+        {"cta", false},
+        {"", false},
+        // A menu accelerator is read without its "&".
+        {"&Cat", true},
+        {"C&at", true},
+        {"&cta", false},
+        {"&dog", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(spell->IsWordAcceptable(c.word), c.acceptable) << c.word;
@@ -50,6 +70,12 @@ public:
 private:
     int& count_;
 };
+
+TEST_F(WordDecisions, AnHtmlEntityIsStillIgnoredAsItStands) {
+    auto spell = MakeChecker({"English.zvm"}, {"mine.zvu"}, {soHTML});
+    EXPECT_TRUE(spell->IsWordAcceptable("&nbsp"));
+    EXPECT_TRUE(spell->IsWordAcceptable("C&at"));
+}
 
 TEST_F(WordDecisions, RulesAreAskedOnlyForUnknownWordsAndNeverRescueExcludedOnes) {
     auto spell = MakeChecker({"English.zvm"}, {"mine.zvu"}, {soUpcase});
