@@ -1,10 +1,11 @@
 // Words in literals and comments as the language writes them, through the
 // program: `check` reports each word as the checker reads it at the column
-// where its source form begins, and a scripted `fix` that takes the first
-// suggestion at every stop changes those words and nothing else.
+// where its source form begins, and a scripted `fix` that changes every stop
+// changes those words and nothing else.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -140,10 +141,16 @@ TEST(Literals, CheckReportsTheWordsWhereTheyStandAndFixChangesOnlyThem) {
             at += c.words[i].second.size();
         }
 
-        // Change at every stop takes the first suggestion.
+        // Change at every stop, to the word typed (so that no ranking of the
+        // suggestions decides what is written).
+        const std::map<std::string, std::string> fixes = {
+            {"wrold", "world"},  {"Helo", "Hello"}, {"welcom", "welcome"},  {"tomorow", "tomorrow"},
+            {"mattr", "matter"}, {"Exiit", "Exit"}, {"comnent", "comment"},
+        };
         std::string steps;
         for (std::size_t i = 0; i < c.words.size(); ++i) {
             steps += "expect TlxSpellForm.NotFoundEdit " + c.words[i].first +
+                     "\ntype TlxSpellForm.ReplaceWithEdit " + fixes.at(c.words[i].first) +
                      "\nclick TlxSpellForm.btnChange\n";
         }
         const std::string script = dir.File("fix.script");
@@ -165,6 +172,7 @@ TEST(Literals, ChangeAllChangesEveryLaterLiteralAndEachChangeCanBeTakenBack) {
     // One Change All; the comment is not checked, so it keeps its word.
     std::ofstream(file, std::ios::binary) << source;
     std::ofstream(script) << "expect TlxSpellForm.NotFoundEdit wrold\n"
+                             "type TlxSpellForm.ReplaceWithEdit world\n"
                              "click TlxSpellForm.btnChangeAll\nanswer ok\nkey Escape\n";
     TRun r = RunProgram("fix " + Quote(file), "LEXMEND_UI=script:" + script);
     EXPECT_EQ(r.Status, 0) << r.Err;
@@ -173,6 +181,7 @@ TEST(Literals, ChangeAllChangesEveryLaterLiteralAndEachChangeCanBeTakenBack) {
     // Ctrl-Z in the editor takes back the automatic changes one by one.
     std::ofstream(file, std::ios::binary) << source;
     std::ofstream(script) << "expect TlxSpellForm.NotFoundEdit wrold\n"
+                             "type TlxSpellForm.ReplaceWithEdit world\n"
                              "click TlxSpellForm.btnChangeAll\nanswer ok\n"
                              "key Ctrl+Z\nkey Ctrl+Z\nkey Escape\n";
     r = RunProgram("fix " + Quote(file), "LEXMEND_UI=script:" + script);
