@@ -134,6 +134,35 @@ void Wheel(TControl& c, int rows) {
     c.Invalidate();
 }
 
+// The document position at a client point of a rich-text editor, laid
+// out as it lays itself out: one line a paragraph, a character a cell.
+TRichPos RichPosAt(const TRichTextEdit& r, TPoint p) {
+    const int line = std::max(0, p.Y / kCellHeight);
+    const int column = std::max(0, (p.X + kCellWidth / 2) / kCellWidth);
+    int current = -1, col = 0;
+    TRichPos best{};
+    for (int i = 0; i < r.ItemCount(); ++i) {
+        if (i == 0 || r.Item(i).NewPara) {
+            ++current;
+            col = 0;
+        }
+        if (current > line) {
+            break;
+        }
+        if (current == line && r.IsTextItem(i)) {
+            const int length = static_cast<int>(r.Item(i).Text.size());
+            best = {i, std::clamp(column - col, 0, length)};
+            if (column <= col + length) {
+                break;
+            }
+        }
+        if (r.IsTextItem(i)) {
+            col += static_cast<int>(r.Item(i).Text.size());
+        }
+    }
+    return best;
+}
+
 TShiftState ShiftOf(unsigned state) {
     TShiftState s = 0;
     if (state & ShiftMask) {
@@ -824,6 +853,11 @@ void TX11Driver::Mouse(TForm* form, TPoint screen, unsigned button, bool press, 
             edit && which == TMouseButton::mbLeft) {
             dragAnchor_ = edit->SelStart();
         }
+        if (auto* rich = dynamic_cast<TRichTextEdit*>(&target);
+            rich && which == TMouseButton::mbLeft) {
+            richAnchor_ = rich->CaretPos();
+            dragAnchor_ = 0;
+        }
         if (twice && which == TMouseButton::mbLeft && !HandlesOwnDoubleClick(target)) {
             target.DblClick();
         }
@@ -848,8 +882,18 @@ void TX11Driver::Mouse(TForm* form, TPoint screen, unsigned button, bool press, 
 }
 
 void TX11Driver::Drag(TPoint screen) {
+    if (dragAnchor_ < 0 || !ControlAlive(pressed_)) {
+        return;
+    }
+    if (auto* rich = dynamic_cast<TRichTextEdit*>(pressed_)) {
+        const TPoint origin = rich->ClientToScreen({0, 0});
+        rich->SetSelection(richAnchor_, RichPosAt(*rich, {screen.X - origin.X - kTextOrigin.X,
+                                                          screen.Y - origin.Y - kTextOrigin.Y}));
+        rich->Invalidate();
+        return;
+    }
     auto* edit = dynamic_cast<TCustomEdit*>(pressed_);
-    if (!edit || dragAnchor_ < 0 || !ControlAlive(edit)) {
+    if (!edit) {
         return;
     }
     const TPoint origin = edit->ClientToScreen({0, 0});
@@ -868,7 +912,8 @@ bool TX11Driver::Clipboard(std::uint16_t key, TShiftState shift) {
     }
     TForm* form = terminal::TTerminalInput::KeyTarget();
     auto* edit = form ? dynamic_cast<TCustomEdit*>(form->ActiveControl()) : nullptr;
-    if (!edit || menus_.Active()) {
+    auto* rich = form ? dynamic_cast<TRichTextEdit*>(form->ActiveControl()) : nullptr;
+    if ((!edit && !rich) || menus_.Active()) {
         return false;
     }
     TX11ErrorGuard guard(display_);
@@ -880,25 +925,33 @@ bool TX11Driver::Clipboard(std::uint16_t key, TShiftState shift) {
         XConvertSelection(display_, clipboard_, utf8_, pasteProperty_, owner, CurrentTime);
         return true;
     }
-    if (edit->SelLength() == 0) {
+    const std::string selected = edit ? edit->SelText() : rich->SelText();
+    if (selected.empty()) {
         return true;
     }
-    clipboardText_ = TCodePage::Active().ToUtf8(edit->SelText());
+    clipboardText_ = TCodePage::Active().ToUtf8(selected);
     XSetSelectionOwner(display_, clipboard_, owner, CurrentTime);
-    if (cut && !edit->ReadOnly()) {
+    if (cut && edit && !edit->ReadOnly()) {
         edit->ReplaceSel("");
-        form->Invalidate();
+    } else if (cut && rich) {
+        rich->InsertText("");
     }
+    form->Invalidate();
     return true;
 }
 
 void TX11Driver::Paste(const std::string& utf8) {
     TForm* form = terminal::TTerminalInput::KeyTarget();
+    std::string text = TCodePage::Active().FromUtf8(utf8);
+    if (auto* rich = form ? dynamic_cast<TRichTextEdit*>(form->ActiveControl()) : nullptr) {
+        rich->InsertText(text);
+        form->Invalidate();
+        return;
+    }
     auto* edit = form ? dynamic_cast<TCustomEdit*>(form->ActiveControl()) : nullptr;
     if (!edit || edit->ReadOnly()) {
         return;
     }
-    std::string text = TCodePage::Active().FromUtf8(utf8);
     if (!dynamic_cast<TMemo*>(edit)) {
         text = text.substr(0, text.find_first_of("\r\n"));
     }

@@ -22,6 +22,7 @@
 #include "platform/terminal/MenuTracker.h"
 #include "platform/terminal/TerminalInput.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/RichTextEdit.h"
 #include "platform/x11/X11Canvas.h"
 
 namespace lexmend::ui {
@@ -102,7 +103,8 @@ private:
     // The mouse button held on a control, for clicks, double clicks and
     // drags.
     TControl* pressed_ = nullptr;
-    int dragAnchor_ = -1;
+    int dragAnchor_ = -1; // -1: no drag
+    TRichPos richAnchor_; // where a drag in a rich-text editor began
     Time lastPress_ = 0;
     TControl* lastPressed_ = nullptr;
 };

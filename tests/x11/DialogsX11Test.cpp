@@ -174,6 +174,34 @@ TEST_F(DialogsInX11, PropertyCheckerUnderlinesTheMisspelledWordInRed) {
     EXPECT_EQ(ide.Wait(15), 0) << Slurp(dir.File("log"));
 }
 
+// The rich-text editor: a drag selects, Ctrl+C and Ctrl+V copy through the
+// clipboard, and Accept writes the text into the form file.
+TEST_F(DialogsInX11, PropertyCheckerDragCopyPasteAndAccept) {
+    std::ofstream(dir.File("Unit1.pas")) << "unit Unit1;\ninterface\nimplementation\nend.\n";
+    const std::string form = dir.File("Unit1.lfm");
+    std::ofstream(form) << "object Form1: TForm1\n  Left = 8\n  object Label1: TLabel\n"
+                           "    Caption = 'Wellcome here'\n  end\nend\n";
+    std::vector<std::string> env = Env();
+    env.push_back("LEXMEND_UI=x11");
+    TChild ide({LEXMEND_PROGRAM, "ide", "--expert", "D7", "--run", "Spell Check Form", form}, env,
+               dir.File("log"));
+    const std::string id = x.WaitForWindow("Form1.Label1.Caption");
+    ASSERT_FALSE(id.empty()) << Slurp(dir.File("log"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // "here" is columns 9 to 13 of the editor's first line.
+    const auto column = [](int c) { return std::to_string(16 + 4 + c * 8); };
+    x.Tool("xdotool mousemove --window " + id + " " + column(9) +
+           " 58 mousedown 1 mousemove --window " + id + " " + column(11) +
+           " 58 mousemove --window " + id + " " + column(13) + " 58 mouseup 1");
+    x.Key("ctrl+c Home ctrl+v");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Click(id, 56, 311); // Accept
+    ASSERT_FALSE(Keep("lexmend", "check-complete").empty());
+    x.Key("Return");
+    EXPECT_EQ(ide.Wait(15), 0) << Slurp(dir.File("log"));
+    EXPECT_NE(Slurp(form).find("Caption = 'hereWellcome here'"), std::string::npos) << Slurp(form);
+}
+
 // The IDE's menu bar and drop-down taken with the mouse, and the rich-text
 // editor's popup menu with Shift+F10: its first item corrects the word.
 TEST_F(DialogsInX11, IdeMenusAndThePopupMenuOfTheLiveSpelling) {
