@@ -556,12 +556,15 @@ void TX11Driver::UpdateGrab() {
 
 void TX11Driver::WaitForInput(std::optional<std::int64_t> timerDeadline) {
     CheckConnection();
+    bool pending = false;
     {
         TX11ErrorGuard guard(display_);
         Update();
         XFlush(display_);
+        pending = XPending(display_) > 0;
     }
-    if (!XPending(display_)) {
+    CheckConnection();
+    if (!pending) {
         int timeout = -1;
         if (timerDeadline) {
             timeout =
