@@ -452,9 +452,15 @@ void TX11Driver::Update() {
     TForm* active = Screen().ActiveForm();
     for (TForm* form : Screen().Forms()) {
         if (form->Visible()) {
-            TWindow& w = windows_[form];
-            SyncWindow(*form, w);
-            Paint(*form, w, form == active);
+            SyncWindow(*form, windows_[form]);
+        }
+    }
+    // The grab comes before the picture: once a dialog shows, the host's
+    // windows take no more input.
+    UpdateGrab();
+    for (TForm* form : Screen().Forms()) {
+        if (form->Visible()) {
+            Paint(*form, windows_[form], form == active);
         }
     }
     if (active && windows_.count(active)) {
@@ -466,7 +472,6 @@ void TX11Driver::Update() {
         }
     }
     UpdateMenuWindow();
-    UpdateGrab();
 }
 
 void TX11Driver::UpdateMenuWindow() {
@@ -629,6 +634,7 @@ void TX11Driver::HandleEvent(XEvent& event) {
                 }
             }
         }
+        UpdateGrab();
         break;
     case UnmapNotify:
         for (auto& [form, w] : windows_) {

@@ -108,7 +108,7 @@ TEST_F(DialogsInX11, OptionsDialogWithEachOfItsPages) {
         const char* Artifact;
     } tabs[] = {{183, "options-excluded-properties"}, {318, "options-string-lists"}};
     for (const auto& tab : tabs) {
-        const std::string before = x.Shot(id).Rgb;
+        const std::string before = x.Settled(id);
         Click(id, tab.X, 26);
         EXPECT_TRUE(WaitUntil([&] { return x.Shot(id).Rgb != before; }, 5)) << tab.Artifact;
         Keep("Lexmend Options", tab.Artifact);
@@ -214,7 +214,7 @@ TEST_F(DialogsInX11, IdeMenusAndThePopupMenuOfTheLiveSpelling) {
                dir.File("log"));
     const std::string main = Keep("lexmend IDE", "ide-main");
     ASSERT_FALSE(main.empty()) << Slurp(dir.File("log"));
-    const std::string before = x.Shot().Rgb;
+    const std::string before = x.Settled();
     // "Lexmend" on the bar, then its first item, "Spell Check Form".
     Click(main, 250, 8);
     ASSERT_TRUE(WaitUntil([&] { return x.Shot().Rgb != before; }, 5)) << "no menu";
@@ -223,7 +223,7 @@ TEST_F(DialogsInX11, IdeMenusAndThePopupMenuOfTheLiveSpelling) {
     const std::string checker = Keep("Form1.Label1.Caption", "ide-property-checker");
     ASSERT_FALSE(checker.empty());
 
-    const std::string plain = x.Shot().Rgb;
+    const std::string plain = x.Settled();
     x.Key("shift+F10");
     ASSERT_TRUE(WaitUntil([&] { return x.Shot().Rgb != plain; }, 5)) << "no popup menu";
     x.SavePng("root", std::string(LEXMEND_X11_ARTIFACTS) + "/popup-menu.png");

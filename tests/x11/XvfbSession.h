@@ -238,6 +238,20 @@ public:
         }
         return shot;
     }
+    // The window's picture once it stops changing (two shots 100 ms apart
+    // alike, for up to 5 s): what input already sent has been painted.
+    std::string Settled(const std::string& window = "root") const {
+        std::string last = Shot(window).Rgb;
+        for (int i = 0; i < 50; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::string now = Shot(window).Rgb;
+            if (now == last) {
+                return now;
+            }
+            last = std::move(now);
+        }
+        return last;
+    }
     // Saves a window's picture as a PNG file; true when written.
     bool SavePng(const std::string& window, const std::string& path) const {
         Tool("import -window " + window + " png:" + path);
