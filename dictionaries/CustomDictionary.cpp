@@ -225,7 +225,7 @@ void TCustomDictionary::SetContentLoaded(bool value) {
 
 // True when additions may be made: the content loaded. A damaged file that
 // was repaired or replaced since is loaded again.
-bool TCustomDictionary::Usable() {
+bool TCustomDictionary::CanAddWords() {
     EnsureLoaded();
     if (damaged_ && GetFileStamp(dictionaryFile_) != damagedStamp_) {
         ClearContent();
@@ -454,7 +454,7 @@ std::int32_t TCustomDictionary::AppendEntryBytes(TEntryKind kind, std::string_vi
 
 bool TCustomDictionary::AddEntry(TEntryKind kind, std::string_view word,
                                  std::string_view replacement) {
-    if (!Usable()) {
+    if (!CanAddWords()) {
         return false;
     }
     if (word.size() + replacement.size() > kMaxEntryBytes) {

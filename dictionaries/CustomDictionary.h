@@ -56,6 +56,9 @@ public:
     // Empty when it loaded (or nothing was tried yet). While it is set,
     // additions are refused; a repaired or replaced file loads again.
     const std::string& LoadError() const { return loadError_; }
+    // Loads the content if needed; true when words can be added to it. A
+    // damaged file that was repaired or replaced since loads again.
+    bool CanAddWords();
 
     bool HasChanges() const { return hasChanges_; }
     void SetHasChanges(bool value) { hasChanges_ = value; }
@@ -143,7 +146,6 @@ private:
     static bool CheckDictionaryFile(const std::string& name, bool keepOpen, int& handle,
                                     std::string* why);
     void EnsureLoaded();
-    bool Usable();
     void LogChange(TChangeKind kind, std::string_view word, std::string_view replacement = {});
     void AdoptContent(TCustomDictionary& other);
     void EnsureKindLists();

@@ -9,6 +9,7 @@
 #include "dictionaries/PathMacros.h"
 #include "engine/Accelerator.h"
 #include "platform/CodePage.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
 
 namespace lexmend {
@@ -789,18 +790,37 @@ void TZelvikSpell3Base::DeactivateDictionaries() {
         return;
     }
     TDictionaryChange change(*this);
-    config_->Save();
+    // Every store is saved even when one fails; the failures are reported
+    // together afterwards, and what failed stays pending.
+    std::string failures;
+    auto attempt = [&](const auto& save) {
+        try {
+            save();
+        } catch (const Exception& e) {
+            failures += failures.empty() ? "" : "; ";
+            failures += e.what();
+        }
+    };
+    attempt([&] { config_->Save(); });
     for (auto& d : mainDictionaries_) {
         d->SetMapped(false);
     }
     if (activeCustom_) {
-        activeCustom_->SetContentLoaded(false);
+        // A damaged active dictionary took none of this run's additions.
+        if (!activeCustom_->LoadError().empty() && activeCustom_->ContentLoaded()) {
+            failures += failures.empty() ? "" : "; ";
+            failures += activeCustom_->LoadError();
+        }
+        attempt([&] { activeCustom_->SetContentLoaded(false); });
     }
     for (auto& d : customDictionaries_) {
-        d->SetContentLoaded(false);
+        attempt([&] { d->SetContentLoaded(false); });
     }
     if (learningDictionary_) {
-        learningDictionary_->SetContentLoaded(false);
+        attempt([&] { learningDictionary_->SetContentLoaded(false); });
+    }
+    if (!failures.empty()) {
+        throw Exception(failures);
     }
 }
 

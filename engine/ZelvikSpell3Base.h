@@ -486,6 +486,7 @@ protected:
     void RestoreFormHandlers();
 
 private:
+    bool ActiveCustomTakesWords();
     std::unique_ptr<TParsingEngine> engine_;
     std::unique_ptr<TSuggestionsGenerator> generator_;
     std::unique_ptr<TPhoneticsMap> phonetics_;

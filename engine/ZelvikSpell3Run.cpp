@@ -459,8 +459,22 @@ void TZelvikSpell3Base::ChangeAll(const std::string& Replacement) {
     ContinueCheck();
 }
 
+// False, after telling the user, when the active custom dictionary cannot
+// take words (its file is damaged or was replaced by another kind).
+bool TZelvikSpell3Base::ActiveCustomTakesWords() {
+    if (!activeCustom_ || activeCustom_->CanAddWords()) {
+        return true;
+    }
+    ui::Application().MessageBox(activeCustom_->LoadError(), GetString(lsSpelling),
+                                 ui::mb::Ok | ui::mb::IconWarning);
+    return false;
+}
+
 void TZelvikSpell3Base::Add() {
     if (!Checking || IsRepeated) {
+        return;
+    }
+    if (!ActiveCustomTakesWords()) {
         return;
     }
     AddUndo(saAdd, {}, false);
@@ -476,6 +490,9 @@ void TZelvikSpell3Base::Add() {
 
 void TZelvikSpell3Base::AutoCorrect(const std::string& Replacement) {
     if (!Checking || IsRepeated) {
+        return;
+    }
+    if (!ActiveCustomTakesWords()) {
         return;
     }
     AddUndo(saAutoCorrect, Replacement, false);

@@ -415,6 +415,7 @@ int Run(const std::vector<std::string>& args) {
 
     int written = 0;
     std::string outcome;
+    std::string failure; // a save that failed during the run
     {
         TServiceLibrary library;
         {
@@ -443,12 +444,17 @@ int Run(const std::vector<std::string>& args) {
         try {
             library.ProcessSource(request);
         } catch (const EAbort&) {
+        } catch (const Exception& e) {
+            // A dictionary or the settings could not be saved: the file's
+            // corrections are still written, and the run ends with status 2.
+            failure = e.what();
         }
         if (session.File().Save(path)) {
             ++written;
         }
         editor.Finished(std::to_string(session.Corrections()) + " correction(s)" +
                         (written ? " written to " + path : "") +
+                        (failure.empty() ? std::string() : ". " + failure) +
                         ". Ctrl-Z takes one back, Esc quits.");
         ui::Application().Run();
         if (session.File().Save(path)) {
@@ -463,6 +469,10 @@ int Run(const std::vector<std::string>& args) {
               << (written ? std::to_string(session.Corrections()) + " correction(s) written"
                           : std::string("not changed"))
               << "\n";
+    if (!failure.empty()) {
+        std::cerr << "lexmend fix: " << failure << "\n";
+        return kExitError;
+    }
     return kExitOk;
 }
 

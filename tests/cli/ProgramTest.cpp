@@ -5,10 +5,14 @@
 // first-run ones.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -198,6 +202,44 @@ TEST(Program, ScriptedFixKeepsEveryByteButTheCorrectedWord) {
     EXPECT_EQ(r.Status, 0) << r.Err;
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), after);
+}
+
+// An Add whose custom dictionary cannot be saved (a file size limit stands in
+// for a full disk): the correction still reaches the file, stderr names the
+// dictionary and why, and the status is 2.
+TEST(Program, FixWithAFailedSaveSaysWhichFileAndExits2) {
+    TTempRegistry registry;
+    TTempDir dir;
+    const std::string file = dir.File("Note.pas");
+    const std::string script = dir.File("fix.script");
+    // A first run with no limit makes the store; it adds nothing.
+    std::ofstream(file, std::ios::binary) << "unit Note;\nconst C = 'welcom';\nend.\n";
+    std::ofstream(script) << "expect TlxSpellForm.NotFoundEdit welcom\n"
+                             "click TlxSpellForm.btnIgnore\n"
+                             "answer ok\n"
+                             "key Escape\n";
+    TRun first = RunProgram("fix " + Quote(file), "LEXMEND_UI=script:" + script);
+    ASSERT_EQ(first.Status, 0) << first.Err;
+
+    std::ofstream(file, std::ios::binary) << "unit Note;\nconst C = 'anothr qxzelvikword';\nend.\n";
+    std::ofstream(script) << "expect TlxSpellForm.NotFoundEdit anothr\n"
+                             "click TlxSpellForm.btnChange\n"
+                             "expect TlxSpellForm.NotFoundEdit qxzelvikword\n"
+                             "click TlxSpellForm.btnAdd\n"
+                             "answer ok\n"
+                             "key Escape\n";
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit{1100, old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    TRun r = RunProgram("fix " + Quote(file), "LEXMEND_UI=script:" + script);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(r.Status, 2) << r.Err;
+    EXPECT_NE(r.Err.find(".zvu"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find(strerror(EFBIG)), std::string::npos) << r.Err;
+    EXPECT_EQ(Slurp(file), "unit Note;\nconst C = 'another qxzelvikword';\nend.\n");
 }
 
 TEST(Program, FixPassesOverWhatTheProjectAndTheDirectivesAccept) {
