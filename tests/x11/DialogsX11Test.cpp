@@ -202,6 +202,40 @@ TEST_F(DialogsInX11, PropertyCheckerDragCopyPasteAndAccept) {
     EXPECT_NE(Slurp(form).find("Caption = 'hereWellcome here'"), std::string::npos) << Slurp(form);
 }
 
+// The dialogs behind the expert's other menu items, each run as an IDE
+// step, kept and closed the way a person closes it.
+TEST_F(DialogsInX11, TheExpertsOtherDialogs) {
+    const std::string unit = dir.File("Unit1.pas");
+    std::ofstream(unit) << "unit Unit1;\ninterface\nimplementation\nend.\n";
+    const struct {
+        const char* Menu;
+        const char* Title;
+        const char* Artifact;
+        int CloseX, CloseY; // a click that closes it; 0: Esc
+    } cases[] = {
+        {"About", "About", "about", 0, 0},
+        // The shortcut fields take Esc as a key: Cancel is clicked.
+        {"Setup Keyboard Shortcuts", "Setup Short-Cuts", "shortcuts", 312, 180},
+        {"Options", "Lexmend Options", "ide-options", 0, 0},
+    };
+    std::vector<std::string> env = Env();
+    env.push_back("LEXMEND_UI=x11");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Menu);
+        TChild ide({LEXMEND_PROGRAM, "ide", "--expert", "D7", "--project", dir.File("P.dpr"),
+                    "--no-save", "--run", c.Menu, unit},
+                   env, dir.File("log"));
+        const std::string id = Keep(c.Title, c.Artifact);
+        ASSERT_FALSE(id.empty()) << Slurp(dir.File("log"));
+        if (c.CloseX) {
+            Click(id, c.CloseX, c.CloseY);
+        } else {
+            x.Key("Escape");
+        }
+        EXPECT_EQ(ide.Wait(15), 0) << Slurp(dir.File("log"));
+    }
+}
+
 // The IDE's menu bar and drop-down taken with the mouse, and the rich-text
 // editor's popup menu with Shift+F10: its first item corrects the word.
 TEST_F(DialogsInX11, IdeMenusAndThePopupMenuOfTheLiveSpelling) {
