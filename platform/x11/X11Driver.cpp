@@ -1035,8 +1035,13 @@ void TX11Driver::FormDestroyed(TForm& form) {
         }
         windows_.erase(it);
     }
-    pressed_ = nullptr;
-    lastPressed_ = nullptr;
+    // A press on a control of another form still counts.
+    if (!ControlAlive(pressed_) || pressed_ == &form) {
+        pressed_ = nullptr;
+    }
+    if (!ControlAlive(lastPressed_) || lastPressed_ == &form) {
+        lastPressed_ = nullptr;
+    }
 }
 
 void TX11Driver::ActiveFormChanged(TForm* form) {

@@ -38,8 +38,8 @@ protected:
         if (id.empty()) {
             return id;
         }
-        // Give the window a moment to be painted after it appeared.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Once it is painted, its picture stops changing.
+        x.Settled(id);
         const TShot shot = x.Shot(id);
         std::set<int> colours;
         for (int y = 0; y < shot.Height; y += 2) {
@@ -55,6 +55,17 @@ protected:
     void Click(const std::string& window, int x0, int y0) const {
         x.Tool("xdotool mousemove --window " + window + " " + std::to_string(x0) + " " +
                std::to_string(y0) + " click 1");
+    }
+    // Clicks until `done` holds, three times at most, each given 5 s.
+    bool ClickUntil(const std::string& window, int x0, int y0,
+                    const std::function<bool()>& done) const {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(window, x0, y0);
+            if (WaitUntil(done, 5)) {
+                return true;
+            }
+        }
+        return false;
     }
     bool Gone(const std::string& title) const {
         return WaitUntil([&] { return x.Windows(title).empty(); });
@@ -109,8 +120,8 @@ TEST_F(DialogsInX11, OptionsDialogWithEachOfItsPages) {
     } tabs[] = {{183, "options-excluded-properties"}, {318, "options-string-lists"}};
     for (const auto& tab : tabs) {
         const std::string before = x.Settled(id);
-        Click(id, tab.X, 26);
-        EXPECT_TRUE(WaitUntil([&] { return x.Shot(id).Rgb != before; }, 5)) << tab.Artifact;
+        EXPECT_TRUE(ClickUntil(id, tab.X, 26, [&] { return x.Shot(id).Rgb != before; }))
+            << tab.Artifact;
         Keep("Lexmend Options", tab.Artifact);
     }
     x.Key("Escape");
@@ -187,14 +198,15 @@ TEST_F(DialogsInX11, PropertyCheckerDragCopyPasteAndAccept) {
                dir.File("log"));
     const std::string id = x.WaitForWindow("Form1.Label1.Caption");
     ASSERT_FALSE(id.empty()) << Slurp(dir.File("log"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    x.Settled(id);
     // "here" is columns 9 to 13 of the editor's first line.
     const auto column = [](int c) { return std::to_string(16 + 4 + c * 8); };
     x.Tool("xdotool mousemove --window " + id + " " + column(9) +
            " 58 mousedown 1 mousemove --window " + id + " " + column(11) +
            " 58 mousemove --window " + id + " " + column(13) + " 58 mouseup 1");
     x.Key("ctrl+c Home ctrl+v");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The pasted text shows before Accept is clicked.
+    x.Settled(id);
     Click(id, 56, 311); // Accept
     ASSERT_FALSE(Keep("lexmend", "check-complete").empty());
     x.Key("Return");
@@ -228,7 +240,8 @@ TEST_F(DialogsInX11, TheExpertsOtherDialogs) {
         const std::string id = Keep(c.Title, c.Artifact);
         ASSERT_FALSE(id.empty()) << Slurp(dir.File("log"));
         if (c.CloseX) {
-            Click(id, c.CloseX, c.CloseY);
+            EXPECT_TRUE(
+                ClickUntil(id, c.CloseX, c.CloseY, [&] { return x.Windows(c.Title).empty(); }));
         } else {
             x.Key("Escape");
         }

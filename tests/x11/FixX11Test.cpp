@@ -31,6 +31,7 @@ TEST(FixInX11, SpellDialogChangeWithAltHWritesTheFile) {
     EXPECT_FALSE(x.WaitForWindow("lexmend fix - " + file).empty());
     const std::string geometry = x.Tool("xdotool getwindowgeometry --shell " + dialog);
     EXPECT_NE(geometry.find("WIDTH="), std::string::npos);
+    x.Settled(dialog);
     x.SavePng(dialog, std::string(LEXMEND_X11_ARTIFACTS) + "/fix-spell-dialog.png");
 
     x.Key("alt+h");
@@ -60,12 +61,15 @@ TEST(FixInX11, ClipboardAndDragSelectInTheReplacementField) {
                {x.Env(), "LEXMEND_REGISTRY_DIR=" + registry.Path()}, dir.File("log"));
     const std::string dialog = x.WaitForWindow("Spelling");
     ASSERT_FALSE(dialog.empty()) << Slurp(dir.File("log"));
+    x.Settled(dialog);
     // "Replace With" holds the first suggestion: copy it, type "un" over
     // it, paste it after.
     x.Key("alt+r End shift+Home ctrl+c u n ctrl+v");
+    const std::string first = x.Settled(dialog);
     x.Key("alt+h");
+    ASSERT_TRUE(WaitUntil([&] { return x.Shot(dialog).Rgb != first; })) << "no second word";
     // The second word: drag across the field's text, type over it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.Settled(dialog);
     x.Tool("xdotool mousemove --window " + dialog + " 109 58 mousedown 1 mousemove --window " +
            dialog + " 180 58 mousemove --window " + dialog + " 246 58 mouseup 1");
     x.Key("t o m o r r o w");
