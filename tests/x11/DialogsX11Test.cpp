@@ -93,7 +93,9 @@ TEST_F(DialogsInX11, SpellDialogAndTheDialogsBehindItsOptionsButton) {
     x.Key("Escape");
     ASSERT_TRUE(Gone("New Custom Dictionary"));
     // The user's dictionary is the first row of the list: click it, Edit.
-    Click(dictionaries, 60, 50);
+    const std::string unselected = x.Settled(dictionaries);
+    EXPECT_TRUE(
+        ClickUntil(dictionaries, 60, 50, [&] { return x.Shot(dictionaries).Rgb != unselected; }));
     x.Key("alt+e");
     Keep("root.zvu", "edit-custom-dictionary");
     for (const char* title : {"root.zvu", "Dictionaries", "Spelling Options"}) {
@@ -207,7 +209,7 @@ TEST_F(DialogsInX11, PropertyCheckerDragCopyPasteAndAccept) {
     x.Key("ctrl+c Home ctrl+v");
     // The pasted text shows before Accept is clicked.
     x.Settled(id);
-    Click(id, 56, 311); // Accept
+    EXPECT_TRUE(ClickUntil(id, 56, 311, [&] { return !x.Windows("lexmend").empty(); })); // Accept
     ASSERT_FALSE(Keep("lexmend", "check-complete").empty());
     x.Key("Return");
     EXPECT_EQ(ide.Wait(15), 0) << Slurp(dir.File("log"));
@@ -263,10 +265,12 @@ TEST_F(DialogsInX11, IdeMenusAndThePopupMenuOfTheLiveSpelling) {
     ASSERT_FALSE(main.empty()) << Slurp(dir.File("log"));
     const std::string before = x.Settled();
     // "Lexmend" on the bar, then its first item, "Spell Check Form".
-    Click(main, 250, 8);
-    ASSERT_TRUE(WaitUntil([&] { return x.Shot().Rgb != before; }, 5)) << "no menu";
+    ASSERT_TRUE(ClickUntil(main, 250, 8, [&] { return x.Shot().Rgb != before; })) << "no menu";
     x.SavePng("root", std::string(LEXMEND_X11_ARTIFACTS) + "/ide-lexmend-menu.png");
-    x.Tool("xdotool mousemove 280 40 click 1");
+    for (int attempt = 0; attempt < 3 && x.Windows("Form1.Label1.Caption").empty(); ++attempt) {
+        x.Tool("xdotool mousemove 280 40 click 1");
+        x.WaitForWindow("Form1.Label1.Caption", {}, 5);
+    }
     const std::string checker = Keep("Form1.Label1.Caption", "ide-property-checker");
     ASSERT_FALSE(checker.empty());
 
