@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,7 @@ public:
            const std::string& log) {
         pid_ = fork();
         if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL); // a test killed by its timeout leaves nothing
             for (const std::string& e : env) {
                 putenv(const_cast<char*>(e.c_str()));
             }
@@ -133,6 +135,7 @@ public:
         }
         pid_ = fork();
         if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM); // the server ends with the test
             close(fds[0]);
             const int null = open("/dev/null", O_RDWR);
             dup2(null, 0);
