@@ -43,8 +43,23 @@ std::string ProjectExclusionFile(std::string_view projectFile) {
 TLexmendOptions::TLexmendOptions(std::string key, ui::TSkinData* skinData)
     : key_(std::move(key)), skinData_(skinData) {
     SetSkin("");
-    ReadGlobalExclusions();
-    Load();
+    // One state of the store for both reads, and the keys a first run makes
+    // written together under its lock.
+    bool read = false;
+    try {
+        TRegistry(HKEY_CURRENT_USER).Transaction([&] {
+            read = true;
+            ReadGlobalExclusions();
+            Load();
+        });
+    } catch (const Exception&) {
+        if (read) {
+            throw;
+        }
+        // A store that cannot be locked or is damaged is read as it is.
+        ReadGlobalExclusions();
+        Load();
+    }
 }
 
 TLexmendOptions::~TLexmendOptions() {
@@ -83,7 +98,13 @@ void TLexmendOptions::Load() {
 }
 
 void TLexmendOptions::Save(const std::string& projectFile) {
+    // Written as a whole: no reader sees the lists emptied for their rewrite.
     TRegistry reg(HKEY_CURRENT_USER);
+    reg.Transaction([&] { SaveToRegistry(reg); });
+    SaveProject(projectFile);
+}
+
+void TLexmendOptions::SaveToRegistry(TRegistry& reg) {
     OpenForWriting(reg, Rooted(key_));
     reg.WriteInteger("comments", CheckComments ? 1 : 0);
     reg.WriteString("Skin", skinFile_);
@@ -104,7 +125,9 @@ void TLexmendOptions::Save(const std::string& projectFile) {
             reg.WriteString(e.ClassName + "." + e.PropName, "");
         }
     }
+}
 
+void TLexmendOptions::SaveProject(const std::string& projectFile) {
     if (!projectFile.empty()) {
         TStringList lines = SortedLines();
         for (int i = 0; i < ExcludedProps.Count(); ++i) {

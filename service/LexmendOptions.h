@@ -17,6 +17,8 @@ class TSkinData;
 
 namespace lexmend {
 
+class TRegistry;
+
 class TLexmendOptions {
 public:
     // Reads the global exclusions and then the options (Load) from `key`.
@@ -45,6 +47,8 @@ public:
 
 private:
     void ReadGlobalExclusions();
+    void SaveToRegistry(TRegistry& reg);
+    void SaveProject(const std::string& projectFile);
 
     std::string key_;
     std::string skinFile_;

@@ -2,6 +2,10 @@
 // exclusion file, the installation folder and the rule sets.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "dialogs/ExcludeProp.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -103,6 +107,52 @@ TEST_F(ServiceOptions, SaveWritesOptionsAndAnEmptyProjectFile) {
     EXPECT_TRUE(again.Options().CheckComments);
     EXPECT_EQ(again.Options().StringsClasses.CommaText(), "TStrings,TMyList");
     EXPECT_EQ(Entries(again), (std::vector<std::string>{"G TX|Y"}));
+}
+
+// A save rewrites the class list and the exclusions as a whole: a process
+// that starts meanwhile reads either the old lists or the new ones.
+TEST_F(ServiceOptions, AnotherProcessNeverSeesAHalfSavedList) {
+    constexpr int kClasses = 40;
+    std::string classes;
+    for (int i = 0; i < kClasses; ++i) {
+        classes += (i ? "," : "") + std::string("TList") + std::to_string(i);
+    }
+    {
+        TLexmendGlob glob(kKey);
+        glob.Options().StringsClasses.SetCommaText(classes);
+        glob.SaveOptions();
+    }
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        // Reads until the saving process closes its end of the pipe.
+        close(done[1]);
+        fcntl(done[0], F_SETFL, O_NONBLOCK);
+        int bad = 0;
+        char c;
+        while (read(done[0], &c, 1) < 0) {
+            TRegistry reg;
+            TStringList names;
+            if (reg.OpenKeyReadOnly("\\" + std::string(kKey) + "\\TStrings")) {
+                reg.GetValueNames(names);
+            }
+            bad += names.Count() == kClasses ? 0 : 1;
+        }
+        _exit(bad == 0 ? 0 : 1);
+    }
+    close(done[0]);
+    {
+        TLexmendGlob glob(kKey);
+        for (int round = 0; round < 10; ++round) {
+            glob.SaveOptions();
+        }
+    }
+    close(done[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(reader, &status, 0), reader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(ServiceOptions, AppPathPlacesTheDictionaryFolderAndLearningFile) {
