@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "engine/CheckerSetup.h"
 #include "engine/ZelvikSpell3Base.h"
 #include "platform/CodePage.h"
@@ -25,9 +27,13 @@ using namespace lexmend;
 
 namespace {
 
+// --plain: the first stage alone, as the component does by default.
+bool gPlain = false;
+
 std::unique_ptr<TZelvikSpell3Base> MakeChecker() {
     auto spell = std::make_unique<TZelvikSpell3Base>();
     SetUpAsService(*spell);
+    spell->SuggestionsGenerator().SetExtended(!gPlain);
     spell->ReorderMainDictionaries();
     return spell;
 }
@@ -67,7 +73,7 @@ int RunList(const std::string& file, const std::string& missesFile,
         suggestions.open(suggestionsFile);
     }
     std::vector<double> times;
-    int total = 0, top1 = 0, top5 = 0;
+    int total = 0, top1 = 0, top5 = 0, any = 0;
     std::string line;
     TStringList list;
     while (std::getline(in, line)) {
@@ -100,6 +106,7 @@ int RunList(const std::string& file, const std::string& missesFile,
         }
         top1 += at == 0;
         top5 += at >= 0 && at < 5;
+        any += !list.Empty();
         if (misses.is_open() && at != 0) {
             misses << line << "\t" << at << "\t";
             for (int i = 0; i < std::min(list.Count(), 5); ++i) {
@@ -115,8 +122,16 @@ int RunList(const std::string& file, const std::string& missesFile,
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     const double p95 = times[std::min(times.size() - 1, times.size() * 95 / 100)];
-    std::printf("lexmend\t%d words\ttop1 %.1f%%\ttop5 %.1f%%\tmedian %.3f ms\tp95 %.3f ms\n", total,
-                100.0 * top1 / total, 100.0 * top5 / total, median, p95);
+    double sum = 0;
+    for (const double t : times) {
+        sum += t;
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("lexmend%s\t%d words\ttop1 %.1f%%\ttop5 %.1f%%\tany %.1f%%\tmean %.3f ms\t"
+                "median %.3f ms\tp95 %.3f ms\tpeak %.1f MB\n",
+                gPlain ? " (first stage)" : "", total, 100.0 * top1 / total, 100.0 * top5 / total,
+                100.0 * any / total, sum / total, median, p95, usage.ru_maxrss / 1024.0);
     return 0;
 }
 
@@ -124,6 +139,11 @@ int RunList(const std::string& file, const std::string& missesFile,
 
 int main(int argc, char** argv) {
     std::string list, missesFile, suggestionsFile;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--plain") {
+            gPlain = true;
+        }
+    }
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--list") {
             list = argv[i + 1];

@@ -680,4 +680,143 @@ void TMainDictionary::FindPhoneticCandidates(std::string_view word, TPhoneticsMa
     map_ = nullptr;
 }
 
+// State of one FindNearWords: the typed word in lower case, one row of edit
+// distances per letter of the word walked so far (row d after d letters).
+struct TMainDictionary::TNearWalk {
+    std::string Typed;
+    std::size_t Width = 0; // Typed.size() + 1
+    int MaxEdits = 0;
+    std::uint32_t Budget = 0;
+    std::vector<std::uint8_t> Rows;
+    std::string Word;  // as the dictionary spells it
+    std::string Lower; // the same in lower case
+    const std::function<void(std::string_view)>* Visit = nullptr;
+
+    // Appends a letter at depth d (row d + 1); false when every distance of
+    // the new row is beyond the limit.
+    bool Step(char c, std::size_t d) {
+        const TCodePage& cp = TCodePage::Active();
+        if (d + 2 > Rows.size() / Width) {
+            Rows.resize((d + 2) * Width);
+        }
+        Word.resize(d);
+        Lower.resize(d);
+        Word.push_back(c);
+        Lower.push_back(cp.Lower(c));
+        const char lc = Lower[d];
+        const std::uint8_t* prev = Rows.data() + d * Width;
+        std::uint8_t* cur = Rows.data() + (d + 1) * Width;
+        // Only the band of cells within MaxEdits of the diagonal can stay
+        // within the limit; the cells just outside it read as beyond.
+        const std::size_t i = d + 1;
+        const std::size_t k = static_cast<std::size_t>(MaxEdits);
+        const std::uint8_t beyond = static_cast<std::uint8_t>(MaxEdits + 1);
+        const std::size_t n = Width - 1;
+        const std::size_t lo = i > k ? i - k : 1;
+        const std::size_t hi = std::min(n, i + k);
+        cur[0] = static_cast<std::uint8_t>(std::min<std::size_t>(i, 255));
+        if (lo > 1) {
+            cur[lo - 1] = beyond;
+        }
+        if (hi + 1 <= n) {
+            cur[hi + 1] = beyond;
+        }
+        int best = i <= k ? static_cast<int>(i) : MaxEdits + 1;
+        for (std::size_t j = std::max<std::size_t>(lo, 1); j <= hi; ++j) {
+            int v = prev[j - 1] + (Typed[j - 1] == lc ? 0 : 1);
+            v = std::min(v, prev[j] + 1);
+            v = std::min(v, cur[j - 1] + 1);
+            if (d >= 1 && j >= 2 && Typed[j - 1] == Lower[d - 1] && Typed[j - 2] == lc &&
+                Typed[j - 1] != Typed[j - 2]) {
+                v = std::min(v, Rows[(d - 1) * Width + j - 2] + 1);
+            }
+            v = std::min(v, MaxEdits + 1);
+            cur[j] = static_cast<std::uint8_t>(v);
+            best = std::min(best, v);
+        }
+        return best <= MaxEdits;
+    }
+    bool Ends(std::size_t depth) const {
+        const std::size_t n = Width - 1;
+        const std::size_t gap = depth > n ? depth - n : n - depth;
+        return gap <= static_cast<std::size_t>(MaxEdits) && Rows[depth * Width + n] <= MaxEdits;
+    }
+};
+
+void TMainDictionary::WalkNear(TNearWalk& walk, std::uint32_t index, std::size_t depth) const {
+    if (walk.Budget == 0 || depth + 1 >= kWordBufferSize) {
+        return;
+    }
+    --walk.Budget;
+    std::uint32_t extra = 0;
+    const std::uint8_t* node = Node(index, extra);
+    if (!node) {
+        return;
+    }
+    const std::uint32_t value = Le32(node);
+    if (!walk.Step(static_cast<char>(NodeChar(value)), depth)) {
+        return;
+    }
+    ++depth;
+    if (NodeEndsWord(value) && walk.Ends(depth)) {
+        (*walk.Visit)(std::string_view(walk.Word.data(), depth));
+    }
+    for (std::uint32_t k = 0; k < extra; ++k, ++depth) {
+        if (depth + 1 >= kWordBufferSize || !walk.Step(static_cast<char>(node[4 + k]), depth)) {
+            return;
+        }
+    }
+    TChildren children;
+    if (!NodeChildren(value, children)) {
+        return;
+    }
+    if (children.single) {
+        WalkNear(walk, children.reference, depth);
+        return;
+    }
+    std::uint32_t offset = children.reference;
+    for (std::uint32_t i = 0; i < children.count && walk.Budget > 0; ++i) {
+        std::uint32_t target = 0;
+        if (!ReadLink(offset, target)) {
+            return;
+        }
+        WalkNear(walk, target, depth);
+    }
+}
+
+void TMainDictionary::FindNearWords(std::string_view word, int maxEdits, std::uint32_t nodeBudget,
+                                    const std::function<void(std::string_view)>& visit) {
+    if (word.empty() || word.size() >= 250 || maxEdits < 0 || !EnsureMapped() ||
+        sectionFirst_[kSectionCount] == 0) {
+        return;
+    }
+    TNearWalk walk;
+    walk.Typed = TCodePage::Active().LowerCase(word);
+    walk.Width = walk.Typed.size() + 1;
+    walk.MaxEdits = maxEdits;
+    walk.Budget = std::min<std::uint64_t>(nodeBudget, sectionFirst_[kSectionCount]);
+    walk.Visit = &visit;
+    walk.Rows.assign(walk.Width * 16, 0);
+    for (std::size_t j = 0; j < walk.Width; ++j) {
+        walk.Rows[j] = static_cast<std::uint8_t>(j);
+    }
+    std::uint32_t extra = 0;
+    TChildren children;
+    if (!NodeChildren(Le32(Node(0, extra)), children)) {
+        return;
+    }
+    if (children.single) {
+        WalkNear(walk, children.reference, 0);
+        return;
+    }
+    std::uint32_t offset = children.reference;
+    for (std::uint32_t i = 0; i < children.count && walk.Budget > 0; ++i) {
+        std::uint32_t target = 0;
+        if (!ReadLink(offset, target)) {
+            return;
+        }
+        WalkNear(walk, target, 0);
+    }
+}
+
 } // namespace lexmend

@@ -42,6 +42,12 @@ public:
     // Adds to `list` the words whose phonetic code equals that of `word`,
     // searching below its first map.PrefixDepth() bytes.
     void FindPhoneticCandidates(std::string_view word, TPhoneticsMap& map, TStringList& list);
+    // Calls `visit` with every word within `maxEdits` edits of `word` (an
+    // inserted, dropped or replaced letter, or two neighbours exchanged;
+    // letter case ignored), by a walk of the tree that leaves every branch
+    // already further away. The walk stops after `nodeBudget` nodes.
+    void FindNearWords(std::string_view word, int maxEdits, std::uint32_t nodeBudget,
+                       const std::function<void(std::string_view)>& visit);
     // Calls `visit` with every word in tree order (maps the file if needed).
     void EnumerateWords(const std::function<void(std::string_view)>& visit);
 
@@ -99,6 +105,8 @@ private:
     const std::uint8_t* ScanLinks(const TChildren& children, std::uint8_t c, std::uint32_t& index,
                                   std::uint32_t& extra) const;
     template <class Visit> void Walk(std::uint32_t index, std::size_t depth, Visit& visit);
+    struct TNearWalk;
+    void WalkNear(TNearWalk& walk, std::uint32_t index, std::size_t depth) const;
 
     // Phonetic search state, valid during one FindPhoneticCandidates.
     char* wordBuffer_ = nullptr;

@@ -8,6 +8,9 @@ namespace lexmend {
 
 namespace {
 
+// The longest word that two-edit candidates are looked for.
+constexpr int kMaxTwoEditLength = 20;
+
 std::string Bytes(std::initializer_list<unsigned> values) {
     std::string s;
     s.reserve(values.size());
@@ -131,7 +134,13 @@ void TSuggestionsGenerator::Generate(std::string_view word, int maximum, const T
         full = TrySwaps(2);
     }
     if (!full && (kinds_ & sgTwoWords)) {
-        TrySplits();
+        full = TrySplits();
+    }
+    if (!full && (extendedKinds_ & sgJoinWords)) {
+        full = TryJoins();
+    }
+    if (!full && (extendedKinds_ & sgTwoEdits) && nearWords_) {
+        TryTwoEdits();
     }
     innerLetters_ = savedInner;
     test_ = nullptr;
@@ -140,6 +149,7 @@ void TSuggestionsGenerator::Generate(std::string_view word, int maximum, const T
 
 void TSuggestionsGenerator::GenerateWithCase(std::string_view word, int maximum,
                                              const TCandidateTest& test, TStringList* list) {
+    walked_.clear();
     Generate(word, maximum, test, list);
     if (word.empty() || IsAllUpper(word) || IsAllLower(word)) {
         return;
@@ -281,6 +291,71 @@ bool TSuggestionsGenerator::TrySplits() {
         }
     }
     return false;
+}
+
+bool TSuggestionsGenerator::TryJoins() {
+    // "any more", "e-mail", "data base": one separator, letters either side.
+    std::size_t at = word_.find_first_of(" -");
+    if (at == std::string::npos || at == 0 || at + 1 >= word_.size() ||
+        word_.find_first_of(" -", at + 1) != std::string::npos) {
+        return false;
+    }
+    const std::string joined = word_.substr(0, at) + word_.substr(at + 1);
+    return TryCandidate(joined);
+}
+
+bool TSuggestionsGenerator::TryTwoEdits() {
+    // Two edits change most of a short word: only from four letters on, and
+    // up to kMaxTwoEditLength. An identifier of several words in one (a
+    // capital after a small letter, a digit, an underscore) is not walked.
+    if (wordLength_ < 4 || wordLength_ > kMaxTwoEditLength) {
+        return false;
+    }
+    const TCodePage& cp = TCodePage::Active();
+    for (int i = 0; i < wordLength_; ++i) {
+        const char c = word_[i];
+        const bool letter = cp.Lower(c) != cp.Upper(c) || c == '\'';
+        if (!letter || (i > 0 && cp.Upper(c) == c && cp.Lower(word_[i - 1]) == word_[i - 1])) {
+            return false;
+        }
+    }
+    // The walk ignores case: the flattened second pass of GenerateWithCase
+    // would only repeat it.
+    std::string lower = cp.LowerCase(word_);
+    if (lower == walked_) {
+        return false;
+    }
+    walked_ = std::move(lower);
+    bool full = false;
+    nearWords_(word_, 2, [&](std::string_view found) {
+        if (full) {
+            return;
+        }
+        const std::string candidate = InTypedCase(word_, found);
+        if (candidate == word_) {
+            return;
+        }
+        full = TryCandidate(candidate);
+    });
+    return full;
+}
+
+std::string InTypedCase(std::string_view typed, std::string_view word) {
+    std::string result(word);
+    if (typed.empty() || word.empty()) {
+        return result;
+    }
+    const TCodePage& cp = TCodePage::Active();
+    const bool typedUpper = typed.size() > 1 && IsAllUpper(typed) && !IsAllLower(typed);
+    if (typedUpper) {
+        return cp.UpperCase(word);
+    }
+    const bool capitalised = cp.Upper(typed[0]) == typed[0] && cp.Lower(typed[0]) != typed[0] &&
+                             IsAllLower(typed.substr(1));
+    if (capitalised && IsAllLower(word.substr(1))) {
+        result[0] = cp.Upper(result[0]);
+    }
+    return result;
 }
 
 } // namespace lexmend

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/StringList.h"
 
@@ -19,14 +20,24 @@ enum TSuggestionKind : std::uint8_t {
     sgDropLetter = 4,
     sgReplaceLetter = 8,
     sgTwoWords = 16,
+    // Beyond the first stage (not among the default kinds): words two edits
+    // away from the dictionary's tree, and a word written with a space or a
+    // hyphen joined into one.
+    sgTwoEdits = 32,
+    sgJoinWords = 64,
 };
 inline constexpr std::uint8_t kAllSuggestionKinds =
     sgInsertLetter | sgSwapLetters | sgDropLetter | sgReplaceLetter | sgTwoWords;
+inline constexpr std::uint8_t kExtendedSuggestionKinds = sgTwoEdits | sgJoinWords;
 
 class TSuggestionsGenerator {
 public:
     // Answers whether a byte string is a word.
     using TCandidateTest = std::function<bool(std::string_view)>;
+    // Calls the visitor with each dictionary word within the number of
+    // edits of the word (letter case ignored).
+    using TNearWords = std::function<void(std::string_view word, int maxEdits,
+                                          const std::function<void(std::string_view)>& visit)>;
 
     TSuggestionsGenerator();
     virtual ~TSuggestionsGenerator() = default;
@@ -38,6 +49,22 @@ public:
     virtual void SetLanguage(std::int32_t language);
     virtual void SetDefaultKinds(bool on);
     virtual void SetKinds(std::uint8_t kinds);
+    // The kinds beyond the first stage (kExtendedSuggestionKinds bits), kept
+    // apart from the first stage's kinds and their language defaults.
+    void SetExtendedKinds(std::uint8_t kinds) { extendedKinds_ = kinds & kExtendedSuggestionKinds; }
+    std::uint8_t ExtendedKinds() const { return extendedKinds_; }
+    // Rank by weighted edits, sound and commonness instead of plain edit
+    // distance, over a larger pool of candidates than the list shows.
+    void SetWeightedRanking(bool on) { weightedRanking_ = on; }
+    bool WeightedRanking() const { return weightedRanking_; }
+    // All the kinds and the weighted ranking on, or back to the first stage.
+    void SetExtended(bool on) {
+        SetExtendedKinds(on ? kExtendedSuggestionKinds : 0);
+        SetWeightedRanking(on);
+    }
+    bool Extended() const { return weightedRanking_ || extendedKinds_ != 0; }
+    // Where two-edit candidates come from; without it there are none.
+    void SetNearWords(TNearWords nearWords) { nearWords_ = std::move(nearWords); }
 
     // Adds to `list` the candidates that pass `test`, at most maximum + 1 of
     // them (-1 = no limit); the caller ranks and cuts.
@@ -62,6 +89,8 @@ protected:
     virtual bool TryDeletions();
     virtual bool TryReplacements();
     virtual bool TrySplits();
+    virtual bool TryJoins();
+    virtual bool TryTwoEdits();
 
     bool ListFull() const { return list_->Count() > maximum_; }
 
@@ -76,6 +105,16 @@ protected:
     bool defaultKinds_ = true;
     std::uint8_t kinds_ = kAllSuggestionKinds;
     bool wordIsLower_ = false;
+    std::uint8_t extendedKinds_ = 0;
+    bool weightedRanking_ = false;
+    std::string walked_; // the word (in lower case) last walked for two edits
+    TNearWords nearWords_;
 };
+
+// The dictionary word `word` in the letter case that the typed word asks
+// for: all capitals for a word typed in capitals, a capital first letter
+// for a capitalised one (unless the dictionary has capitals inside it), and
+// the dictionary's own case otherwise.
+std::string InTypedCase(std::string_view typed, std::string_view word);
 
 } // namespace lexmend

@@ -7,6 +7,7 @@
 
 #include "dictionaries/DictionaryUtil.h"
 #include "dictionaries/PathMacros.h"
+#include "dictionaries/SuggestionRanking.h"
 #include "engine/Accelerator.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -33,6 +34,9 @@ bool IsFloat(std::string_view s) {
     const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
     return result.ec == std::errc() && result.ptr == s.data() + s.size();
 }
+
+// Nodes a two-edit walk of the primary dictionary may visit for one word.
+constexpr std::uint32_t kNearWordNodeBudget = 20000;
 
 void* DistanceObject(int distance) {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(distance));
@@ -553,7 +557,18 @@ void TZelvikSpell3Base::SuggestLocked(const std::string& word, int maximum, TStr
         SuggestionFilter(candidate, accept);
         return accept;
     };
-    generator_->GenerateWithCase(word, maximum, test, &work);
+    const bool weighted = generator_->WeightedRanking();
+    // The weighted ranking looks at more candidates than it keeps.
+    const int pool = weighted && maximum >= 0 ? std::max(4 * maximum, 30) : maximum;
+    if (generator_->ExtendedKinds() & sgTwoEdits) {
+        generator_->SetNearWords([this](std::string_view typed, int edits,
+                                        const std::function<void(std::string_view)>& visit) {
+            if (!mainDictionaries_.empty() && CanRead(*mainDictionaries_[0])) {
+                mainDictionaries_[0]->FindNearWords(typed, edits, kNearWordNodeBudget, visit);
+            }
+        });
+    }
+    generator_->GenerateWithCase(word, pool, test, &work);
     const int generated = work.Count();
 
     if (PhoneticSuggestions && !mainDictionaries_.empty() && CanRead(*mainDictionaries_[0])) {
@@ -575,52 +590,70 @@ void TZelvikSpell3Base::SuggestLocked(const std::string& word, int maximum, TStr
         }
     }
 
+    std::vector<TScoredWord> ranked;
+    ranked.reserve(static_cast<std::size_t>(work.Count()));
+    const TWordCommonness* commonness =
+        weighted && !mainDictionaries_.empty() ? &Commonness(*mainDictionaries_[0]) : nullptr;
     for (int i = 0; i < work.Count(); ++i) {
-        work.SetObject(i, DistanceObject(EditDistance(word, work[i])));
-    }
-    for (int i = work.Count() - 1; i >= generated; --i) {
-        if (!phonetics_->DistanceAcceptable(word, SuggestionDistance(work, i))) {
-            work.Delete(i);
+        const std::int32_t distance = EditDistance(word, work[i]);
+        // Phonetic candidates further away than the map allows are left out.
+        if (i >= generated && !phonetics_->DistanceAcceptable(word, distance)) {
+            continue;
         }
+        if (!weighted) {
+            ranked.push_back({work[i], distance});
+            continue;
+        }
+        // Never the word itself, nor a word the user excluded.
+        if (work[i] == word || (UseExcludeWords && WordExcluded(work[i]))) {
+            continue;
+        }
+        TCandidateTraits traits;
+        traits.SoundsAlike = i >= generated;
+        traits.Commonness = commonness ? commonness->Rank(work[i]) : 0;
+        ranked.push_back({work[i], CandidateScore(word, work[i], traits)});
     }
 
     if (learningDictionary_ && CanRead(*learningDictionary_)) {
         if (learningDictionary_->FindCorrection(word, replacement)) {
-            int at = -1;
-            for (int i = 0; i < work.Count(); ++i) {
-                if (work[i] == replacement) {
-                    at = i;
-                    break;
-                }
-            }
-            if (at >= 0) {
-                work.SetObject(at, DistanceObject(0));
+            auto at = std::find_if(ranked.begin(), ranked.end(),
+                                   [&](const TScoredWord& c) { return c.Word == replacement; });
+            if (at != ranked.end()) {
+                at->Score = 0;
             } else if (WordAcceptable(replacement)) {
-                work.InsertObject(0, replacement, DistanceObject(0));
+                ranked.insert(ranked.begin(), TScoredWord{replacement, 0});
             }
         }
         // A word chosen before wins among equals.
-        for (int i = 0; i < work.Count(); ++i) {
-            const int d = SuggestionDistance(work, i);
-            work.SetObject(
-                i, DistanceObject(learningDictionary_->IsIgnored(work[i]) ? 2 * d - 1 : 2 * d));
+        for (TScoredWord& c : ranked) {
+            c.Score = learningDictionary_->IsIgnored(c.Word) ? 2 * c.Score - 1 : 2 * c.Score;
         }
     }
 
-    const int n = work.Count();
-    for (int j = 0; j + 1 < n; ++j) {
-        for (int l = j + 1; l < n; ++l) {
-            if (SuggestionDistance(work, l) < SuggestionDistance(work, j)) {
-                work.Exchange(l, j);
-            }
+    RankByScore(ranked, weighted ? TTieOrder::Stable : TTieOrder::Exchange);
+    if (maximum >= 0 && ranked.size() > static_cast<std::size_t>(maximum)) {
+        ranked.resize(static_cast<std::size_t>(maximum));
+    }
+    TStringList result;
+    for (const TScoredWord& c : ranked) {
+        result.AddObject(c.Word, DistanceObject(c.Score));
+    }
+    list.Assign(result);
+}
+
+const TWordCommonness& TZelvikSpell3Base::Commonness(const TMainDictionary& primary) {
+    if (!commonness_) {
+        commonness_ = std::make_unique<TWordCommonness>();
+    }
+    const std::string side = TWordCommonness::SideFileOf(primary.DictionaryFile());
+    if (side != commonnessTried_) {
+        commonnessTried_ = side;
+        commonness_->Close();
+        if (!primary.DictionaryFile().empty()) {
+            commonness_->Open(side);
         }
     }
-    if (maximum >= 0) {
-        while (work.Count() > maximum) {
-            work.Delete(work.Count() - 1);
-        }
-    }
-    list.Assign(work);
+    return *commonness_;
 }
 
 // The English pass and the general pass alternate on every suggestion: the

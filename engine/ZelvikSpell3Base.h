@@ -26,6 +26,7 @@
 #include "dictionaries/MainDictionary.h"
 #include "dictionaries/PhoneticsMap.h"
 #include "dictionaries/SuggestionsGenerator.h"
+#include "dictionaries/WordCommonness.h"
 #include "dictionaries/ZelvikConfig.h"
 #include "engine/ControlParser.h"
 #include "engine/DictionaryLock.h"
@@ -209,8 +210,9 @@ public:
     virtual bool IsRepeatedWord(const std::string& word, TControlParser* parser);
 
     // ---- suggestions and learning ----------------------------------------------
-    // Ranked suggestions (each entry's object holds its distance); a maximum
-    // of -1 means no limit.
+    // Ranked suggestions (each entry's object holds its distance, or its
+    // score under the generator's weighted ranking); a maximum of -1 means
+    // no limit.
     virtual void Suggest(const std::string& word, int maximum, TStringList& list);
     virtual void GetSuggestions(const std::string& word, TStringList& list);
     virtual void LearnReplacement(const std::string& word, const std::string& replacement);
@@ -468,6 +470,8 @@ protected:
     bool WordExcluded(const std::string& word);
     void SwitchPhoneticLanguage(std::int32_t language);
     void SuggestLocked(const std::string& word, int maximum, TStringList& list);
+    // The commonness of words of the primary main dictionary (its side file).
+    const TWordCommonness& Commonness(const TMainDictionary& primary);
     void BindEngine();
     void EngineCharacter(char ch, TControlParser* parser, bool& skip);
     void EngineWordFound(const std::string& word, TControlParser* parser, bool& again);
@@ -490,8 +494,10 @@ private:
     std::unique_ptr<TParsingEngine> engine_;
     std::unique_ptr<TSuggestionsGenerator> generator_;
     std::unique_ptr<TPhoneticsMap> phonetics_;
-    std::unique_ptr<TPhoneticsMap> spareMap_; // the other language's map (Suggest)
-    std::array<bool, 256> mainBytes_{};       // bytes of the main dictionaries' words
+    std::unique_ptr<TPhoneticsMap> spareMap_;     // the other language's map (Suggest)
+    std::unique_ptr<TWordCommonness> commonness_; // of the primary main dictionary
+    std::string commonnessTried_;                 // the side file last looked for
+    std::array<bool, 256> mainBytes_{};           // bytes of the main dictionaries' words
     bool mainBytesValid_ = false;
     std::unique_ptr<TZelvikConfig> config_;
     std::unique_ptr<TCustomDictionary> internalDictionary_;

@@ -149,6 +149,32 @@ private:
     bool shown_ = false;
 };
 
+// Task numbers with the largest file first (a file that cannot be sized
+// counts as empty), ties in the order given.
+std::vector<std::size_t> LongestFirst(const std::vector<TCheckInput>& inputs) {
+    std::vector<std::uintmax_t> sizes(inputs.size(), 0);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const TCheckInput& input = inputs[i];
+        if (!input.Error.empty()) {
+            continue;
+        }
+        if (input.Bytes) {
+            sizes[i] = input.Bytes->size();
+        } else {
+            std::error_code ec;
+            const std::uintmax_t size = fs::file_size(input.Path, ec);
+            sizes[i] = ec ? 0 : size;
+        }
+    }
+    std::vector<std::size_t> order(inputs.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+    return order;
+}
+
 } // namespace
 
 std::vector<TCheckInput> CollectInputs(const std::vector<std::string>& paths,
@@ -180,6 +206,9 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
 
     TWorkerPool pool;
     pool.Jobs = Jobs;
+    if (Jobs > 1) {
+        pool.Order = LongestFirst(inputs);
+    }
     pool.SetUp = [&] {
         try {
             checker = MakeChecker(Settings);

@@ -59,6 +59,11 @@ TServiceSourceChecker::TServiceSourceChecker(const TCheckSettings& settings) : s
     // The batch check writes nothing: no learning file, no custom
     // dictionary, no dictionary folder.
     spell.SetSuggestionsLearning(false);
+    // The main dictionaries are mapped (and their index built) once for the
+    // whole batch, not once per file.
+    spell.SetKeepDictionariesActive(true);
+    // The command's suggestions go beyond the first stage.
+    spell.SuggestionsGenerator().SetExtended(true);
     spell.OnCreateCustomDictionary = [](TZelvikSpell3Base&,
                                         std::unique_ptr<TCustomDictionary>& dictionary) {
         dictionary = std::make_unique<TReadOnlyDictionary>();

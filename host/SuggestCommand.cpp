@@ -70,6 +70,7 @@ int Run(const std::vector<std::string>& args) {
     TZelvikSpell3Base spell;
     SetUpAsService(spell);
     spell.MaxSuggestions = maximum;
+    spell.SuggestionsGenerator().SetExtended(true);
     // As before a prompt: the primary dictionary's language drives the generator.
     spell.ReorderMainDictionaries();
     if (spell.MainDictionaries().empty()) {

@@ -155,7 +155,21 @@ struct TWorker {
 // One run of the pool over worker processes, a method per step.
 class TPoolRun {
 public:
-    TPoolRun(const TWorkerPool& pool, std::size_t count) : pool_(pool), count_(count) {}
+    TPoolRun(const TWorkerPool& pool, std::size_t count) : pool_(pool), count_(count) {
+        if (pool.Order.size() == count) {
+            std::vector<bool> seen(count, false);
+            bool valid = true;
+            for (const std::size_t i : pool.Order) {
+                valid = valid && i < count && !seen[i];
+                if (valid) {
+                    seen[i] = true;
+                }
+            }
+            if (valid) {
+                order_ = &pool.Order;
+            }
+        }
+    }
     virtual ~TPoolRun() = default;
     TPoolRun(const TPoolRun&) = delete;
     TPoolRun& operator=(const TPoolRun&) = delete;
@@ -177,7 +191,7 @@ protected:
             return again_.front();
         }
         if (next_ < count_) {
-            return next_;
+            return order_ ? (*order_)[next_] : next_;
         }
         return std::nullopt;
     }
@@ -328,6 +342,7 @@ private:
 
     const TWorkerPool& pool_;
     const std::size_t count_;
+    const std::vector<std::size_t>* order_ = nullptr; // hand-out order, else task order
     std::size_t next_ = 0, emitted_ = 0, done_ = 0;
     std::map<std::size_t, std::pair<std::string, bool>> early_;
     std::deque<std::size_t> again_;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lexmend::host {
 
@@ -14,9 +15,13 @@ namespace lexmend::host {
 // called in this process in task order, with ok false (and the result a
 // one-line message) when the worker doing that task ended before it
 // answered. `setUp` runs once in each worker before its first task.
-// `onProgress` is told the number of tasks finished so far.
+// `onProgress` is told the number of tasks finished so far. `Order`, when
+// it holds every task number once, is the order in which tasks are handed
+// to the workers (the longest first, so that none ends the run alone);
+// results still come in task order.
 struct TWorkerPool {
     int Jobs = 1;
+    std::vector<std::size_t> Order;
     std::function<void()> SetUp;
     std::function<std::string(std::size_t index)> Task;
     std::function<void(std::size_t index, std::string result, bool ok)> OnResult;

@@ -245,7 +245,9 @@ TEST(ProjectCheck, StandardInputTakesItsNameAndLanguageFromStdinName) {
                             "wrold\";\n";
     const TRun r = machine.Run("check --words words.txt --stdin-name src/x.cpp -", cpp);
     EXPECT_EQ(r.Status, 1) << r.Err;
-    EXPECT_EQ(r.Out, "src/x.cpp:2:33: misspelled \"wrold\" (suggestions: world)\n");
+    EXPECT_EQ(
+        r.Out,
+        "src/x.cpp:2:33: misspelled \"wrold\" (suggestions: world, word, worlds, scold, sold)\n");
     // As Pascal the double quotes hold no string.
     EXPECT_EQ(machine.Run("check --stdin-name x.pas -", cpp).Status, 0);
 }
@@ -279,16 +281,18 @@ TEST(ProjectCheck, WriteChangesOnlyTheCorrectedWordsAndSaysSo) {
     Write(w / "a.pas", source);
     const TRun r = machine.Run("check --write a.pas");
     EXPECT_EQ(r.Status, 1) << r.Err; // "wrold" has no correction
-    EXPECT_EQ(r.Out, "a.pas:2:12: corrected \"Teh\" to \"The\"\n"
-                     "a.pas:2:26: corrected \"recieve\" to \"receive\"\n"
-                     "a.pas:2:34: corrected \"teh\" to \"the\"\n"
-                     "a.pas:2:38: misspelled \"wrold\" (suggestions: world)\n");
+    EXPECT_EQ(r.Out,
+              "a.pas:2:12: corrected \"Teh\" to \"The\"\n"
+              "a.pas:2:26: corrected \"recieve\" to \"receive\"\n"
+              "a.pas:2:34: corrected \"teh\" to \"the\"\n"
+              "a.pas:2:38: misspelled \"wrold\" (suggestions: world, word, worlds, scold, sold)\n");
     EXPECT_EQ(Slurp((w / "a.pas").string()),
               "unit A;\r\nconst S = 'The caf\xC3\xA9 will receive the wrold';\r\nend.\r\n");
     // Nothing left to correct: the file stays as it is.
     const auto stamp = fs::last_write_time(w / "a.pas");
     const TRun again = machine.Run("check --write a.pas");
-    EXPECT_EQ(again.Out, "a.pas:2:38: misspelled \"wrold\" (suggestions: world)\n");
+    EXPECT_EQ(again.Out,
+              "a.pas:2:38: misspelled \"wrold\" (suggestions: world, word, worlds, scold, sold)\n");
     EXPECT_EQ(fs::last_write_time(w / "a.pas"), stamp);
 }
 
