@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "platform/Errors.h"
-#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/ScriptDriver.h"
 
 namespace lexmend::ui {
 

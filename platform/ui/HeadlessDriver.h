@@ -89,39 +89,4 @@ private:
     std::thread::id invalidateThread_;
 };
 
-// The headless driver fed by a script file, one action a line:
-//   click FORM.CONTROL          type FORM.CONTROL TEXT
-//   select FORM.CONTROL INDEX   check FORM.CONTROL [ITEM] on|off
-//   key KEYNAME                 answer yes|no|ok|cancel
-//   activate FORM               close FORM
-//   popup FORM.CONTROL          wait MS
-//   expect FORM.CONTROL[.PROPERTY] TEXT    dump
-// Blank lines and lines starting with "#" are skipped. Each time the loop
-// waits for input, the lines up to and including the next one that gives
-// input are run (expect and dump give none). A failed expect, a failed
-// action, or a wait after the last line ends the run with a TUIError that
-// names the script line.
-class TScriptDriver : public THeadlessDriver {
-public:
-    // Reads the file; throws TUIError when it cannot be read.
-    explicit TScriptDriver(const std::string& fileName);
-    // A script given as text (tests).
-    TScriptDriver(std::string name, std::string_view text);
-    int CurrentLine() const { return line_; }
-    bool Exhausted() const { return next_ >= lines_.size(); }
-    // Where dump writes (stdout by default).
-    std::function<void(const std::string&)> OnDump;
-
-protected:
-    bool NextInput() override;
-    std::string NoInputMessage() const override;
-
-private:
-    bool RunLine(std::string_view text); // true when it gave input
-    std::string name_;
-    std::vector<std::string> lines_;
-    std::size_t next_ = 0;
-    int line_ = 0;
-};
-
 } // namespace lexmend::ui

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ui/Application.h"
-#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/ScriptDriver.h"
 
 namespace lexmend::test {
 

@@ -7,7 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/ScriptDriver.h"
 #include "platform/ui/TreeView.h"
 #include "service/LexmendGlob.h"
 #include "service/ServiceOptionsHost.h"

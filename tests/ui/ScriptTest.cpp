@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ScriptDriver.h"
 #include "tests/common/TestUtil.h"
 #include "tests/ui/UiFixture.h"
 
