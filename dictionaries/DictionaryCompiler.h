@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionaries/DictionaryUtil.h"
+
 namespace lexmend {
 
 class TDictionaryCompiler {
@@ -59,7 +61,7 @@ public:
 
 private:
     int codePage_;
-    std::int32_t languageId_ = 1033;
+    std::int32_t languageId_ = kLanguageAmericanEnglish;
     std::u16string title_;
     std::vector<std::string> words_;
     TStats stats_;

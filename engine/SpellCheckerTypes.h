@@ -47,6 +47,18 @@ enum TSpellPopupOption : int {
     spReplace = 7,
 };
 
+// The spelling menu's Options byte is a set of choices: one bit per
+// TSpellPopupOption, at the choice's value.
+constexpr std::uint8_t SpellPopupBit(TSpellPopupOption option) {
+    return static_cast<std::uint8_t>(1u << option);
+}
+// Every choice but spCancel (254).
+inline constexpr std::uint8_t kAllSpellPopupChoices =
+    SpellPopupBit(spDialog) | SpellPopupBit(spAutoCorrect) | SpellPopupBit(spChangeAll) |
+    SpellPopupBit(spAdd) | SpellPopupBit(spIgnoreAll) | SpellPopupBit(spIgnore) |
+    SpellPopupBit(spReplace);
+static_assert(kAllSpellPopupChoices == 254);
+
 // Languages of the user-interface string table.
 enum TSpellLanguageType : int {
     ltEnglish,

@@ -29,7 +29,7 @@ TSpellPopupOption TZelvikSpell3Base::ShowSpellingMenu(ui::TComponent* Control, s
     }};
 
     TStringList suggestions;
-    if (Options & 0x80) {
+    if (Options & SpellPopupBit(spReplace)) {
         Suggest(Word, 5, suggestions);
         for (const std::string& s : suggestions) {
             AddPopupMenuItem(menu, nullptr, s, true, false, spReplace);
@@ -40,31 +40,31 @@ TSpellPopupOption TZelvikSpell3Base::ShowSpellingMenu(ui::TComponent* Control, s
         AddPopupMenuItem(menu, nullptr, "-", true, false, 0);
     }
     const bool hasCustom = ActiveCustomDictionary() != nullptr;
-    if (Options & 0x40) {
+    if (Options & SpellPopupBit(spIgnore)) {
         AddPopupMenuItem(menu, nullptr, GetString(lsMnIgnore), true, false, spIgnore);
     }
-    if (Options & 0x20) {
+    if (Options & SpellPopupBit(spIgnoreAll)) {
         AddPopupMenuItem(menu, nullptr, GetString(lsMnIgnoreAll), true, false, spIgnoreAll);
     }
-    if (Options & 0x10) {
+    if (Options & SpellPopupBit(spAdd)) {
         AddPopupMenuItem(menu, nullptr, GetString(lsMnAdd), hasCustom, false, spAdd);
     }
     AddPopupMenuItem(menu, nullptr, "-", true, false, 0);
-    if ((Options & 0x08) && !suggestions.Empty()) {
+    if ((Options & SpellPopupBit(spChangeAll)) && !suggestions.Empty()) {
         ui::TComponent* sub =
             AddPopupMenuItem(menu, nullptr, GetString(lsMnChangeAll), true, true, 0);
         for (const std::string& s : suggestions) {
             AddPopupMenuItem(menu, sub, s, true, false, spChangeAll);
         }
     }
-    if ((Options & 0x04) && !suggestions.Empty() && hasCustom) {
+    if ((Options & SpellPopupBit(spAutoCorrect)) && !suggestions.Empty() && hasCustom) {
         ui::TComponent* sub =
             AddPopupMenuItem(menu, nullptr, GetString(lsMnAutoCorrect), true, true, 0);
         for (const std::string& s : suggestions) {
             AddPopupMenuItem(menu, sub, s, true, false, spAutoCorrect);
         }
     }
-    if (Options & 0x02) {
+    if (Options & SpellPopupBit(spDialog)) {
         AddPopupMenuItem(menu, nullptr, GetString(lsMnSpelling), true, false, spDialog);
     }
 

@@ -248,7 +248,7 @@ void TLexmendMenu::CurrentSourceClick(ui::TMenuItem& sender) {
     TSourceCheckRequest request{};
     request.Size = sizeof(TSourceCheckRequest);
     request.Source = stream.GetText(*toolServices_);
-    request.Language = 0;
+    request.Language = LEXMEND_LANGUAGE_PASCAL;
     request.ShowViewer = 0;
     if (sender.Tag() == kTagSourceAtPos) {
         int column = 0, line = 0;

@@ -93,7 +93,7 @@ void OpenMain(TMainDictionary& dictionary, const std::string& path) {
 }
 
 int Compile(const std::vector<std::string>& args) {
-    int language = 1033;
+    int language = kLanguageAmericanEnglish;
     int codePage = 0;
     std::string title, output;
     std::vector<std::string> lists;
@@ -203,7 +203,7 @@ int Dump(const std::vector<std::string>& args) {
 }
 
 int Phonetic(const std::vector<std::string>& args) {
-    int language = 1033;
+    int language = kLanguageAmericanEnglish;
     std::vector<std::string> words;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string value;

@@ -11,9 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "lexmend.h"
+
 namespace lexmend::host {
 
-enum class TSourceLanguage { Pascal = 0, Cpp = 1 };
+enum class TSourceLanguage { Pascal = LEXMEND_LANGUAGE_PASCAL, Cpp = LEXMEND_LANGUAGE_CPP };
 
 struct TCheckSettings {
     bool Comments = false;   // check comments too, whatever the stored option says

@@ -1,6 +1,7 @@
 #include "service/LexmendGlob.h"
 
 #include "engine/CheckerSetup.h"
+#include "lexmend.h"
 #include "platform/Errors.h"
 #include "platform/Registry.h"
 #include "service/DMStoredComp.h"
@@ -34,10 +35,10 @@ void TLexmendGlob::SetProject(const std::string& projectFile) {
 
 TStringList TLexmendGlob::LoadParserRules(int language) {
     TStringList rules;
-    if (language != 0 && language != 1) {
+    if (language != LEXMEND_LANGUAGE_PASCAL && language != LEXMEND_LANGUAGE_CPP) {
         return rules;
     }
-    const std::string_view name = language == 0 ? kPascalRules : kCppRules;
+    const std::string_view name = language == LEXMEND_LANGUAGE_PASCAL ? kPascalRules : kCppRules;
     const std::string text = LoadRuleSet(name);
     if (text.empty()) {
         throw Exception("The rule set resource " + std::string(name) +

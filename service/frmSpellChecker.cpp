@@ -202,7 +202,7 @@ void TfrmSpellChecker::EasyEdit1ContextPopup(TPoint mousePos, bool& handled) {
     const int selectedLength = static_cast<int>(word.size());
     const TPoint screen = RichViewEdit1->ClientToScreen(mousePos);
     const TSpellPopupOption choice =
-        spell.ShowSpellingMenu(RichViewEdit1, 254, word, screen.X, screen.Y);
+        spell.ShowSpellingMenu(RichViewEdit1, kAllSpellPopupChoices, word, screen.X, screen.Y);
     auto parser = std::make_unique<TAcceleratorParser>(RichViewEdit1, spell);
     TRichPos from, to;
     RichViewEdit1->GetSelection(from, to);

@@ -38,6 +38,10 @@ typedef void (*TSelectWordProc)(const char* Word, int32_t Line, int32_t Column, 
 typedef void (*TReplaceTextProc)(const char* Reserved, const char* NewText, int32_t Line,
                                  int32_t Column, intptr_t UserData);
 
+/* Values of TSourceCheckRequest.Language. */
+#define LEXMEND_LANGUAGE_PASCAL 0
+#define LEXMEND_LANGUAGE_CPP 1
+
 #pragma pack(push, 1)
 
 /* The argument of ProcessSource, passed by value. */

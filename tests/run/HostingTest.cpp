@@ -159,7 +159,7 @@ TEST_F(TMenuFixture, MenuWithoutSuggestions) {
         ui::Application().ChoosePopupItem(popup->Items().Find("Ignore All"));
     }});
     std::string word = "qzqzqz";
-    EXPECT_EQ(spell->ShowSpellingMenu(edit, 254, word, 10, 10), spIgnoreAll);
+    EXPECT_EQ(spell->ShowSpellingMenu(edit, kAllSpellPopupChoices, word, 10, 10), spIgnoreAll);
     const bool custom = spell->ActiveCustomDictionary() != nullptr;
     EXPECT_EQ(top, (std::vector<std::string>{"(no suggestions)", "-", "I&gnore", "&Ignore All",
                                              "&Add", "-", "&Spelling ..."}));
@@ -187,7 +187,7 @@ TEST_F(TMenuFixture, MenuWithSuggestionsAppliesTheChoice) {
             ui::Application().ChoosePopupItem(item);
         }});
         std::string word = "teh";
-        EXPECT_EQ(spell->ShowSpellingMenu(edit, 254, word, 10, 10), c.result);
+        EXPECT_EQ(spell->ShowSpellingMenu(edit, kAllSpellPopupChoices, word, 10, 10), c.result);
         EXPECT_EQ(word, "the");
         ASSERT_FALSE(top.empty());
         EXPECT_EQ(top.front(), "the");
@@ -201,13 +201,13 @@ TEST_F(TMenuFixture, SecondMenuWhileOneIsOpenIsCancelled) {
     TSpellPopupOption inner = spIgnore;
     Steps({[&] {
         std::string again = "other";
-        inner = spell->ShowSpellingMenu(edit, 254, again, 0, 0);
+        inner = spell->ShowSpellingMenu(edit, kAllSpellPopupChoices, again, 0, 0);
         ui::Application().ChoosePopupItem(nullptr); // dismissed
     }});
     std::string word = "qzqzqz";
     std::string empty;
-    EXPECT_EQ(spell->ShowSpellingMenu(edit, 254, empty, 0, 0), spCancel);
-    EXPECT_EQ(spell->ShowSpellingMenu(edit, 254, word, 0, 0), spCancel);
+    EXPECT_EQ(spell->ShowSpellingMenu(edit, kAllSpellPopupChoices, empty, 0, 0), spCancel);
+    EXPECT_EQ(spell->ShowSpellingMenu(edit, kAllSpellPopupChoices, word, 0, 0), spCancel);
     EXPECT_EQ(inner, spCancel);
     EXPECT_EQ(word, "qzqzqz");
 }
