@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "dictionaries/DictionaryUtil.h"
+#include "dictionaries/ZvmLayout.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -14,7 +15,6 @@ namespace lexmend {
 
 namespace {
 
-constexpr std::uint32_t kMaxExtra = 8;
 constexpr std::size_t kProgressWords = 50000;
 
 void PutLe16(std::string& out, std::uint32_t v) {
@@ -59,7 +59,7 @@ public:
         std::string extra;
         if (level >= 2) {
             // A chain of single children where no word ends becomes extra characters.
-            while (extra.size() < kMaxExtra && trie_[tail].children.size() == 1 &&
+            while (extra.size() < kZvmMaxExtra && trie_[tail].children.size() == 1 &&
                    !trie_[trie_[tail].children[0]].endsWord) {
                 tail = trie_[tail].children[0];
                 extra.push_back(static_cast<char>(trie_[tail].c));
@@ -82,17 +82,177 @@ private:
     std::vector<TPackedNode> packed_;
 };
 
-void AppendLink(std::string& out, std::uint32_t target, bool wide) {
-    if (!wide) {
-        PutLe16(out, target);
-    } else if (target < 0x8000) {
-        out.push_back(static_cast<char>(0x80 | (target >> 8)));
-        out.push_back(static_cast<char>(target & 0xFF));
-    } else {
-        out.push_back(static_cast<char>((target >> 16) & 0x7F));
-        out.push_back(static_cast<char>((target >> 8) & 0xFF));
-        out.push_back(static_cast<char>(target & 0xFF));
+// The words sorted, without duplicates.
+std::vector<std::string> SortedWords(std::vector<std::string> words, std::size_t& duplicates) {
+    std::sort(words.begin(), words.end());
+    auto last = std::unique(words.begin(), words.end());
+    duplicates = static_cast<std::size_t>(words.end() - last);
+    words.erase(last, words.end());
+    return words;
+}
+
+// The plain tree. Words are sorted, so a matching child is always the last one.
+std::vector<TTrieNode> BuildTrie(const std::vector<std::string>& words) {
+    std::vector<TTrieNode> trie(1);
+    for (const std::string& w : words) {
+        std::uint32_t node = 0;
+        for (char ch : w) {
+            const std::uint8_t c = static_cast<std::uint8_t>(ch);
+            auto& kids = trie[node].children;
+            if (!kids.empty() && trie[kids.back()].c == c) {
+                node = kids.back();
+                continue;
+            }
+            const std::uint32_t id = static_cast<std::uint32_t>(trie.size());
+            trie[node].children.push_back(id);
+            trie.emplace_back();
+            trie.back().c = c;
+            node = id;
+        }
+        trie[node].endsWord = true;
     }
+    return trie;
+}
+
+// Children are stored with the most words below them first (ties in byte
+// order), so look-ups scan fewer siblings. Children have larger ids than
+// their parent, so one backward pass counts the words below each node.
+void OrderChildrenByWords(std::vector<TTrieNode>& trie) {
+    std::vector<std::uint32_t> below(trie.size(), 0);
+    for (std::size_t id = trie.size(); id-- > 0;) {
+        below[id] += trie[id].endsWord ? 1 : 0;
+        for (std::uint32_t child : trie[id].children) {
+            below[id] += below[child];
+        }
+    }
+    for (TTrieNode& n : trie) {
+        std::stable_sort(n.children.begin(), n.children.end(),
+                         [&](std::uint32_t x, std::uint32_t y) { return below[x] > below[y]; });
+    }
+}
+
+using TSectionCounts = std::array<std::uint32_t, kZvmSectionCount>;
+
+// Global indices: breadth-first order, grouped by section. Sets each node's
+// index; returns the packed ids by index and the node count of each section.
+std::vector<std::uint32_t> NumberNodes(std::vector<TPackedNode>& nodes, TSectionCounts& counts) {
+    std::vector<std::uint32_t> order;
+    order.reserve(nodes.size());
+    std::deque<std::uint32_t> queue{0};
+    while (!queue.empty()) {
+        std::uint32_t id = queue.front();
+        queue.pop_front();
+        order.push_back(id);
+        for (std::uint32_t child : nodes[id].children) {
+            queue.push_back(child);
+        }
+    }
+    counts = {};
+    for (std::uint32_t id : order) {
+        ++counts[nodes[id].extra.size()];
+    }
+    TSectionCounts next{};
+    for (int k = 1; k < kZvmSectionCount; ++k) {
+        next[k] = next[k - 1] + counts[k - 1];
+    }
+    std::vector<std::uint32_t> byIndex(nodes.size());
+    for (std::uint32_t id : order) {
+        const std::uint32_t index = next[nodes[id].extra.size()]++;
+        nodes[id].index = index;
+        byIndex[index] = id;
+    }
+    return byIndex;
+}
+
+// The linkage block, in node index order, and the node words.
+std::string BuildLinkage(const std::vector<TPackedNode>& nodes,
+                         const std::vector<std::uint32_t>& byIndex, bool wide,
+                         std::vector<std::uint32_t>& nodeWords) {
+    std::string linkage;
+    const std::size_t total = byIndex.size();
+    nodeWords.assign(total, 0);
+    for (std::uint32_t index = 0; index < total; ++index) {
+        const TPackedNode& n = nodes[byIndex[index]];
+        const std::size_t childCount = n.children.size();
+        std::uint32_t count = 0;
+        std::uint32_t reference = kMainNoChildren;
+        if (childCount == 1) {
+            count = 1;
+            reference = nodes[n.children[0]].index;
+        } else if (childCount >= 2) {
+            reference = static_cast<std::uint32_t>(linkage.size());
+            if (childCount <= kZvmMaxInlineCount) {
+                count = static_cast<std::uint32_t>(childCount);
+            } else {
+                linkage.push_back(static_cast<char>(childCount));
+            }
+            for (std::uint32_t child : n.children) {
+                ZvmAppendLink(linkage, nodes[child].index, wide);
+            }
+            if (reference >= kMainNoChildren) {
+                throw Exception("the word list makes a linkage block larger than a dictionary "
+                                "file can hold; split it");
+            }
+        }
+        nodeWords[index] = ZvmNodeWord(n.c, reference, count, n.endsWord);
+    }
+    return linkage;
+}
+
+// The first-letter table: an entry for each of the root's children.
+std::string FirstLetterTable(const std::vector<TPackedNode>& nodes,
+                             const std::vector<std::uint32_t>& nodeWords) {
+    std::string table(kZvmFirstLetterTableSize, '\0');
+    for (std::uint32_t child : nodes[0].children) {
+        const TPackedNode& n = nodes[child];
+        char* entry = table.data() + kZvmFirstLetterEntry * n.c;
+        entry[kZvmFirstLetterEndsWord] = n.endsWord ? 1 : 0;
+        entry[kZvmFirstLetterCount] = static_cast<char>(n.children.size());
+        std::uint32_t reference = 0;
+        if (n.children.size() == 1) {
+            reference = nodes[n.children[0]].index;
+        } else if (n.children.size() >= 2) {
+            reference = ZvmNodeReference(nodeWords[n.index]);
+            if (n.children.size() > kZvmMaxInlineCount) {
+                ++reference; // past the count byte
+            }
+        }
+        for (int i = 0; i < 4; ++i) {
+            entry[kZvmFirstLetterReference + i] = static_cast<char>((reference >> (8 * i)) & 0xFF);
+        }
+    }
+    return table;
+}
+
+// The file: header block, title, counts, the sections, the linkage block,
+// the first-letter table and the reserved block.
+std::string PackFile(const std::u16string& title, std::int32_t languageId, std::uint32_t wordCount,
+                     const TSectionCounts& counts, const std::vector<TPackedNode>& nodes,
+                     const std::vector<std::uint32_t>& byIndex,
+                     const std::vector<std::uint32_t>& nodeWords, const std::string& linkage) {
+    std::string out(kMainHeaderBlock, '\0');
+    std::string_view banner = MainDictionaryBanner();
+    std::copy(banner.begin(), banner.end(), out.begin());
+    out.push_back(static_cast<char>(title.size()));
+    for (char16_t unit : title) {
+        PutLe16(out, unit);
+    }
+    PutLe16(out, 0);
+    PutLe32(out, static_cast<std::uint32_t>(languageId));
+    PutLe32(out, wordCount);
+    PutLe32(out, static_cast<std::uint32_t>(byIndex.size()));
+    for (std::uint32_t c : counts) {
+        PutLe32(out, c);
+    }
+    for (std::uint32_t index = 0; index < byIndex.size(); ++index) {
+        PutLe32(out, nodeWords[index]);
+        out.append(nodes[byIndex[index]].extra);
+    }
+    PutLe32(out, static_cast<std::uint32_t>(linkage.size()));
+    out.append(linkage);
+    out.append(FirstLetterTable(nodes, nodeWords));
+    out.append(kZvmReservedTableSize, '\0');
+    return out;
 }
 
 } // namespace
@@ -189,166 +349,33 @@ void TDictionaryCompiler::AddWordListFile(const std::string& path) {
 }
 
 std::string TDictionaryCompiler::Build() {
-    std::vector<std::string> words = words_;
-    std::sort(words.begin(), words.end());
-    auto last = std::unique(words.begin(), words.end());
     const std::size_t skipped = stats_.skipped;
     stats_ = TStats{};
     stats_.skipped = skipped;
-    stats_.duplicates = static_cast<std::size_t>(words.end() - last);
-    words.erase(last, words.end());
+    const std::vector<std::string> words = SortedWords(words_, stats_.duplicates);
     stats_.words = words.size();
 
-    // The plain tree. Words are sorted, so a matching child is always the last one.
-    std::vector<TTrieNode> trie(1);
-    for (const std::string& w : words) {
-        std::uint32_t node = 0;
-        for (char ch : w) {
-            const std::uint8_t c = static_cast<std::uint8_t>(ch);
-            auto& kids = trie[node].children;
-            if (!kids.empty() && trie[kids.back()].c == c) {
-                node = kids.back();
-                continue;
-            }
-            const std::uint32_t id = static_cast<std::uint32_t>(trie.size());
-            trie[node].children.push_back(id);
-            trie.emplace_back();
-            trie.back().c = c;
-            node = id;
-        }
-        trie[node].endsWord = true;
-    }
-
-    // Children are stored with the most words below them first (ties in byte
-    // order), so look-ups scan fewer siblings. Children have larger ids than
-    // their parent, so one backward pass counts the words below each node.
-    std::vector<std::uint32_t> below(trie.size(), 0);
-    for (std::size_t id = trie.size(); id-- > 0;) {
-        below[id] += trie[id].endsWord ? 1 : 0;
-        for (std::uint32_t child : trie[id].children) {
-            below[id] += below[child];
-        }
-    }
-    for (TTrieNode& n : trie) {
-        std::stable_sort(n.children.begin(), n.children.end(),
-                         [&](std::uint32_t x, std::uint32_t y) { return below[x] > below[y]; });
-    }
-
+    std::vector<TTrieNode> trie = BuildTrie(words);
+    OrderChildrenByWords(trie);
     TPacker packer(trie);
     packer.Pack(0, 0);
     std::vector<TPackedNode>& nodes = packer.Packed();
     std::vector<TTrieNode>().swap(trie);
 
-    // Global indices: breadth-first order, grouped by section.
-    std::vector<std::uint32_t> order;
-    order.reserve(nodes.size());
-    {
-        std::deque<std::uint32_t> queue{0};
-        while (!queue.empty()) {
-            std::uint32_t id = queue.front();
-            queue.pop_front();
-            order.push_back(id);
-            for (std::uint32_t child : nodes[id].children) {
-                queue.push_back(child);
-            }
-        }
-    }
-    std::array<std::uint32_t, 9> counts{};
-    for (std::uint32_t id : order) {
-        ++counts[nodes[id].extra.size()];
-    }
-    std::array<std::uint32_t, 9> next{};
-    for (int k = 1; k < 9; ++k) {
-        next[k] = next[k - 1] + counts[k - 1];
-    }
-    std::vector<std::uint32_t> byIndex(nodes.size());
-    for (std::uint32_t id : order) {
-        const std::uint32_t index = next[nodes[id].extra.size()]++;
-        nodes[id].index = index;
-        byIndex[index] = id;
-    }
+    TSectionCounts counts{};
+    const std::vector<std::uint32_t> byIndex = NumberNodes(nodes, counts);
     const std::uint32_t total = static_cast<std::uint32_t>(nodes.size());
-    const bool wide = total >= kMainWideLinkNodes;
     // Single-child references have 20 bits.
     if (total > kMainNoChildren) {
         throw Exception("the word list makes " + std::to_string(total) +
                         " tree nodes, more than a dictionary file can hold; split it");
     }
+    std::vector<std::uint32_t> nodeWords;
+    const std::string linkage =
+        BuildLinkage(nodes, byIndex, total >= kMainWideLinkNodes, nodeWords);
 
-    // Linkage block, in node index order; node words and first-letter entries.
-    std::string linkage;
-    std::vector<std::uint32_t> nodeValue(total, 0);
-    std::string firstLetters(2048, '\0');
-    for (std::uint32_t index = 0; index < total; ++index) {
-        const TPackedNode& n = nodes[byIndex[index]];
-        const std::size_t childCount = n.children.size();
-        std::uint32_t count = 0;
-        std::uint32_t reference = kMainNoChildren;
-        if (childCount == 1) {
-            count = 1;
-            reference = nodes[n.children[0]].index;
-        } else if (childCount >= 2) {
-            reference = static_cast<std::uint32_t>(linkage.size());
-            if (childCount <= 7) {
-                count = static_cast<std::uint32_t>(childCount);
-            } else {
-                linkage.push_back(static_cast<char>(childCount));
-            }
-            for (std::uint32_t child : n.children) {
-                AppendLink(linkage, nodes[child].index, wide);
-            }
-            if (reference >= kMainNoChildren) {
-                throw Exception("the word list makes a linkage block larger than a dictionary "
-                                "file can hold; split it");
-            }
-        }
-        nodeValue[index] =
-            n.c | (reference & 0xFFFFF) << 8 | count << 28 | (n.endsWord ? 0x80000000u : 0u);
-    }
-    // First-level nodes: the root's children.
-    for (std::uint32_t child : nodes[0].children) {
-        const TPackedNode& n = nodes[child];
-        char* entry = firstLetters.data() + 8 * n.c;
-        entry[0] = n.endsWord ? 1 : 0;
-        entry[1] = static_cast<char>(n.children.size());
-        std::uint32_t reference = 0;
-        const std::uint32_t value = nodeValue[n.index];
-        if (n.children.size() == 1) {
-            reference = nodes[n.children[0]].index;
-        } else if (n.children.size() >= 2) {
-            reference = (value >> 8) & 0xFFFFF;
-            if (n.children.size() >= 8) {
-                ++reference; // past the count byte
-            }
-        }
-        for (int i = 0; i < 4; ++i) {
-            entry[4 + i] = static_cast<char>((reference >> (8 * i)) & 0xFF);
-        }
-    }
-
-    std::string out(kMainHeaderBlock, '\0');
-    std::string_view banner = MainDictionaryBanner();
-    std::copy(banner.begin(), banner.end(), out.begin());
-    out.push_back(static_cast<char>(title_.size()));
-    for (char16_t unit : title_) {
-        PutLe16(out, unit);
-    }
-    PutLe16(out, 0);
-    PutLe32(out, static_cast<std::uint32_t>(languageId_));
-    PutLe32(out, static_cast<std::uint32_t>(words.size()));
-    PutLe32(out, total);
-    for (std::uint32_t c : counts) {
-        PutLe32(out, c);
-    }
-    for (std::uint32_t index = 0; index < total; ++index) {
-        PutLe32(out, nodeValue[index]);
-        out.append(nodes[byIndex[index]].extra);
-    }
-    PutLe32(out, static_cast<std::uint32_t>(linkage.size()));
-    out.append(linkage);
-    out.append(firstLetters);
-    out.append(1024, '\0');
-
+    std::string out = PackFile(title_, languageId_, static_cast<std::uint32_t>(words.size()),
+                               counts, nodes, byIndex, nodeWords, linkage);
     stats_.nodes = total;
     stats_.sections = counts;
     stats_.linkageBytes = static_cast<std::uint32_t>(linkage.size());

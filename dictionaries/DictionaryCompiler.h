@@ -50,7 +50,7 @@ public:
         std::size_t skipped = 0;    // words the code page cannot hold, or unusable
         std::size_t duplicates = 0; // repeated words dropped
         std::uint32_t nodes = 0;
-        std::array<std::uint32_t, 9> sections{};
+        std::array<std::uint32_t, kZvmSectionCount> sections{};
         std::uint32_t linkageBytes = 0;
         std::size_t fileBytes = 0;
     };

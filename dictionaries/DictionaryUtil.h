@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dictionaries/ZvmLayout.h"
+
 namespace lexmend {
 
 // The three banner lines that follow the title line in both dictionary
@@ -19,12 +21,6 @@ inline constexpr std::string_view kBannerMailLine = "dict@lexmend.test";
 // The 123-byte banner at the start of a main dictionary (.zvm).
 std::string_view MainDictionaryBanner();
 
-// Main dictionary layout, shared by its reader and its compiler: the header
-// block size, the child index that marks a node without children, and the
-// node count past which links are stored wide.
-inline constexpr std::size_t kMainHeaderBlock = 1024;
-inline constexpr std::uint32_t kMainNoChildren = 0xFFFFF;
-inline constexpr std::uint32_t kMainWideLinkNodes = 65535;
 // The 119-byte banner at the start of a custom dictionary (.zvu, .zvl).
 std::string_view CustomDictionaryBanner();
 

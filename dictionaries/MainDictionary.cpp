@@ -20,8 +20,6 @@ namespace lexmend {
 namespace {
 
 constexpr std::size_t kBannerSize = 123;
-constexpr std::size_t kFirstLetterTableSize = 2048;
-constexpr std::size_t kReservedTableSize = 1024;
 constexpr std::size_t kWordBufferSize = 512;
 constexpr std::size_t kMaxCandidates = 500;
 
@@ -30,30 +28,10 @@ inline std::uint32_t Le32(const std::uint8_t* p) {
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-inline std::uint8_t NodeChar(std::uint32_t v) {
-    return static_cast<std::uint8_t>(v & 0xFF);
-}
-inline bool NodeEndsWord(std::uint32_t v) {
-    return (v >> 31) != 0;
-}
-
-inline std::uint32_t TwoByteLink(const std::uint8_t* p) {
-    return p[0] | static_cast<std::uint32_t>(p[1]) << 8;
-}
-
-// Decodes the variable big-endian link at p, of which three bytes can be
-// read; returns its length. Bit 7 of the first byte marks a two-byte link.
-inline std::uint32_t WideLink(const std::uint8_t* p, std::uint32_t& target) {
-    const std::uint32_t b0 = p[0], b1 = p[1], b2 = p[2];
-    const std::uint32_t two = b0 >> 7;
-    target = two ? (b0 & 0x7F) << 8 | b1 : b0 << 16 | b1 << 8 | b2;
-    return 3 - two;
-}
-
 // Lists with at least this many children go into the list index: they are
 // few, and scanning them visits most of the nodes a look-up touches.
 constexpr std::uint32_t kIndexedChildren = 12;
-static_assert(kIndexedChildren > 7, "node lists of up to seven children keep no count byte");
+static_assert(kIndexedChildren > kZvmMaxInlineCount, "short node lists keep no count byte");
 // Records of the list index start on 16-byte blocks, and their characters
 // take whole blocks, so the compares never read past a record.
 constexpr std::size_t kListBlock = 16;
@@ -143,7 +121,8 @@ bool TMainDictionary::ParseHeader(const std::uint8_t* data, std::size_t size) {
     for (int k = 0; k < kSectionCount; ++k) {
         sectionStart_[k] = start;
         sectionFirst_[k] = first;
-        start += static_cast<std::uint64_t>(counts[k]) * static_cast<std::uint64_t>(4 + k);
+        start += static_cast<std::uint64_t>(counts[k]) *
+                 static_cast<std::uint64_t>(kZvmNodeWordSize + k);
         first += counts[k];
     }
     sectionFirst_[kSectionCount] = first;
@@ -192,15 +171,16 @@ bool TMainDictionary::AttachView(const std::uint8_t* data, std::size_t size) {
         return false;
     }
     const std::uint32_t linkage = Le32(data + e);
-    if (size < e + 4 + linkage + kFirstLetterTableSize + kReservedTableSize) {
+    if (size < e + 4 + linkage + kZvmFirstLetterTableSize + kZvmReservedTableSize) {
         return false;
     }
     view_ = data;
     size_ = size;
     linkageSize_ = linkage;
     linkage_ = data + e + 4;
-    std::memcpy(firstLetters_.data(), linkage_ + linkage, kFirstLetterTableSize);
-    std::memcpy(reserved_.data(), linkage_ + linkage + kFirstLetterTableSize, kReservedTableSize);
+    std::memcpy(firstLetters_.data(), linkage_ + linkage, kZvmFirstLetterTableSize);
+    std::memcpy(reserved_.data(), linkage_ + linkage + kZvmFirstLetterTableSize,
+                kZvmReservedTableSize);
     wideLinks_ = totalNodes_ >= kMainWideLinkNodes;
     for (int k = 0; k < kSectionCount; ++k) {
         sections_[k] = data + sectionStart_[k];
@@ -253,7 +233,7 @@ inline const std::uint8_t* TMainDictionary::Node(std::uint32_t index, std::uint3
     // Most nodes carry no extra characters: section 0 first.
     if (index < sectionFirst_[1]) {
         extra = 0;
-        return sections_[0] + static_cast<std::size_t>(index) * 4;
+        return sections_[0] + static_cast<std::size_t>(index) * kZvmNodeWordSize;
     }
     if (index >= sectionFirst_[kSectionCount]) {
         return nullptr;
@@ -263,7 +243,7 @@ inline const std::uint8_t* TMainDictionary::Node(std::uint32_t index, std::uint3
         ++k;
     }
     extra = k;
-    return sections_[k] + (index - sectionFirst_[k]) * (4 + k);
+    return sections_[k] + (index - sectionFirst_[k]) * (kZvmNodeWordSize + k);
 }
 
 inline bool TMainDictionary::ReadLink(std::uint32_t& offset, std::uint32_t& target) const {
@@ -271,26 +251,26 @@ inline bool TMainDictionary::ReadLink(std::uint32_t& offset, std::uint32_t& targ
         if (offset + 2ull > linkageSize_) {
             return false;
         }
-        target = TwoByteLink(linkage_ + offset);
+        target = ZvmNarrowLink(linkage_ + offset);
         offset += 2;
         return true;
     }
     if (offset + 3ull <= linkageSize_) {
-        offset += WideLink(linkage_ + offset, target);
+        offset += ZvmWideLink(linkage_ + offset, target);
         return true;
     }
     // The last two bytes of the block hold at most a two-byte link.
-    if (offset + 2ull > linkageSize_ || !(linkage_[offset] & 0x80)) {
+    if (offset + 2ull > linkageSize_ || !ZvmIsShortWideLink(linkage_ + offset)) {
         return false;
     }
-    target = static_cast<std::uint32_t>(linkage_[offset] & 0x7F) << 8 | linkage_[offset + 1];
+    target = ZvmShortWideLink(linkage_ + offset);
     offset += 2;
     return true;
 }
 
 bool TMainDictionary::NodeChildren(std::uint32_t value, TChildren& children) const {
-    const std::uint32_t count = (value >> 28) & 7;
-    const std::uint32_t reference = (value >> 8) & 0xFFFFF;
+    const std::uint32_t count = ZvmNodeCount(value);
+    const std::uint32_t reference = ZvmNodeReference(value);
     if (count > 0) {
         children = {count, reference, count == 1};
         return true;
@@ -349,19 +329,19 @@ void TMainDictionary::BuildListIndex() {
     const std::size_t most = linkageSize_ / (2 * kIndexedChildren) + 256;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> lists; // links, count
     for (std::size_t b = 0; b < 256; ++b) {
-        const std::uint8_t* entry = firstLetters_.data() + 8 * b;
-        if (entry[1] >= kIndexedChildren) {
-            lists.emplace_back(Le32(entry + 4), entry[1]);
+        const std::uint8_t* entry = firstLetters_.data() + kZvmFirstLetterEntry * b;
+        if (entry[kZvmFirstLetterCount] >= kIndexedChildren) {
+            lists.emplace_back(Le32(entry + kZvmFirstLetterReference), entry[kZvmFirstLetterCount]);
         }
     }
     for (int k = 0; k < kSectionCount && lists.size() < most; ++k) {
         const std::uint8_t* node = sections_[k];
         for (std::uint32_t i = 0; i < sectionCounts_[k] && lists.size() < most;
-             ++i, node += 4 + k) {
+             ++i, node += kZvmNodeWordSize + k) {
             // Only a count byte in the linkage block holds that many children.
             const std::uint32_t value = Le32(node);
-            const std::uint32_t reference = (value >> 8) & 0xFFFFF;
-            if ((value & 0x70000000u) == 0 && reference != kMainNoChildren &&
+            const std::uint32_t reference = ZvmNodeReference(value);
+            if (ZvmNodeCount(value) == 0 && reference != kMainNoChildren &&
                 reference < linkageSize_ && linkage_[reference] >= kIndexedChildren) {
                 lists.emplace_back(reference + 1, linkage_[reference]);
             }
@@ -444,7 +424,7 @@ inline const std::uint8_t* TMainDictionary::FindChild(const TChildren& children,
         const std::uint8_t* link = linkage_ + offset;
         for (std::uint32_t i = 0; i < children.count; ++i) {
             std::uint32_t target;
-            link += WideLink(link, target);
+            link += ZvmWideLink(link, target);
             const std::uint8_t* node = Node(target, extra);
             if (node && node[0] == c) {
                 index = target;
@@ -466,7 +446,7 @@ const std::uint8_t* TMainDictionary::ScanLinks(const TChildren& children, std::u
         }
         const std::uint8_t* link = linkage_ + offset;
         for (std::uint32_t i = 0; i < children.count; ++i, link += 2) {
-            const std::uint32_t target = TwoByteLink(link);
+            const std::uint32_t target = ZvmNarrowLink(link);
             const std::uint8_t* node = Node(target, extra);
             if (node && node[0] == c) {
                 index = target;
@@ -495,11 +475,12 @@ bool TMainDictionary::IsWord(std::string_view word) {
     }
     const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(word.data());
     const std::uint8_t* const end = p + word.size();
-    const std::uint8_t* entry = firstLetters_.data() + 8 * *p++;
+    const std::uint8_t* entry = firstLetters_.data() + kZvmFirstLetterEntry * *p++;
     if (p == end) {
         return entry[0] != 0;
     }
-    TChildren children{entry[1], Le32(entry + 4), entry[1] == 1};
+    TChildren children{entry[kZvmFirstLetterCount], Le32(entry + kZvmFirstLetterReference),
+                       entry[kZvmFirstLetterCount] == 1};
     if (children.count == 0) {
         return false;
     }
@@ -511,12 +492,12 @@ bool TMainDictionary::IsWord(std::string_view word) {
         }
         const std::uint32_t value = Le32(node);
         if (p == end) {
-            return NodeEndsWord(value);
+            return ZvmNodeEndsWord(value);
         }
         // The run of extra characters must match, and the word go on past it.
         if (extra > 0) {
             if (static_cast<std::size_t>(end - p) <= extra ||
-                std::memcmp(p, node + 4, extra) != 0) {
+                std::memcmp(p, node + kZvmNodeWordSize, extra) != 0) {
                 return false;
             }
             p += extra;
@@ -542,14 +523,14 @@ void TMainDictionary::Walk(std::uint32_t index, std::size_t depth, Visit& visit)
     }
     const std::uint32_t value = Le32(node);
     changedFrom_ = std::min(changedFrom_, depth);
-    wordBuffer_[depth++] = static_cast<char>(NodeChar(value));
-    if (NodeEndsWord(value) && !visit(std::string_view(wordBuffer_, depth))) {
+    wordBuffer_[depth++] = static_cast<char>(ZvmNodeChar(value));
+    if (ZvmNodeEndsWord(value) && !visit(std::string_view(wordBuffer_, depth))) {
         return;
     }
     if (depth + extra > kWordBufferSize) {
         return;
     }
-    std::memcpy(wordBuffer_ + depth, node + 4, extra);
+    std::memcpy(wordBuffer_ + depth, node + kZvmNodeWordSize, extra);
     depth += extra;
     TChildren children;
     if (!NodeChildren(value, children)) {
@@ -635,7 +616,7 @@ void TMainDictionary::FindPhoneticCandidates(std::string_view word, TPhoneticsMa
         startDepth = i;
         ++i;
         for (std::uint32_t j = 0; j < extra && i < prefix.size(); ++j, ++i) {
-            if (static_cast<std::uint8_t>(prefix[i]) != node[4 + j]) {
+            if (static_cast<std::uint8_t>(prefix[i]) != node[kZvmNodeWordSize + j]) {
                 return;
             }
         }

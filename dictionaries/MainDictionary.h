@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionaries/ZvmLayout.h"
 #include "platform/Files.h"
 
 namespace lexmend {
@@ -19,7 +20,7 @@ class TStringList;
 
 class TMainDictionary {
 public:
-    static constexpr int kSectionCount = 9;
+    static constexpr int kSectionCount = kZvmSectionCount;
 
     TMainDictionary() = default;
     ~TMainDictionary();
