@@ -13,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/ScopeExit.h"
+#include "platform/TextLines.h"
 #include "platform/UniqueFd.h"
 
 namespace lexmend {
@@ -789,20 +790,12 @@ std::unique_ptr<TCustomDictionary> LoadTextDictionary(const std::string& fileNam
     if (!text) {
         return dictionary;
     }
-    std::string_view rest = *text;
-    if (rest.substr(0, 3) == "\xEF\xBB\xBF") {
-        rest.remove_prefix(3);
-    }
+    const std::string_view content = StripUtf8Bom(*text);
     // Text files are UTF-8 here; a file that is not is taken as the code page.
-    const bool utf8 = IsValidUtf8(rest);
+    const bool utf8 = IsValidUtf8(content);
     const TCodePage& page = TCodePage::Active();
-    while (!rest.empty()) {
-        std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    TTextLines lines(content);
+    for (std::string_view line; lines.Next(line);) {
         if (utf8) {
             std::size_t lost = 0;
             std::string word = page.FromUtf8(line, &lost);

@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/TextLines.h"
 
 namespace lexmend {
 
@@ -325,18 +326,9 @@ void TDictionaryCompiler::AddWordListFile(const std::string& path) {
     if (!text) {
         throw Exception("cannot read the word list '" + path + "'; check that the file exists");
     }
-    std::string_view rest = *text;
-    if (rest.substr(0, 3) == "\xEF\xBB\xBF") {
-        rest.remove_prefix(3);
-    }
+    TTextLines reader(StripUtf8Bom(*text));
     std::size_t lines = 0;
-    while (!rest.empty()) {
-        std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    for (std::string_view line; reader.Next(line);) {
         if (line.empty()) {
             continue;
         }

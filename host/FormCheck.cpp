@@ -7,6 +7,7 @@
 #include "host/SourceFile.h"
 #include "host/ide/FormFile.h"
 #include "platform/CodePage.h"
+#include "platform/TextLines.h"
 
 namespace lexmend::host {
 
@@ -164,7 +165,7 @@ TFormCheckText FormCheckText(const TSourceFile& file, const std::string& where,
                              const std::vector<std::pair<std::string, std::string>>& excluded) {
     std::string_view bytes = file.Bytes();
     std::size_t base = 0;
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
+    if (bytes.starts_with(kUtf8Bom)) {
         bytes.remove_prefix(3);
         base = 3;
     }

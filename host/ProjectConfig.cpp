@@ -10,6 +10,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
+#include "platform/TextLines.h"
 
 namespace lexmend::host {
 
@@ -168,7 +169,7 @@ std::vector<std::string> ReadWordList(const std::string& path) {
     if (!ReadText(path, text)) {
         throw EProjectConfigError(path + ": the word list cannot be read; check the path");
     }
-    if (text.starts_with("\xEF\xBB\xBF")) {
+    if (text.starts_with(kUtf8Bom)) {
         text.erase(0, 3);
     }
     if (!IsValidUtf8(text)) {

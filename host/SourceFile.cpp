@@ -13,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/TextLines.h"
 #include "platform/UniqueFd.h"
 
 namespace lexmend::host {
@@ -28,7 +29,7 @@ bool IsContinuation(char c) {
 TSourceFile::TSourceFile(std::string bytes, const TCodePage& codePage)
     : codePage_(&codePage), bytes_(std::move(bytes)) {
     utf8_ = IsValidUtf8(bytes_);
-    if (utf8_ && bytes_.starts_with("\xEF\xBB\xBF")) {
+    if (utf8_ && bytes_.starts_with(kUtf8Bom)) {
         bom_ = 3;
     }
     saved_ = bytes_;

@@ -6,6 +6,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/TextLines.h"
 
 namespace lexmend {
 
@@ -84,11 +85,9 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
         return;
     }
     Section* current = nullptr;
-    std::string_view rest = *text;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        const std::string_view line = Trim(rest.substr(0, end));
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    TTextLines lines(*text);
+    for (std::string_view raw; lines.Next(raw);) {
+        const std::string_view line = Trim(raw);
         if (line.empty() || line.front() == ';') {
             continue;
         }

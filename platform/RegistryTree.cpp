@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/CodePage.h"
+#include "platform/TextLines.h"
 
 namespace lexmend::registry {
 
@@ -215,9 +216,7 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 // Parses a store file; on failure returns false and the failing line number.
 bool Parse(std::string_view text, HKEY rootKey, TRegKey& root, int& badLine) {
     root = TRegKey{};
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.remove_prefix(3);
-    }
+    text = StripUtf8Bom(text);
     std::vector<std::string_view> lines;
     for (std::size_t i = 0; i <= text.size();) {
         const std::size_t end = std::min(text.find('\n', i), text.size());
