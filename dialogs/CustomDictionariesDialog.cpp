@@ -97,18 +97,6 @@ TCustomDictionariesDialog::~TCustomDictionariesDialog() {
     DestroyComponents();
 }
 
-void TCustomDictionariesDialog::Loaded() {
-    ui::TForm::Loaded();
-    // A dialog is a window of its own, also when a form owns it.
-    SetParent(nullptr);
-    if (Owner() != nullptr) {
-        SetPopupParent(OwnerForm());
-    }
-    if (TlxSpellForm::ApplySkin) {
-        TlxSpellForm::ApplySkin(*this);
-    }
-}
-
 TListEntry* TCustomDictionariesDialog::Entry(const ui::TListItem* item) const {
     auto it = entries_.find(item);
     return it == entries_.end() ? nullptr : it->second.get();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dialogs/ConfigurationDialogCtrl.h"
+#include "dialogs/DialogForm.h"
 #include "platform/ui/Form.h"
 
 namespace lexmend::ui {
@@ -29,7 +30,7 @@ struct TListEntry {
     bool Renamable = false;     // listed by bare name
 };
 
-class TCustomDictionariesDialog : public ui::TForm {
+class TCustomDictionariesDialog : public TDialogForm {
 public:
     TCustomDictionariesDialog();
     ~TCustomDictionariesDialog() override;
@@ -49,9 +50,6 @@ public:
     void NewButtonClick();
     void DeleteButtonClick();
     void EditButtonClick();
-
-protected:
-    void Loaded() override;
 
 private:
     void TryFill();

@@ -175,18 +175,6 @@ TCustomDictionaryEditDialog::TCustomDictionaryEditDialog() {
     HelpButton->OnClick = [this](ui::TControl&) { DialogControl->ShowDictionaryEditDialogHelp(); };
 }
 
-void TCustomDictionaryEditDialog::Loaded() {
-    ui::TForm::Loaded();
-    // A dialog is a window of its own, also when a form owns it.
-    SetParent(nullptr);
-    if (Owner() != nullptr) {
-        SetPopupParent(OwnerForm());
-    }
-    if (TlxSpellForm::ApplySkin) {
-        TlxSpellForm::ApplySkin(*this);
-    }
-}
-
 // ---- captions and pages ---------------------------------------------------------
 
 void TCustomDictionaryEditDialog::SetCaptions() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dialogs/ConfigurationDialogCtrl.h"
+#include "dialogs/DialogForm.h"
 #include "platform/ui/Form.h"
 
 namespace lexmend::ui {
@@ -19,7 +20,7 @@ class TTimer;
 
 namespace lexmend {
 
-class TCustomDictionaryEditDialog : public ui::TForm {
+class TCustomDictionaryEditDialog : public TDialogForm {
 public:
     TCustomDictionaryEditDialog();
 
@@ -53,9 +54,6 @@ public:
     TConfigurationDialogCtrl* DialogControl;
 
     bool InternalDictionary() const { return internal_; }
-
-protected:
-    void Loaded() override;
 
 private:
     // The word pages (added and excluded words) work alike.

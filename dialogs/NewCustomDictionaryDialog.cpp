@@ -37,16 +37,4 @@ TNewCustomDictionary::TNewCustomDictionary() {
     };
 }
 
-void TNewCustomDictionary::Loaded() {
-    ui::TForm::Loaded();
-    // A dialog is a window of its own, also when a form owns it.
-    SetParent(nullptr);
-    if (Owner() != nullptr) {
-        SetPopupParent(OwnerForm());
-    }
-    if (TlxSpellForm::ApplySkin) {
-        TlxSpellForm::ApplySkin(*this);
-    }
-}
-
 } // namespace lexmend

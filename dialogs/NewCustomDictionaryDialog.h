@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dialogs/ConfigurationDialogCtrl.h"
+#include "dialogs/DialogForm.h"
 #include "platform/ui/Form.h"
 
 namespace lexmend::ui {
@@ -12,7 +13,7 @@ class TLabel;
 
 namespace lexmend {
 
-class TNewCustomDictionary : public ui::TForm {
+class TNewCustomDictionary : public TDialogForm {
 public:
     TNewCustomDictionary();
 
@@ -21,9 +22,6 @@ public:
     ui::TButton* OKButton;
     ui::TButton* CancelButton;
     TConfigurationDialogCtrl* DialogControl;
-
-protected:
-    void Loaded() override;
 };
 
 } // namespace lexmend

@@ -113,18 +113,6 @@ TSpellCheckConfigDialog::TSpellCheckConfigDialog() {
     OnShow = [this](ui::TForm&) { FitColumns(); };
 }
 
-void TSpellCheckConfigDialog::Loaded() {
-    ui::TForm::Loaded();
-    // A dialog is a window of its own, also when a form owns it.
-    SetParent(nullptr);
-    if (Owner() != nullptr) {
-        SetPopupParent(OwnerForm());
-    }
-    if (TlxSpellForm::ApplySkin) {
-        TlxSpellForm::ApplySkin(*this);
-    }
-}
-
 bool TSpellCheckConfigDialog::BrowseItemShown() const {
     return DialogControl->CommandsVisible().Contains(sdcMainDictFolderBrowse);
 }

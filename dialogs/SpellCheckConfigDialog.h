@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogs/ConfigurationDialogCtrl.h"
+#include "dialogs/DialogForm.h"
 #include "platform/ui/Form.h"
 
 namespace lexmend::ui {
@@ -21,7 +22,7 @@ class TListView;
 
 namespace lexmend {
 
-class TSpellCheckConfigDialog : public ui::TForm {
+class TSpellCheckConfigDialog : public TDialogForm {
 public:
     static constexpr int kOptionBoxes = 10;
     static constexpr int kOptionSpacing = 16;
@@ -45,9 +46,6 @@ public:
     // Returns how many option boxes were left over and hidden.
     int FillOptions();
     void FitColumns();
-
-protected:
-    void Loaded() override;
 
 private:
     void ConfigurationAvailable();
