@@ -9,7 +9,8 @@ root=$(dirname "$here")
 build=${1:-$root/build-bench}
 sh "$here/suggest_setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLEXMEND_BENCH=ON -DLEXMEND_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench_suggest lexmend_cli american_dictionary >/dev/null
+cmake --build "$build" --target bench_suggest lexmend_cli american_dictionary \
+    american_rank_dictionary >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$here/suggest_make_list.py" /usr/share/dict/american-english \
@@ -23,4 +24,9 @@ echo "the hand-written misspellings alone:"
 grep -v '^#' "$here/suggest_misspellings.txt" | grep . >"$work/hand.txt"
 LEXMEND_REGISTRY_DIR="$work/registry" "$build/bin/bench_suggest" --list "$work/hand.txt"
 python3 "$here/suggest_compare.py" "$work/hand.txt"
+echo "the held-out misspellings (never used while tuning), first stage alone, then all:"
+grep -v '^#' "$here/suggest_heldout.txt" | grep . >"$work/held.txt"
+LEXMEND_REGISTRY_DIR="$work/registry" "$build/bin/bench_suggest" --list "$work/held.txt" --plain
+LEXMEND_REGISTRY_DIR="$work/registry" "$build/bin/bench_suggest" --list "$work/held.txt"
+python3 "$here/suggest_compare.py" "$work/held.txt"
 echo "words lexmend did not put first: $build/suggest_misses.txt"

@@ -669,22 +669,19 @@ struct TMainDictionary::TNearWalk {
     int MaxEdits = 0;
     std::uint32_t Budget = 0;
     std::vector<std::uint8_t> Rows;
-    std::string Word;  // as the dictionary spells it
-    std::string Lower; // the same in lower case
+    std::array<char, kWordBufferSize> Word{};  // as the dictionary spells it
+    std::array<char, kWordBufferSize> Lower{}; // the same in lower case
+    const TCodePage* CodePage = nullptr;
     const std::function<void(std::string_view)>* Visit = nullptr;
 
     // Appends a letter at depth d (row d + 1); false when every distance of
     // the new row is beyond the limit.
     bool Step(char c, std::size_t d) {
-        const TCodePage& cp = TCodePage::Active();
         if (d + 2 > Rows.size() / Width) {
             Rows.resize((d + 2) * Width);
         }
-        Word.resize(d);
-        Lower.resize(d);
-        Word.push_back(c);
-        Lower.push_back(cp.Lower(c));
-        const char lc = Lower[d];
+        Word[d] = c;
+        const char lc = Lower[d] = CodePage->Lower(c);
         const std::uint8_t* prev = Rows.data() + d * Width;
         std::uint8_t* cur = Rows.data() + (d + 1) * Width;
         // Only the band of cells within MaxEdits of the diagonal can stay
@@ -777,7 +774,8 @@ void TMainDictionary::FindNearWords(std::string_view word, int maxEdits, std::ui
     walk.MaxEdits = maxEdits;
     walk.Budget = std::min<std::uint64_t>(nodeBudget, sectionFirst_[kSectionCount]);
     walk.Visit = &visit;
-    walk.Rows.assign(walk.Width * 16, 0);
+    walk.CodePage = &TCodePage::Active();
+    walk.Rows.assign(walk.Width * 32, 0);
     for (std::size_t j = 0; j < walk.Width; ++j) {
         walk.Rows[j] = static_cast<std::uint8_t>(j);
     }

@@ -14,6 +14,9 @@ constexpr std::int32_t kVowelCost = 60;         // "seperate", "definately"
 constexpr std::int32_t kNeighbourKeyCost = 60;  // "tesy" for "test"
 constexpr std::int32_t kExchangeCost = 55;      // "teh", "recieve"
 constexpr std::int32_t kCaseCost = 10;          // "english"
+constexpr std::int32_t kVowelLeftOutCost = 75;  // "happend", "intresting"
+constexpr std::int32_t kApostropheCost = 150;   // a possessive is seldom meant
+constexpr std::int32_t kSplitCost = 60;         // on top of the inserted blank
 // Score changes of the weighted ranking.
 constexpr std::int32_t kSoundsAlikeBonus = 30;
 constexpr std::int32_t kCommonnessStep = 12;
@@ -91,7 +94,13 @@ std::int32_t ReplaceCost(char typed, char meant) {
 std::int32_t ExtraLetterCost(std::string_view s, std::size_t i) {
     const bool doubles = (i > 0 && AsciiLower(s[i - 1]) == AsciiLower(s[i])) ||
                          (i + 1 < s.size() && AsciiLower(s[i + 1]) == AsciiLower(s[i]));
-    return doubles ? kDoubledLetterCost : kEditCost;
+    if (doubles) {
+        return kDoubledLetterCost;
+    }
+    if (s[i] == '\'') {
+        return kApostropheCost;
+    }
+    return IsVowel(s[i]) ? kVowelLeftOutCost : kEditCost;
 }
 
 } // namespace
@@ -145,6 +154,10 @@ std::int32_t WeightedEditCost(std::string_view typed, std::string_view candidate
 std::int32_t CandidateScore(std::string_view typed, std::string_view candidate,
                             const TCandidateTraits& traits) {
     std::int32_t score = WeightedEditCost(typed, candidate);
+    if (candidate.find(' ') != std::string_view::npos &&
+        typed.find(' ') == std::string_view::npos) {
+        score += kSplitCost;
+    }
     if (traits.SoundsAlike) {
         score -= kSoundsAlikeBonus;
     }

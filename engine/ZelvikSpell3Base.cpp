@@ -36,7 +36,7 @@ bool IsFloat(std::string_view s) {
 }
 
 // Nodes a two-edit walk of the primary dictionary may visit for one word.
-constexpr std::uint32_t kNearWordNodeBudget = 20000;
+constexpr std::uint32_t kNearWordNodeBudget = 8000;
 
 void* DistanceObject(int distance) {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(distance));

@@ -28,7 +28,9 @@ TEST(SuggestionRanking, CommonSlipsCostLessThanAnOrdinaryEdit) {
         {"cat", "cart", kEditCost},   // a letter that doubles nothing
         {"cat", "cat", 0},
         {"acomodate", "accommodate", 80},
-        {"", "abc", 3 * kEditCost},
+        {"happend", "happened", 75},  // a vowel left out
+        {"potatos", "potato's", 150}, // an apostrophe put in costs more
+        {"", "abc", 75 + 2 * kEditCost},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WeightedEditCost(c.typed, c.meant), c.cost) << c.typed << " -> " << c.meant;
@@ -44,8 +46,11 @@ TEST(SuggestionRanking, SoundAndCommonnessMoveAScore) {
               CandidateScore("lofe", "life", {4, false}));
     EXPECT_LT(CandidateScore("lofe", "life", {0, true}), plain);
     // A rare word one cheap slip away still beats a common word a whole edit away.
-    EXPECT_LT(CandidateScore("adress", "address", {5, false}),
-              CandidateScore("adress", "dress", {1, false}));
+    EXPECT_LT(CandidateScore("occured", "occurred", {5, false}),
+              CandidateScore("occured", "cured", {1, false}));
+    // A split costs more than the blank it puts in.
+    EXPECT_GT(CandidateScore("intresting", "int resting", {}),
+              CandidateScore("intresting", "interesting", {}));
 }
 
 TEST(SuggestionRanking, ExchangeOrderIsTheCheckersAndStableKeepsTies) {
