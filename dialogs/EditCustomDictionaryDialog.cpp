@@ -42,6 +42,15 @@ template <class Change> bool Locked(TConfigurationDialogCtrl& ctrl, Change&& cha
     return change();
 }
 
+// After a refused addition: tells the user when the dictionary itself
+// cannot take words (its file is damaged or of another kind).
+void ExplainRefusal(TConfigurationDialogCtrl& ctrl, TCustomDictionary& d) {
+    if (!d.CanAddWords() && !d.LoadError().empty()) {
+        ui::Application().MessageBox(d.LoadError(), ctrl.GetString(lsSpelling),
+                                     ui::mb::Ok | ui::mb::IconWarning);
+    }
+}
+
 } // namespace
 
 TCustomDictionaryEditDialog::TCustomDictionaryEditDialog() {
@@ -289,6 +298,8 @@ void TCustomDictionaryEditDialog::AddWord(const TWordPage& page) {
     if (added) {
         page.List->Items().Add(word);
         WordChanged(page);
+    } else {
+        ExplainRefusal(*DialogControl, *d);
     }
 }
 
@@ -416,7 +427,11 @@ void TCustomDictionaryEditDialog::AddPair() {
     TCustomDictionary* d = Dictionary();
     const std::string word = ReplaceEdit->Text();
     const std::string with = WithEdit->Text();
-    if (d == nullptr || !Locked(*DialogControl, [&] { return d->AddCorrection(word, with); })) {
+    if (d == nullptr) {
+        return;
+    }
+    if (!Locked(*DialogControl, [&] { return d->AddCorrection(word, with); })) {
+        ExplainRefusal(*DialogControl, *d);
         return;
     }
     ui::TListItem* row = AutoCorrectList->AddItem();

@@ -1,6 +1,9 @@
 // Check runs and their commands through the real spell dialog.
 #include "tests/run/RunFixture.h"
 
+#include "dictionaries/CustomDictionary.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/ui/Dialogs.h"
 
 namespace lexmend::test {
@@ -299,6 +302,33 @@ TEST_F(RunTest, CountingScans) {
     EXPECT_EQ(words, 2);
     spell->ScanParser(&parser, ckContinue, true, true, hasErrors, errors, words);
     EXPECT_EQ(words, 0);
+}
+
+// Add into an active custom dictionary whose file is damaged: a message box
+// says so, the word is not taken, the dialog stays on it, and the file keeps
+// every byte.
+TEST_F(RunTest, AddIntoADamagedCustomDictionarySaysSoAndKeepsTheFile) {
+    const std::string path = files.dir.File("tester.zvu");
+    {
+        TCustomDictionary seed;
+        ASSERT_TRUE(seed.SetDictionaryFile(path));
+        seed.AddIgnored("kept");
+    }
+    std::string bytes = ReadFileToString(path).value_or("");
+    bytes.pop_back(); // cut short by one byte
+    WriteFileAtomic(path, bytes);
+    ui::TScriptDriver& d = Script("expect TlxSpellForm.NotFoundEdit wrongg\n"
+                                  "click TlxSpellForm.btnAdd\n"
+                                  "answer ok\n"
+                                  "expect TlxSpellForm.NotFoundEdit wrongg\n"
+                                  "click TlxSpellForm.btnIgnore\n"
+                                  "answer ok\n");
+    std::string text = "the wrongg end";
+    EXPECT_THROW(spell->CheckText(text), Exception); // the end of the run reports it
+    EXPECT_TRUE(d.Exhausted());
+    EXPECT_EQ(ReadFileToString(path).value_or(""), bytes);
+    ASSERT_NE(spell->ActiveCustomDictionary(), nullptr);
+    EXPECT_NE(spell->ActiveCustomDictionary()->LoadError().find("damaged"), std::string::npos);
 }
 
 } // namespace
