@@ -68,6 +68,9 @@ TfrmOptions::TfrmOptions(IOptionsHost& host) : host_(host) {
         MakeButton(this, tsGeneral, "lnkSpellingOptions", "Spelling And Dictionary Options", 16, 88,
                    [this] { lnkSpellingOptionsClick(); });
     lnkSpellingOptions->SetWidth(264);
+    cbCodeProfile = CreateNamed<TCheckBox>(this, "cbCodeProfile");
+    cbCodeProfile->SetCaption("Check as code: skip identifiers and code-shaped words");
+    Place(cbCodeProfile, tsGeneral, 16, 128, 420, 16);
 
     Tree = CreateNamed<TTreeView>(this, "Tree");
     Place(Tree, tsExcluded, 8, 8, 400, 272);
@@ -123,6 +126,7 @@ void TfrmOptions::FillTree() {
 
 void TfrmOptions::FillFromOptions() {
     cbComments->SetChecked(host_.CheckComments());
+    cbCodeProfile->SetChecked(host_.CodeProfile());
     skinEdit->SetText(host_.SkinFile());
     OpenSkinDialog->SetInitialDir(host_.AppPath() + "Skins");
     FillTree();
@@ -132,6 +136,7 @@ void TfrmOptions::FillFromOptions() {
 
 void TfrmOptions::TakeOverOptions() {
     host_.SetCheckComments(cbComments->Checked());
+    host_.SetCodeProfile(cbCodeProfile->Checked());
     host_.SetStringsClasses(lstClasses->Items());
 }
 

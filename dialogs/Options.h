@@ -32,6 +32,7 @@ public:
     ui::TTabSheet* tsExcluded = nullptr;
     ui::TTabSheet* tsStrings = nullptr;
     ui::TCheckBox* cbComments = nullptr;
+    ui::TCheckBox* cbCodeProfile = nullptr;
     ui::TLabel* lblSkin = nullptr;
     ui::TEdit* skinEdit = nullptr;
     ui::TButton* btnBrowse = nullptr;

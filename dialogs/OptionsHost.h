@@ -20,6 +20,9 @@ public:
     virtual ~IOptionsHost() = default;
     virtual bool CheckComments() const = 0;
     virtual void SetCheckComments(bool value) = 0;
+    // Check as code (the code profile); off in a fresh store.
+    virtual bool CodeProfile() const = 0;
+    virtual void SetCodeProfile(bool value) = 0;
     virtual std::string SkinFile() const = 0;
     // Selects and loads a skin at once (a missing file changes nothing).
     virtual void SetSkin(const std::string& fileName) = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <unordered_map>
 
 #include "dictionaries/DictionaryUtil.h"
 #include "dictionaries/ZvmLayout.h"
@@ -132,6 +133,68 @@ void OrderChildrenByWords(std::vector<TTrieNode>& trie) {
     }
 }
 
+// Bytes the linkage block of `nodes` takes (a count byte for longer lists,
+// then one link per child).
+std::uint64_t LinkageEstimate(const std::vector<TPackedNode>& nodes) {
+    const bool wide = nodes.size() >= kMainWideLinkNodes;
+    std::uint64_t bytes = 0;
+    for (const TPackedNode& n : nodes) {
+        if (n.children.size() >= 2) {
+            bytes += (n.children.size() > kZvmMaxInlineCount ? 1 : 0) +
+                     n.children.size() * (wide ? 3 : 2);
+        }
+    }
+    return bytes;
+}
+
+// Stores each distinct subtree once: nodes with the same character, extra
+// characters, word end and children become one node that every parent
+// links to. Look-ups follow links by index, so a shared subtree reads as
+// its copies did. Ids of the result are compact, the root first.
+std::vector<TPackedNode> ShareSubtrees(std::vector<TPackedNode>& nodes) {
+    // Children have larger ids than their parent (the packer numbers in
+    // preorder), so one backward pass sees every child before its parent.
+    std::vector<std::uint32_t> canonical(nodes.size());
+    std::unordered_map<std::string, std::uint32_t> seen;
+    std::string key;
+    for (std::size_t id = nodes.size(); id-- > 0;) {
+        TPackedNode& n = nodes[id];
+        for (std::uint32_t& child : n.children) {
+            child = canonical[child];
+        }
+        key.assign(1, static_cast<char>(n.c));
+        key.push_back(n.endsWord ? 1 : 0);
+        key.push_back(static_cast<char>(n.extra.size()));
+        key += n.extra;
+        for (std::uint32_t child : n.children) {
+            key.append(reinterpret_cast<const char*>(&child), sizeof child);
+        }
+        canonical[id] = seen.try_emplace(key, static_cast<std::uint32_t>(id)).first->second;
+    }
+    std::vector<std::uint32_t> compact(nodes.size(), UINT32_MAX);
+    std::vector<TPackedNode> out;
+    std::deque<std::uint32_t> queue{0};
+    compact[0] = 0;
+    out.push_back(nodes[0]);
+    while (!queue.empty()) {
+        const std::uint32_t id = queue.front();
+        queue.pop_front();
+        for (std::uint32_t child : nodes[id].children) {
+            if (compact[child] == UINT32_MAX) {
+                compact[child] = static_cast<std::uint32_t>(out.size());
+                out.push_back(nodes[child]);
+                queue.push_back(child);
+            }
+        }
+    }
+    for (TPackedNode& n : out) {
+        for (std::uint32_t& child : n.children) {
+            child = compact[child];
+        }
+    }
+    return out;
+}
+
 using TSectionCounts = std::array<std::uint32_t, kZvmSectionCount>;
 
 // Global indices: breadth-first order, grouped by section. Sets each node's
@@ -139,13 +202,19 @@ using TSectionCounts = std::array<std::uint32_t, kZvmSectionCount>;
 std::vector<std::uint32_t> NumberNodes(std::vector<TPackedNode>& nodes, TSectionCounts& counts) {
     std::vector<std::uint32_t> order;
     order.reserve(nodes.size());
+    // Shared subtrees are reached more than once and placed once.
+    std::vector<bool> placed(nodes.size(), false);
     std::deque<std::uint32_t> queue{0};
+    placed[0] = true;
     while (!queue.empty()) {
         std::uint32_t id = queue.front();
         queue.pop_front();
         order.push_back(id);
         for (std::uint32_t child : nodes[id].children) {
-            queue.push_back(child);
+            if (!placed[child]) {
+                placed[child] = true;
+                queue.push_back(child);
+            }
         }
     }
     counts = {};
@@ -353,6 +422,10 @@ std::string TDictionaryCompiler::Build() {
     packer.Pack(0, 0);
     std::vector<TPackedNode>& nodes = packer.Packed();
     std::vector<TTrieNode>().swap(trie);
+    // A word list too large for the plain tree shares its common subtrees.
+    if (nodes.size() > kMainNoChildren || LinkageEstimate(nodes) >= kMainNoChildren) {
+        nodes = ShareSubtrees(nodes);
+    }
 
     TSectionCounts counts{};
     const std::vector<std::uint32_t> byIndex = NumberNodes(nodes, counts);

@@ -550,14 +550,22 @@ void TMainDictionary::Walk(std::uint32_t index, std::size_t depth, Visit& visit)
     }
 }
 
+std::uint64_t TMainDictionary::WalkBudget() const {
+    // A plain tree visits every node once; a file that shares subtrees
+    // visits a shared node once per word path through it, at most a few per
+    // word. The budget stops cyclic files, bounded by their node count.
+    const std::uint64_t nodes = sectionFirst_[kSectionCount];
+    const std::uint64_t paths = std::uint64_t(declaredWordCount_) * 16;
+    return std::max(nodes, std::min(paths, nodes * 256));
+}
+
 void TMainDictionary::EnumerateWords(const std::function<void(std::string_view)>& visit) {
     if (!EnsureMapped() || sectionFirst_[kSectionCount] == 0) {
         return;
     }
     char buffer[kWordBufferSize];
     wordBuffer_ = buffer;
-    // A valid tree visits every node once; the budget stops cyclic files.
-    visitBudget_ = sectionFirst_[kSectionCount];
+    visitBudget_ = WalkBudget();
     auto each = [&](std::string_view w) {
         visit(w);
         return true;
@@ -633,7 +641,7 @@ void TMainDictionary::FindPhoneticCandidates(std::string_view word, TPhoneticsMa
     wordBuffer_ = buffer;
     candidates_ = &list;
     map_ = &map;
-    visitBudget_ = sectionFirst_[kSectionCount];
+    visitBudget_ = WalkBudget();
     TPhoneticCodeMatcher matcher(map, targetCode_);
     changedFrom_ = 0;
     auto visit = [this, &matcher](std::string_view w) {

@@ -105,6 +105,8 @@ private:
     // FindChild over the links of an unindexed list.
     const std::uint8_t* ScanLinks(const TChildren& children, std::uint8_t c, std::uint32_t& index,
                                   std::uint32_t& extra) const;
+    // How many node visits one walk may make.
+    std::uint64_t WalkBudget() const;
     template <class Visit> void Walk(std::uint32_t index, std::size_t depth, Visit& visit);
     struct TNearWalk;
     void WalkNear(TNearWalk& walk, std::uint32_t index, std::size_t depth) const;

@@ -85,6 +85,41 @@ void TZelvikSpell3Base::SetParsingEngine(std::unique_ptr<TParsingEngine> engine)
     RebuildIgnoreRules(true);
 }
 
+void TZelvikSpell3Base::SetCodeProfile(std::shared_ptr<TCodeProfile> profile) {
+    TDictionaryChange change(*this);
+    codeProfile_ = std::move(profile);
+    if (auto* engine = dynamic_cast<TMainParsingEngine*>(engine_.get())) {
+        engine->SetWordCharacters(codeProfile_ ? TCodeProfile::WordCharacters()
+                                               : TMainParsingEngine::DefaultWordCharacters());
+    }
+    if (config_->ConfigReady()) {
+        OpenProfileDictionary();
+    }
+}
+
+void TZelvikSpell3Base::OpenProfileDictionary() {
+    profileDictionary_.reset();
+    mainBytesValid_ = false;
+    if (codeProfile_) {
+        profileDictionary_ = OpenMainDictionary(std::string(TCodeProfile::kDictionaryName));
+    }
+}
+
+void TZelvikSpell3Base::SetUnitVocabulary(TProjectVocabulary vocabulary) {
+    if (codeProfile_) {
+        TDictionaryChange change(*this);
+        codeProfile_->SetUnitVocabulary(std::move(vocabulary));
+    }
+}
+
+void TZelvikSpell3Base::SetMainDictionaryOverride(const TStringList& names) {
+    TDictionaryChange change(*this);
+    mainOverride_.Assign(names);
+    if (config_->ConfigReady()) {
+        ActivateDictionaries();
+    }
+}
+
 void TZelvikSpell3Base::SetSuggestionsGenerator(std::unique_ptr<TSuggestionsGenerator> generator) {
     if (generator) {
         std::lock_guard guard(suggestMutex_);
@@ -236,6 +271,9 @@ void TZelvikSpell3Base::MakeReady() {
     for (auto& d : mainDictionaries_) {
         d->SetMapped(true);
     }
+    if (profileDictionary_) {
+        profileDictionary_->SetMapped(true);
+    }
     for (auto* list : {&customDictionaries_, &msWordDictionaries_}) {
         for (auto& d : *list) {
             d->SetContentLoaded(true);
@@ -279,7 +317,8 @@ bool TZelvikSpell3Base::InMainDictionaries(const std::string& word) {
             return true;
         }
     }
-    return false;
+    // The profile's dictionary counts no hits: it never becomes the primary one.
+    return profileDictionary_ && CanRead(*profileDictionary_) && profileDictionary_->IsWord(word);
 }
 
 bool TZelvikSpell3Base::InAnyDictionary(const std::string& word) {
@@ -395,7 +434,33 @@ bool TZelvikSpell3Base::WordAcceptableAsItStands(const std::string& word) {
         return !(UseExcludeWords && WordExcluded(adjusted));
     }
     return (EnglishLoaded_ && PossessiveOfKnownWord(word)) || IsFloat(word) || word.size() == 1 ||
+           (codeProfile_ && CodeProfileAccepts(word, adjusted)) ||
            RulesIgnoreWord(word, QuestionParser());
+}
+
+bool TZelvikSpell3Base::CodeProfileAccepts(const std::string& word, const std::string& adjusted) {
+    // What the user excludes stays excluded, code-shaped or not.
+    if (UseExcludeWords && (WordExcluded(word) || WordExcluded(adjusted))) {
+        return false;
+    }
+    char before = '\0';
+    char after = '\0';
+    if (TControlParser* parser = QuestionParser()) {
+        // The cursor stands on the character after the word.
+        after = parser->GetCurrentChar();
+        int x = 0;
+        int y = 0;
+        parser->GetPosition(x, y);
+        std::size_t moved = 0;
+        while (moved <= word.size() && parser->MovePrevious()) {
+            ++moved;
+        }
+        if (moved == word.size() + 1) {
+            before = parser->GetCurrentChar();
+        }
+        parser->SetPosition(x, y, ppCursor);
+    }
+    return codeProfile_->Accepts(word, before, after);
 }
 
 bool TZelvikSpell3Base::IsWordAcceptable(const std::string& word) {
@@ -774,7 +839,8 @@ void TZelvikSpell3Base::ActivateDictionaries() {
     mainDictionaries_.clear();
     mainHits_.clear();
     mainBytesValid_ = false;
-    const TStringList mainNames = config_->ConfiguredMainDictionaries();
+    const TStringList mainNames =
+        mainOverride_.Count() > 0 ? mainOverride_ : config_->ConfiguredMainDictionaries();
     for (const std::string& name : mainNames) {
         if (auto d = OpenMainDictionary(name)) {
             EnglishLoaded_ = EnglishLoaded_ || IsEnglish(d->LanguageId());
@@ -782,6 +848,7 @@ void TZelvikSpell3Base::ActivateDictionaries() {
             mainHits_.push_back(std::make_unique<std::atomic<std::uint32_t>>(0));
         }
     }
+    OpenProfileDictionary();
 
     customDictionaries_.clear();
     const std::string activePath = config_->ActiveCustomPath();

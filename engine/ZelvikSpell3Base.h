@@ -28,6 +28,7 @@
 #include "dictionaries/SuggestionsGenerator.h"
 #include "dictionaries/WordCommonness.h"
 #include "dictionaries/ZelvikConfig.h"
+#include "engine/CodeProfile.h"
 #include "engine/ControlParser.h"
 #include "engine/DictionaryLock.h"
 #include "engine/ParserIgnoreList.h"
@@ -79,6 +80,18 @@ public:
     TZelvikConfig& Config() { return *config_; }
     // A null argument is ignored; the old part is freed.
     virtual void SetParsingEngine(std::unique_ptr<TParsingEngine> engine);
+
+    // ---- the code profile ------------------------------------------------------
+    // Checks as code (see TCodeProfile); none checks prose, the checker's
+    // own defaults. The profile's dictionary joins the main dictionaries.
+    void SetCodeProfile(std::shared_ptr<TCodeProfile> profile);
+    TCodeProfile* CodeProfile() const { return codeProfile_.get(); }
+    // The unit's identifiers, when the profile is on and has no run vocabulary.
+    void SetUnitVocabulary(TProjectVocabulary vocabulary);
+    // Main dictionaries that replace the configured ones (a language chosen
+    // for one run); empty: the configuration's. Nothing of it is stored.
+    void SetMainDictionaryOverride(const TStringList& names);
+    const TStringList& MainDictionaryOverride() const { return mainOverride_; }
     virtual void SetSuggestionsGenerator(std::unique_ptr<TSuggestionsGenerator> generator);
     virtual void SetPhoneticsMap(std::unique_ptr<TPhoneticsMap> map);
 
@@ -468,6 +481,8 @@ protected:
     bool WordAcceptable(const std::string& word);
     bool WordAcceptableAsItStands(const std::string& word);
     bool WordExcluded(const std::string& word);
+    bool CodeProfileAccepts(const std::string& word, const std::string& adjusted);
+    void OpenProfileDictionary();
     void SwitchPhoneticLanguage(std::int32_t language);
     void SuggestLocked(const std::string& word, int maximum, TStringList& list);
     // The commonness of words of the primary main dictionary (its side file).
@@ -504,6 +519,9 @@ private:
     TParserIgnoreList rules_;
 
     std::vector<std::unique_ptr<TMainDictionary>> mainDictionaries_;
+    std::shared_ptr<TCodeProfile> codeProfile_;
+    std::unique_ptr<TMainDictionary> profileDictionary_;
+    TStringList mainOverride_;
     std::vector<std::unique_ptr<std::atomic<std::uint32_t>>> mainHits_;
     std::vector<std::unique_ptr<TCustomDictionary>> customDictionaries_;
     std::vector<std::unique_ptr<TCustomDictionary>> msWordDictionaries_;

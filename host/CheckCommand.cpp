@@ -12,7 +12,9 @@
 #include "host/AppPath.h"
 #include "host/BatchCheck.h"
 #include "host/Command.h"
+#include "host/Languages.h"
 #include "host/ProjectInputs.h"
+#include "host/RunVocabulary.h"
 #include "host/ServiceChecker.h"
 #include "platform/Registry.h"
 
@@ -34,6 +36,11 @@ constexpr const char* kUsage =
     "upward to a folder holding .git) and these options; nothing is written.\n\n"
     "  --lang pascal|cpp     check every file as this language\n"
     "  --comments            check comments too\n"
+    "  --profile code|prose  code (default): words shaped like code, the identifiers\n"
+    "                        of the files given and programming words pass; prose:\n"
+    "                        the checker's own defaults\n"
+    "  --language NAME       main dictionary: american, british, french, german, ...\n"
+    "                        or a NAME.zvm file in a dictionary folder\n"
     "  --format text|json|sarif  output format (default: text)\n"
     "  --no-suggestions      report the words only\n"
     "  --config FILE         use this project file for every file\n"
@@ -84,11 +91,50 @@ bool OptionValue(const std::vector<std::string>& args, std::size_t& i, const std
     return false;
 }
 
+// --profile: true for code, false for prose, nothing for another value.
+std::optional<bool> ParseProfile(const std::string& value) {
+    if (value == "code") {
+        return true;
+    }
+    if (value == "prose") {
+        return false;
+    }
+    return std::nullopt;
+}
+
+// The code profile's vocabulary: the identifiers of every file given.
+void PrepareProfile(TBatchCheck& check, const std::vector<TCheckInput>& inputs) {
+    if (check.Settings.CodeProfile) {
+        check.Settings.Vocabulary = CollectRunVocabulary(inputs, check.Jobs);
+    }
+}
+
+// The project file's "profile" and "language" keys, where the command line
+// gave none; false (after the message) for a language no dictionary has.
+bool ApplyProjectProfile(TBatchCheck& check, bool profileGiven, bool languageGiven,
+                         const TProjectConfig& config) {
+    if (!profileGiven && config.Profile) {
+        check.Settings.CodeProfile = *config.Profile == "code";
+    }
+    if (!languageGiven && config.Language) {
+        const std::optional<std::string> file = LanguageDictionary(*config.Language);
+        if (!file) {
+            PrintError(config.File + ": language takes " + LanguageNames() + " or a NAME.zvm file");
+            return false;
+        }
+        check.Settings.MainDictionaries = {*file};
+    }
+    return true;
+}
+
 int Run(const std::vector<std::string>& args) {
     TBatchCheck check;
     TProjectOptions project;
     std::vector<std::string> paths;
     check.Jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    check.Settings.CodeProfile = true;
+    bool profileGiven = false;
+    bool languageGiven = false;
     bool options = true;
     auto needs = [](const std::optional<std::string>& value) {
         return *value != "\x01" && !value->empty();
@@ -122,6 +168,21 @@ int Run(const std::vector<std::string>& args) {
             } else {
                 return UsageError(kName, "--lang takes pascal or cpp");
             }
+        } else if (OptionValue(args, i, "--profile", value)) {
+            const std::optional<bool> code = ParseProfile(*value);
+            if (!code) {
+                return UsageError(kName, "--profile takes code or prose");
+            }
+            check.Settings.CodeProfile = *code;
+            profileGiven = true;
+        } else if (OptionValue(args, i, "--language", value)) {
+            const std::optional<std::string> file = LanguageDictionary(*value);
+            if (!file) {
+                return UsageError(kName,
+                                  "--language takes " + LanguageNames() + " or a NAME.zvm file");
+            }
+            check.Settings.MainDictionaries = {*file};
+            languageGiven = true;
         } else if (OptionValue(args, i, "--format", value)) {
             if (*value == "text") {
                 check.Format = TOutputFormat::Text;
@@ -191,16 +252,17 @@ int Run(const std::vector<std::string>& args) {
 
     std::vector<TCheckInput> inputs;
     try {
-        project.Suggestions = check.Settings.MaxSuggestions;
         TProjectInputs projectInputs(project);
         inputs = projectInputs.Collect(paths, std::cin);
+        const std::shared_ptr<const TProjectConfig> run = projectInputs.RunConfig(paths);
+        if (!project.Comments && run->Comments) {
+            check.Settings.Comments = *run->Comments;
+        }
         check.Settings.MaxSuggestions =
             projectInputs.MostSuggestions(check.Settings.MaxSuggestions);
-        // The profile and language keys of the project file for the first
-        // path are read and checked; they go to the checker (run->Profile,
-        // run->Language) once it has a code profile and a choice of language.
-        const std::shared_ptr<const TProjectConfig> run = projectInputs.RunConfig(paths);
-        static_cast<void>(run);
+        if (!ApplyProjectProfile(check, profileGiven, languageGiven, *run)) {
+            return kExitError;
+        }
     } catch (const EProjectConfigError& e) {
         PrintError(e.what());
         return kExitError;
@@ -211,6 +273,7 @@ int Run(const std::vector<std::string>& args) {
     check.Out = &std::cout;
     check.Err = &std::cerr;
     check.Progress = true;
+    PrepareProfile(check, inputs);
     return check.Run(inputs);
 }
 

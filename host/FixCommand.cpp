@@ -74,7 +74,8 @@ private:
 
 constexpr const char* kName = "fix";
 constexpr const char* kUsage =
-    "Usage: lexmend fix [--lang pascal|cpp] [--comments] FILE [LINE[:COLUMN]]\n"
+    "Usage: lexmend fix [--lang pascal|cpp] [--comments] [--profile code|prose] FILE "
+    "[LINE[:COLUMN]]\n"
     "Checks FILE in the terminal: the source is shown with each misspelled word\n"
     "selected and the spell dialog over it. Corrections are written back to FILE\n"
     "when the check ends; in the editor window Ctrl-Z takes the newest correction\n"
@@ -84,6 +85,8 @@ constexpr const char* kUsage =
     "  --comments         check comments too\n"
     "  --ui NAME          show the windows with NAME: terminal or x11 (default: the\n"
     "                     terminal, else the X display when DISPLAY is set)\n"
+    "  --profile code|prose  code (default) skips words shaped like code and the\n"
+    "                     file's identifiers; prose checks as the checker's own defaults\n"
     "  --help             show this help and exit\n";
 
 // The service's spell dialog.
@@ -342,6 +345,7 @@ int Run(const std::vector<std::string>& args) {
     std::optional<TSourceLanguage> language;
     bool comments = false;
     std::string ui;
+    bool codeProfile = true;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -355,6 +359,13 @@ int Run(const std::vector<std::string>& args) {
             if (ui.empty()) {
                 return UsageError(kName, "--ui takes terminal or x11");
             }
+        } else if (a == "--profile" || a.rfind("--profile=", 0) == 0) {
+            const std::string v =
+                a == "--profile" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(10);
+            if (v != "code" && v != "prose") {
+                return UsageError(kName, "--profile takes code or prose");
+            }
+            codeProfile = v == "code";
         } else if (a == "--lang" || a.rfind("--lang=", 0) == 0) {
             const std::string v =
                 a == "--lang" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(7);
@@ -426,6 +437,8 @@ int Run(const std::vector<std::string>& args) {
             if (comments) {
                 override.emplace(kServiceRegistryKey, "comments", 1);
             }
+            // The same for the profile, which the command always chooses.
+            TStoredOptionOverride profile(kServiceRegistryKey, "codeprofile", codeProfile ? 1 : 0);
             library.Init(kServiceRegistryKey);
         }
         TFixEditor editor(session, path);

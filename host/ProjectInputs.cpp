@@ -58,7 +58,7 @@ std::shared_ptr<const TFileRules> TProjectInputs::RulesFor(const std::string& pa
     }
     rules->Corrections = config->Corrections;
     rules->Comments = options_.Comments ? options_.Comments : config->Comments;
-    rules->Suggestions = config->Suggestions.value_or(options_.Suggestions);
+    rules->Suggestions = config->Suggestions;
     return rules_.emplace(config.get(), std::move(rules)).first->second;
 }
 

@@ -22,7 +22,6 @@ struct TProjectOptions {
     std::optional<TSourceLanguage> Language; // --lang
     std::optional<bool> Comments;            // --comments
     std::string StdinName;                   // --stdin-name
-    int Suggestions = 5;                     // for a project without the key "suggestions"
 };
 
 class TProjectInputs {

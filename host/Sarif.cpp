@@ -37,9 +37,6 @@ std::string Fix(std::string_view uri, const TFinding& f, const std::string& repl
 } // namespace
 
 std::string SarifUri(std::string_view file) {
-    while (file.starts_with("./")) {
-        file.remove_prefix(2);
-    }
     std::string out;
     if (file.starts_with('/')) {
         out = "file://";

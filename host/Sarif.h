@@ -17,8 +17,7 @@ std::string SarifBegin();
 std::string SarifResult(std::string_view file, const TFinding& finding);
 // The rest of the log; `any` tells whether a result was written.
 std::string SarifEnd(bool any);
-// A file name as a URI reference: relative paths stay relative (without a
-// leading "./"), absolute
+// A file name as a URI reference: relative paths stay relative, absolute
 // ones become file:// URIs; characters outside the unreserved set and "/"
 // are percent-encoded.
 std::string SarifUri(std::string_view file);

@@ -88,7 +88,22 @@ TServiceSourceChecker::TServiceSourceChecker(const TCheckSettings& settings) : s
     for (const std::string& folder : settings_.DictionaryFolders) {
         spell.ConfigDictionaryDir().Add(folder);
     }
+    ApplyRunProfile(spell);
     spell_ = &spell;
+}
+
+void TServiceSourceChecker::ApplyRunProfile(TZelvikSpell3Base& spell) {
+    session_->SetCodeProfile(settings_.CodeProfile);
+    if (spell.CodeProfile() && settings_.Vocabulary) {
+        spell.CodeProfile()->SetRunVocabulary(settings_.Vocabulary);
+    }
+    if (!settings_.MainDictionaries.empty()) {
+        TStringList names;
+        for (const std::string& name : settings_.MainDictionaries) {
+            names.Add(name);
+        }
+        spell.SetMainDictionaryOverride(names);
+    }
 }
 
 TServiceSourceChecker::~TServiceSourceChecker() = default;

@@ -32,6 +32,8 @@ public:
 private:
     void WordFound(const std::string& word, int line, int column);
     bool Answer();
+    // The profile, vocabulary and main dictionaries of the run's settings.
+    void ApplyRunProfile(TZelvikSpell3Base& spell);
 
     TCheckSettings settings_;
     std::unique_ptr<TServiceSession> session_;

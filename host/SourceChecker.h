@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ProjectVocabulary.h"
 #include "lexmend.h"
 
 namespace lexmend::host {
@@ -30,6 +31,13 @@ struct TCheckSettings {
     // Form properties not offered: class name or "*", property name or "*"
     // (letter case ignored).
     std::vector<std::pair<std::string, std::string>> ExcludedProperties{{"*", "Name"}};
+    // Check as code: skip code-shaped words, accept the run's identifiers
+    // (Vocabulary) and use the programming dictionary.
+    bool CodeProfile = false;
+    std::shared_ptr<const TProjectVocabulary> Vocabulary;
+    // Main dictionaries instead of the configured ones (a language chosen
+    // on the command line); empty: the configuration's.
+    std::vector<std::string> MainDictionaries;
 };
 
 // A stop of the check run: code-page text, line and column from 0 (the

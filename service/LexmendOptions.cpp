@@ -87,6 +87,9 @@ void TLexmendOptions::Load() {
         if (auto comments = reg.TryReadInteger("comments")) {
             CheckComments = *comments != 0;
         }
+        if (auto profile = reg.TryReadInteger("codeprofile")) {
+            CodeProfile = *profile != 0;
+        }
         if (reg.ValueExists("Skin")) {
             SetSkin(reg.ReadString("Skin"));
         }
@@ -107,6 +110,7 @@ void TLexmendOptions::Save(const std::string& projectFile) {
 void TLexmendOptions::SaveToRegistry(TRegistry& reg) {
     OpenForWriting(reg, Rooted(key_));
     reg.WriteInteger("comments", CheckComments ? 1 : 0);
+    reg.WriteInteger("codeprofile", CodeProfile ? 1 : 0);
     reg.WriteString("Skin", skinFile_);
 
     reg.CloseKey();

@@ -29,6 +29,9 @@ public:
     TLexmendOptions& operator=(const TLexmendOptions&) = delete;
 
     bool CheckComments = false;
+    // Check as code (stored as "codeprofile"); off in a fresh store, so that
+    // hosts keep the checker's own defaults unless the user turns it on.
+    bool CodeProfile = false;
     TStringList StringsClasses;
     TExcludedPropList ExcludedProps;
     const std::string& Key() const { return key_; }

@@ -6,6 +6,7 @@
 #include "engine/ZelvikSpell3Base.h"
 #include "platform/Errors.h"
 #include "platform/ui/SourceEdit.h"
+#include "service/CodeProfileOption.h"
 #include "service/DMStoredComp.h"
 #include "service/LexmendGlob.h"
 #include "service/frmViewSource.h"
@@ -316,6 +317,10 @@ std::int32_t ServiceProcessSource(const TSourceCheckRequest& request, TWordFound
     TLexmender lexmender(dm.ZelvikSpell(), glob.Options().CheckComments);
     if (request.Size != static_cast<std::int32_t>(sizeof(TSourceCheckRequest))) {
         Abort();
+    }
+    ApplyCodeProfile(dm.ZelvikSpell(), glob.Options().CodeProfile);
+    if (request.Source) {
+        TakeUnitVocabulary(dm.ZelvikSpell(), request.Source, request.Language);
     }
     if (request.Source) {
         lexmender.SetSource(request.Source);

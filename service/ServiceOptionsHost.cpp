@@ -13,6 +13,12 @@ bool TServiceOptionsHost::CheckComments() const {
 void TServiceOptionsHost::SetCheckComments(bool value) {
     glob_.Options().CheckComments = value;
 }
+bool TServiceOptionsHost::CodeProfile() const {
+    return glob_.Options().CodeProfile;
+}
+void TServiceOptionsHost::SetCodeProfile(bool value) {
+    glob_.Options().CodeProfile = value;
+}
 std::string TServiceOptionsHost::SkinFile() const {
     return glob_.Options().SkinFile();
 }

@@ -14,6 +14,8 @@ public:
     TServiceOptionsHost(TLexmendGlob& glob, TDMStoredComp* dm) : glob_(glob), dm_(dm) {}
     bool CheckComments() const override;
     void SetCheckComments(bool value) override;
+    bool CodeProfile() const override;
+    void SetCodeProfile(bool value) override;
     std::string SkinFile() const override;
     void SetSkin(const std::string& fileName) override;
     TStringList StringsClasses() const override;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "service/CodeProfileOption.h"
 #include "service/DMStoredComp.h"
 #include "service/LexmendGlob.h"
 
@@ -24,6 +25,11 @@ void TServiceSession::CheckComments(bool on) {
 
 bool TServiceSession::ChecksComments() const {
     return RequireLexmendGlob().Options().CheckComments;
+}
+
+void TServiceSession::SetCodeProfile(bool on) {
+    RequireLexmendGlob().Options().CodeProfile = on;
+    ApplyCodeProfile(Spell(), on);
 }
 
 } // namespace lexmend

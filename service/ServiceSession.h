@@ -25,6 +25,9 @@ public:
     // Turns the service's option "comments" on (or off) for this process only.
     void CheckComments(bool on = true);
     bool ChecksComments() const;
+    // Sets the service's option "codeprofile" for this process only and
+    // the spell checker's profile with it.
+    void SetCodeProfile(bool on);
 
 private:
     std::unique_ptr<TDMStoredComp> dataModule_;

@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RichTextEdit.h"
+#include "service/CodeProfileOption.h"
 #include "service/DMStoredComp.h"
 #include "service/LexmendGlob.h"
 #include "service/ServiceOptionsHost.h"
@@ -349,6 +350,9 @@ std::int32_t ServiceCheckProperty(TPropertyCheckRequest* request) {
     }
     if (!gSpellChecker) {
         throw Exception("The property checker window is missing: load liblexmend.so again");
+    }
+    if (TDMStoredComp* dm = DMStoredComp()) {
+        ApplyCodeProfile(dm->ZelvikSpell(), RequireLexmendGlob().Options().CodeProfile);
     }
     return gSpellChecker->CheckProperty(*request);
 }

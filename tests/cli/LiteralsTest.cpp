@@ -1,7 +1,8 @@
 // Words in literals and comments as the language writes them, through the
 // program: `check` reports each word as the checker reads it at the column
 // where its source form begins, and a scripted `fix` that changes every stop
-// changes those words and nothing else.
+// changes those words and nothing else. The runs check as prose, so that
+// every word of the cases is looked at.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -122,7 +123,7 @@ TEST(Literals, CheckReportsTheWordsWhereTheyStandAndFixChangesOnlyThem) {
         const std::string lang = std::string(c.file).find(".cpp") != std::string::npos
                                      ? " --lang cpp"
                                      : " --lang pascal";
-        TRun r = RunProgram("check --comments --no-suggestions" + lang + " " + Quote(file));
+        TRun r = RunProgram("check --comments --no-suggestions --profile prose" + lang + " " + Quote(file));
         EXPECT_EQ(r.Status, c.words.empty() ? 0 : 1) << r.Err;
         const std::vector<TFound> found = Findings(r.Out);
         ASSERT_EQ(found.size(), c.words.size()) << r.Out;
@@ -156,7 +157,7 @@ TEST(Literals, CheckReportsTheWordsWhereTheyStandAndFixChangesOnlyThem) {
         const std::string script = dir.File("fix.script");
         std::ofstream(script) << steps << "answer ok\nkey Escape\n";
         TRun f =
-            RunProgram("fix --comments" + lang + " " + Quote(file), "LEXMEND_UI=script:" + script);
+            RunProgram("fix --comments --profile prose" + lang + " " + Quote(file), "LEXMEND_UI=script:" + script);
         EXPECT_EQ(f.Status, 0) << f.Err;
         EXPECT_EQ(Slurp(file), c.fixed);
     }
@@ -174,7 +175,7 @@ TEST(Literals, ChangeAllChangesEveryLaterLiteralAndEachChangeCanBeTakenBack) {
     std::ofstream(script) << "expect TlxSpellForm.NotFoundEdit wrold\n"
                              "type TlxSpellForm.ReplaceWithEdit world\n"
                              "click TlxSpellForm.btnChangeAll\nanswer ok\nkey Escape\n";
-    TRun r = RunProgram("fix " + Quote(file), "LEXMEND_UI=script:" + script);
+    TRun r = RunProgram("fix --profile prose " + Quote(file), "LEXMEND_UI=script:" + script);
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(Slurp(file), "a = \"world one\";\nb = \"the world, \\\"world\\\"\";\n"
                            "// wrold\nc = \"&world\";\n");
@@ -184,7 +185,7 @@ TEST(Literals, ChangeAllChangesEveryLaterLiteralAndEachChangeCanBeTakenBack) {
                              "type TlxSpellForm.ReplaceWithEdit world\n"
                              "click TlxSpellForm.btnChangeAll\nanswer ok\n"
                              "key Ctrl+Z\nkey Ctrl+Z\nkey Escape\n";
-    r = RunProgram("fix " + Quote(file), "LEXMEND_UI=script:" + script);
+    r = RunProgram("fix --profile prose " + Quote(file), "LEXMEND_UI=script:" + script);
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(Slurp(file), "a = \"world one\";\nb = \"the world, \\\"wrold\\\"\";\n"
                            "// wrold\nc = \"&wrold\";\n");

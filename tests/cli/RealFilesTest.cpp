@@ -216,7 +216,7 @@ TEST(RealFiles, AScriptedFixChangesOnlyTheReportedWordsAndKeepsEveryOtherByte) {
     take(Sample(cpp, {"", ".h", ".tcc"}, 4, "\\n\""), false);
     ASSERT_EQ(files.size(), 68u);
 
-    TRun check = RunProgram("check --jobs 4 " + Quote(dir.Path()));
+    TRun check = RunProgram("check --profile prose --jobs 4 " + Quote(dir.Path()));
     ASSERT_NE(check.Status, 2) << check.Err;
     std::map<std::string, std::vector<TStop>> stops = ParseCheck(check.Out);
 
@@ -272,7 +272,7 @@ TEST(RealFiles, AScriptedFixChangesOnlyTheReportedWordsAndKeepsEveryOtherByte) {
         }
         const std::string scriptFile = dir.File("fix.script");
         std::ofstream(scriptFile) << script << "answer ok\nkey Escape\n";
-        TRun fix = RunProgram("fix " + Quote(f.copy), "LEXMEND_UI=script:" + scriptFile);
+        TRun fix = RunProgram("fix --profile prose " + Quote(f.copy), "LEXMEND_UI=script:" + scriptFile);
         ASSERT_EQ(fix.Status, 0) << fix.Err;
         // Compared line by line, so that a failure shows the lines at fault.
         const std::vector<std::string> got = SplitKeepingEnds(Slurp(f.copy));

@@ -15,6 +15,7 @@
 #include "dictionaries/DictionaryUtil.h"
 #include "dictionaries/MainDictionary.h"
 #include "dictionaries/PhoneticsMap.h"
+#include "platform/CodePage.h"
 #include "platform/StringList.h"
 #include "tests/common/TestUtil.h"
 
@@ -230,6 +231,58 @@ TEST(MainDictionary, RandomWordSetsRoundTrip) {
         std::sort(dump.begin(), dump.end());
         EXPECT_EQ(dump, std::vector<std::string>(words.begin(), words.end()));
     }
+}
+
+// An inflected language's list (many stems sharing the same endings) makes
+// a plain tree larger than the format can hold; the compiler then stores
+// each distinct subtree once, and every word still reads back.
+TEST(MainDictionary, ListsTooLargeForAPlainTreeShareTheirEndings) {
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::set<std::string> stems;
+    while (stems.size() < 8000) {
+        std::string w;
+        for (int n = 0; n < 7; ++n) {
+            w.push_back(static_cast<char>(letter(rng)));
+        }
+        stems.insert(w);
+    }
+    const std::vector<std::string> endings = {
+        "",       "s",     "e",    "es",    "er",    "ers",     "ez",     "ons",    "ont",
+        "ait",    "aient", "ais",  "ant",   "ante",  "antes",   "ants",   "erai",   "eras",
+        "era",    "erons", "erez", "eront", "erais", "erait",   "erions", "eriez",  "eraient",
+        "ai",     "as",    "a",    "âmes",  "âtes",  "èrent",   "ée",     "ées",    "és",
+        "ions",   "iez",   "asse", "asses", "ât",    "assions", "assiez", "assent", "ement",
+        "ements", "eur",   "eurs", "euse",  "euses", "ation",   "ations", "able",   "ables",
+        "ité",    "ités",  "isme", "ismes", "iste",  "istes"};
+    std::vector<std::string> list;
+    for (const std::string& stem : stems) {
+        for (const std::string& ending : endings) {
+            list.push_back(stem + ending);
+        }
+    }
+    TDictionaryCompiler compiler;
+    for (const std::string& w : list) {
+        ASSERT_TRUE(compiler.AddUtf8Word(w));
+    }
+    const std::string image = compiler.Build();
+    // Shared: far fewer nodes than the words would need as a plain tree.
+    EXPECT_LT(compiler.Stats().nodes, list.size() / 4);
+    TMainDictionary d;
+    d.OpenImage("mem", image);
+    EXPECT_EQ(d.DeclaredWordCount(), list.size());
+    TCodePage::SetActive(1252);
+    const TCodePage& cp = TCodePage::Active();
+    for (const std::string& w : list) {
+        ASSERT_TRUE(d.IsWord(cp.FromUtf8(w))) << w;
+    }
+    for (const std::string& stem : stems) {
+        for (const char* wrong : {"x", "ee", "eraie", "antess", "i"}) {
+            ASSERT_FALSE(d.IsWord(stem + wrong)) << stem << wrong;
+        }
+        ASSERT_FALSE(d.IsWord(stem.substr(0, 6)));
+    }
+    EXPECT_EQ(Dump(d).size(), list.size());
 }
 
 TEST(MainDictionary, WideLinksAreVariableBigEndian) {

@@ -1,0 +1,17 @@
+// The vocabulary of a batch check: the identifiers of every file given,
+// collected in a first pass over worker processes before the check, so that
+// each file's strings and comments may use the names of the others.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/ProjectVocabulary.h"
+#include "host/BatchCheck.h"
+
+namespace lexmend::host {
+
+std::shared_ptr<const TProjectVocabulary>
+CollectRunVocabulary(const std::vector<TCheckInput>& inputs, int jobs);
+
+} // namespace lexmend::host

@@ -1,0 +1,99 @@
+// The code profile of the lexmend command: what check skips by default and
+// reports with --profile prose, the identifiers of all files given, the
+// programming dictionary, and --language choosing another main dictionary.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/ProgramRun.h"
+#include "tests/common/TestUtil.h"
+
+namespace lexmend::test {
+namespace {
+
+// The words of text findings, in order.
+std::vector<std::string> Words(const std::string& out) {
+    std::vector<std::string> words;
+    for (const std::string& line : Lines(out)) {
+        const std::size_t open = line.find(": misspelled \"");
+        if (open != std::string::npos) {
+            const std::size_t start = open + 14;
+            words.push_back(line.substr(start, line.find('"', start) - start));
+        }
+    }
+    return words;
+}
+
+TEST(CodeProfileProgram, CheckSkipsCodeByDefaultAndProseChecksEverything) {
+    TTempRegistry registry;
+    TTempDir dir;
+    std::ofstream(dir.File("Unit1.pas"))
+        << "unit Unit1;\n"
+           "{ Called by the widgetset; the nullptr case is handled }\n"
+           "procedure TForm1.Frobnicate;\n"
+           "begin\n"
+           "  Caption := 'QWidget_create failed in TCustomButtonPanel.DoShowButtons';\n"
+           "  Hint := 'Open *.lfm files from /usr/share; ISR shoud run';\n"
+           "  Text := 'frobnicate the stdin filename, Ok?';\n"
+           "end;\n"
+           "end.\n";
+    const std::string file = Quote(dir.File("Unit1.pas"));
+    TRun code = RunProgram("check --no-suggestions --comments " + file);
+    EXPECT_EQ(code.Status, 1) << code.Err;
+    EXPECT_EQ(Words(code.Out), (std::vector<std::string>{"shoud"})) << code.Out;
+
+    TRun prose = RunProgram("check --no-suggestions --comments --profile prose " + file);
+    const std::vector<std::string> words = Words(prose.Out);
+    for (const char* w :
+         {"widgetset", "nullptr", "QWidget", "lfm", "ISR", "shoud", "frobnicate", "stdin"}) {
+        EXPECT_NE(std::find(words.begin(), words.end(), w), words.end()) << w << "\n" << prose.Out;
+    }
+
+    TRun bad = RunProgram("check --profile fancy " + file);
+    EXPECT_EQ(bad.Status, 2);
+    EXPECT_NE(bad.Err.find("--profile takes code or prose"), std::string::npos) << bad.Err;
+}
+
+TEST(CodeProfileProgram, IdentifiersOfEveryFileGivenAreKnownInAnyJobCount) {
+    TTempRegistry registry;
+    TTempDir dir;
+    std::ofstream(dir.File("a.pas")) << "unit A;\ntype TGrommetizer = class end;\nend.\n";
+    std::ofstream(dir.File("b.cpp"))
+        << "// the grommetizer, not the grommetiser\nconst char* s = \"grommetizer ready\";\n";
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        TRun both = RunProgram(std::string("check --no-suggestions --comments --jobs ") + jobs +
+                               " " + Quote(dir.File("a.pas")) + " " + Quote(dir.File("b.cpp")));
+        EXPECT_EQ(Words(both.Out), (std::vector<std::string>{"grommetiser"})) << both.Out;
+    }
+    TRun alone = RunProgram("check --no-suggestions --comments " + Quote(dir.File("b.cpp")));
+    EXPECT_EQ(Words(alone.Out),
+              (std::vector<std::string>{"grommetizer", "grommetiser", "grommetizer"}))
+        << alone.Out;
+}
+
+TEST(CodeProfileProgram, LanguageChoosesAnotherMainDictionary) {
+    TTempRegistry registry;
+    TTempDir dir;
+    std::ofstream(dir.File("c.pas")) << "unit C;\nconst S = 'The colour of the centre';\nend.\n";
+    const std::string file = Quote(dir.File("c.pas"));
+    TRun american = RunProgram("check --no-suggestions " + file);
+    EXPECT_EQ(Words(american.Out), (std::vector<std::string>{"colour", "centre"}));
+    TRun british = RunProgram("check --no-suggestions --language british " + file);
+    EXPECT_EQ(british.Status, 0) << british.Out << british.Err;
+
+    std::ofstream(dir.File("f.pas")) << "unit F;\nconst S = 'Le fichier est introuvable';\nend.\n";
+    TRun french =
+        RunProgram("check --no-suggestions --language french " + Quote(dir.File("f.pas")));
+    EXPECT_EQ(french.Status, 0) << french.Out << french.Err;
+
+    TRun unknown = RunProgram("check --language klingon " + file);
+    EXPECT_EQ(unknown.Status, 2);
+    EXPECT_NE(unknown.Err.find("--language takes american, british"), std::string::npos)
+        << unknown.Err;
+}
+
+} // namespace
+} // namespace lexmend::test
