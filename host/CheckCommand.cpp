@@ -2,6 +2,7 @@
 // reports every word the checking service stops at, as compilers report
 // errors or as JSON.
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -103,8 +104,10 @@ std::optional<bool> ParseProfile(const std::string& value) {
 }
 
 // The code profile's vocabulary: the identifiers of every file given.
+// LEXMEND_VOCABULARY=off leaves it out, for measuring what the pass costs.
 void PrepareProfile(TBatchCheck& check, const std::vector<TCheckInput>& inputs) {
-    if (check.Settings.CodeProfile) {
+    const char* knob = std::getenv("LEXMEND_VOCABULARY");
+    if (check.Settings.CodeProfile && !(knob && std::string_view(knob) == "off")) {
         check.Settings.Vocabulary = CollectRunVocabulary(inputs, check.Jobs);
     }
 }

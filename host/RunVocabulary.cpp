@@ -41,10 +41,15 @@ CollectRunVocabulary(const std::vector<TCheckInput>& inputs, int jobs) {
         }
         return UnitIdentifiers(text, static_cast<int>(input.Language)).Encode();
     };
-    pool.OnResult = [&](std::size_t, std::string result, bool ok) {
+    pool.OnResult = [&](std::size_t i, std::string result, bool ok) {
         if (ok) {
             vocabulary->AddEncoded(result);
         }
+        // A unit's name is its file's name.
+        const std::string& path = inputs[i].Path;
+        const std::size_t slash = path.rfind('/');
+        const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+        vocabulary->Add(name.substr(0, name.find('.')));
     };
     pool.Run(inputs.size());
     return vocabulary;

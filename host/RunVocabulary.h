@@ -1,6 +1,7 @@
-// The vocabulary of a batch check: the identifiers of every file given,
-// collected in a first pass over worker processes before the check, so that
-// each file's strings and comments may use the names of the others.
+// The vocabulary of a batch check: the identifiers of every file given and
+// the files' names (a unit's name), collected in a first pass over worker
+// processes before the check, so that each file's strings and comments may
+// use the names of the others.
 #pragma once
 
 #include <memory>
