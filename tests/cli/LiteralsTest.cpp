@@ -123,7 +123,8 @@ TEST(Literals, CheckReportsTheWordsWhereTheyStandAndFixChangesOnlyThem) {
         const std::string lang = std::string(c.file).find(".cpp") != std::string::npos
                                      ? " --lang cpp"
                                      : " --lang pascal";
-        TRun r = RunProgram("check --comments --no-suggestions --profile prose" + lang + " " + Quote(file));
+        TRun r = RunProgram("check --comments --no-suggestions --profile prose" + lang + " " +
+                            Quote(file));
         EXPECT_EQ(r.Status, c.words.empty() ? 0 : 1) << r.Err;
         const std::vector<TFound> found = Findings(r.Out);
         ASSERT_EQ(found.size(), c.words.size()) << r.Out;
@@ -156,8 +157,8 @@ TEST(Literals, CheckReportsTheWordsWhereTheyStandAndFixChangesOnlyThem) {
         }
         const std::string script = dir.File("fix.script");
         std::ofstream(script) << steps << "answer ok\nkey Escape\n";
-        TRun f =
-            RunProgram("fix --comments --profile prose" + lang + " " + Quote(file), "LEXMEND_UI=script:" + script);
+        TRun f = RunProgram("fix --comments --profile prose" + lang + " " + Quote(file),
+                            "LEXMEND_UI=script:" + script);
         EXPECT_EQ(f.Status, 0) << f.Err;
         EXPECT_EQ(Slurp(file), c.fixed);
     }

@@ -272,7 +272,8 @@ TEST(RealFiles, AScriptedFixChangesOnlyTheReportedWordsAndKeepsEveryOtherByte) {
         }
         const std::string scriptFile = dir.File("fix.script");
         std::ofstream(scriptFile) << script << "answer ok\nkey Escape\n";
-        TRun fix = RunProgram("fix --profile prose " + Quote(f.copy), "LEXMEND_UI=script:" + scriptFile);
+        TRun fix =
+            RunProgram("fix --profile prose " + Quote(f.copy), "LEXMEND_UI=script:" + scriptFile);
         ASSERT_EQ(fix.Status, 0) << fix.Err;
         // Compared line by line, so that a failure shows the lines at fault.
         const std::vector<std::string> got = SplitKeepingEnds(Slurp(f.copy));
