@@ -740,15 +740,16 @@ void TMainDictionary::WalkNear(TNearWalk& walk, std::uint32_t index, std::size_t
         return;
     }
     const std::uint32_t value = Le32(node);
-    if (!walk.Step(static_cast<char>(NodeChar(value)), depth)) {
+    if (!walk.Step(static_cast<char>(ZvmNodeChar(value)), depth)) {
         return;
     }
     ++depth;
-    if (NodeEndsWord(value) && walk.Ends(depth)) {
+    if (ZvmNodeEndsWord(value) && walk.Ends(depth)) {
         (*walk.Visit)(std::string_view(walk.Word.data(), depth));
     }
     for (std::uint32_t k = 0; k < extra; ++k, ++depth) {
-        if (depth + 1 >= kWordBufferSize || !walk.Step(static_cast<char>(node[4 + k]), depth)) {
+        if (depth + 1 >= kWordBufferSize ||
+            !walk.Step(static_cast<char>(node[kZvmNodeWordSize + k]), depth)) {
             return;
         }
     }
