@@ -156,5 +156,17 @@ TEST_F(ServiceDialogs, CancelKeepsExclusionsInMemoryForTheNextOk) {
     EXPECT_EQ(RegistryNames("\\TStrings"), (std::vector<std::string>{"TMyStrings"}));
 }
 
+TEST_F(ServiceDialogs, CheckAsCodeIsOffInAFreshStoreAndKeptWhenTicked) {
+    EXPECT_FALSE(glob_.Options().CodeProfile);
+    UseScript("expect frmOptions.cbCodeProfile.checked off\n"
+              "check frmOptions.cbCodeProfile on\n"
+              "click frmOptions.btnOk\n");
+    EXPECT_TRUE(ShowOptionsDialog(host_));
+    EXPECT_TRUE(glob_.Options().CodeProfile);
+    glob_.Options().CodeProfile = false;
+    glob_.Options().Load(); // what the next start reads
+    EXPECT_TRUE(glob_.Options().CodeProfile);
+}
+
 } // namespace
 } // namespace lexmend::test
