@@ -105,6 +105,18 @@ TEST(SourceFile, ReplaceInAFileThatIsNotUtf8WritesCodePageBytes) {
                          "de';\n");
 }
 
+TEST(SourceFile, ReplaceInACodePageLineWithManyHighBytesLandsOnTheWord) {
+    // Bytes 0x80-0xBF continue a character in UTF-8 but are characters of
+    // their own in the code page: each counts as one column here.
+    const std::string text = "s := '\x93"
+                             "caf\xE9\x94 \xA9\xAE wrold \x85';\n";
+    TSourceFile f(text, Cp());
+    ASSERT_FALSE(f.Utf8());
+    f.Replace(0, static_cast<int>(text.find("wrold")), 5, "w\xF6rld\xB2");
+    EXPECT_EQ(f.Bytes(), "s := '\x93"
+                         "caf\xE9\x94 \xA9\xAE w\xF6rld\xB2 \x85';\n");
+}
+
 TEST(SourceFile, PositionCountsCharactersOfTheLine) {
     TSourceFile f("ab\r\n\xC3\xA9\xC3\xA9x\n", Cp());
     int line = -1, column = -1;

@@ -88,20 +88,43 @@ TEST(EasyParserTest, LiteralsMatchWholeWordsWithoutRegardToCase) {
               (TLines{"0:1:kw:begin", "0:6:none: ", "0:7:none:Begin ", "0:13:kw:END"}));
 }
 
-TEST(EasyParserTest, LaterLiteralReplacesTheEarlierOne) {
-    EXPECT_EQ(Lex(With({"s 'if' s kw", "s 'IF' s op"}), {"if"}), (TLines{"0:1:op:if"}));
-}
-
-TEST(EasyParserTest, LiteralsComeBeforePatternsOfTheirBucket) {
-    EXPECT_EQ(Lex(With({"s 'do' s kw", "s [a-z]+ s word"}), {"do dot"}),
-              (TLines{"0:1:kw:do", "0:3:none: ", "0:4:word:dot"}));
-}
-
-TEST(EasyParserTest, LaterFiledPatternWinsEvenWhenShorter) {
-    EXPECT_EQ(Lex(With({"s [a-z]+ s word", "s a s op"}), {"abc bca"}),
-              (TLines{"0:1:op:a", "0:2:word:bc", "0:4:none: ", "0:5:word:bca"}));
-    // Negated single characters go to the front and so are tried last.
-    EXPECT_EQ(Lex(With({"s ![x] s op", "s b s kw"}), {"bc"}), (TLines{"0:1:kw:b", "0:2:op:c"}));
+// Which rule wins where several match, and where a match may start.
+TEST(EasyParserTest, RuleOrderAndAnchorsDecideTheToken) {
+    struct TCase {
+        const char* what;
+        TLines rules, lines, tokens;
+    };
+    const TCase cases[] = {
+        {"a later literal replaces the earlier one",
+         {"s 'if' s kw", "s 'IF' s op"},
+         {"if"},
+         {"0:1:op:if"}},
+        {"literals come before patterns of their bucket",
+         {"s 'do' s kw", "s [a-z]+ s word"},
+         {"do dot"},
+         {"0:1:kw:do", "0:3:none: ", "0:4:word:dot"}},
+        {"a later filed pattern wins even when shorter",
+         {"s [a-z]+ s word", "s a s op"},
+         {"abc bca"},
+         {"0:1:op:a", "0:2:word:bc", "0:4:none: ", "0:5:word:bca"}},
+        {"negated single characters go to the front and so are tried last",
+         {"s ![x] s op", "s b s kw"},
+         {"bc"},
+         {"0:1:kw:b", "0:2:op:c"}},
+        {"an empty match counts as one character",
+         {"s {x$}|y* s op"},
+         {"xa", "x"},
+         {"0:1:op:x", "0:2:none:a", "1:1:op:x"}},
+        {"a caret matches at the first column",
+         {"s ^\\# str kw", "str [#1-#255]* s kw"},
+         {"#a #b"},
+         {"0:1:kw:#", "0:2:kw:a #b"}},
+        {"a caret matches nowhere else", {"s ^\\# str kw"}, {" #"}, {"0:1:none: ", "0:2:none:#"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Lex(With(c.rules), c.lines), c.tokens);
+    }
 }
 
 TEST(EasyParserTest, DropsRulesWithUndeclaredNamesOrAnEmptyFirstWord) {
@@ -140,17 +163,6 @@ TEST(EasyParserTest, DefaultTokenIsAWordWithItsBlanksOrOneCharacter) {
     EXPECT_EQ(Lex(With({"s q s op"}), lines),
               (TLines{"0:1:none:ab_1  \t", "0:8:none:+", "0:9:none:-",
                       "1:1:none:   ", std::string("2:1:none:\0", 10), "2:2:none:x"}));
-}
-
-TEST(EasyParserTest, EmptyMatchCountsAsOneCharacter) {
-    EXPECT_EQ(Lex(With({"s {x$}|y* s op"}), {"xa", "x"}),
-              (TLines{"0:1:op:x", "0:2:none:a", "1:1:op:x"}));
-}
-
-TEST(EasyParserTest, CaretMatchesOnlyAtTheFirstColumn) {
-    EXPECT_EQ(Lex(With({"s ^\\# str kw", "str [#1-#255]* s kw"}), {"#a #b"}),
-              (TLines{"0:1:kw:#", "0:2:kw:a #b"}));
-    EXPECT_EQ(Lex(With({"s ^\\# str kw"}), {" #"}), (TLines{"0:1:none: ", "0:2:none:#"}));
 }
 
 TEST(EasyParserTest, SkipsEmptyLinesAndRunsPastTheEnd) {
