@@ -95,6 +95,11 @@ void TZelvikSpell3Base::SetCodeProfile(std::shared_ptr<TCodeProfile> profile) {
     if (config_->ConfigReady()) {
         OpenProfileDictionary();
     }
+    // Code is checked with the suggestions beyond the first stage.
+    if (codeProfile_) {
+        std::lock_guard guard(suggestMutex_);
+        generator_->SetExtended(true);
+    }
 }
 
 void TZelvikSpell3Base::OpenProfileDictionary() {

@@ -82,8 +82,9 @@ public:
     virtual void SetParsingEngine(std::unique_ptr<TParsingEngine> engine);
 
     // ---- the code profile ------------------------------------------------------
-    // Checks as code (see TCodeProfile); none checks prose, the checker's
-    // own defaults. The profile's dictionary joins the main dictionaries.
+    // Checks as code (see TCodeProfile), which turns the suggestion
+    // generator's kinds beyond the first stage on; none checks prose, the
+    // checker's own defaults. The profile's dictionary joins the main dictionaries.
     void SetCodeProfile(std::shared_ptr<TCodeProfile> profile);
     TCodeProfile* CodeProfile() const { return codeProfile_.get(); }
     // The unit's identifiers, when the profile is on and has no run vocabulary.
