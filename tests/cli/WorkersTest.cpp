@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "host/Workers.h"
@@ -67,6 +68,45 @@ TEST(WorkerPool, ResultsComeInTaskOrderForAnyNumberOfWorkers) {
         EXPECT_EQ(r.lastProgress, 13u);
         EXPECT_TRUE(NoChildLeft());
     }
+}
+
+TEST(WorkerPool, OrderSaysWhichTasksStartFirstAndResultsStayInTaskOrder) {
+    // Each task answers with the time it started.
+    const auto started = [](std::size_t) {
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        return std::to_string(static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
+    };
+    for (int jobs : {1, 2, 3}) {
+        TRecorded r;
+        TWorkerPool pool = Pool(jobs, r);
+        const auto task = pool.Task;
+        pool.Task = [&](std::size_t i) {
+            std::string at = started(i);
+            task(i);
+            return at;
+        };
+        for (std::size_t i = 0; i < 9; ++i) {
+            pool.Order.push_back(8 - i); // the last task first
+        }
+        pool.Run(9);
+        ASSERT_EQ(r.indexes.size(), 9u);
+        for (std::size_t i = 0; i < 9; ++i) {
+            EXPECT_EQ(r.indexes[i], i);
+            EXPECT_TRUE(r.ok[i]);
+        }
+        if (jobs > 1) {
+            EXPECT_LT(std::stoll(r.results[8]), std::stoll(r.results[0])) << jobs;
+            EXPECT_LT(std::stoll(r.results[7]), std::stoll(r.results[1])) << jobs;
+        }
+    }
+    // An order that misses or repeats a task is not followed, and every task is done.
+    TRecorded r;
+    TWorkerPool pool = Pool(2, r);
+    pool.Order = {0, 0, 1};
+    pool.Run(3);
+    ASSERT_EQ(r.indexes.size(), 3u);
+    EXPECT_EQ(r.results[2], "result 2");
 }
 
 TEST(WorkerPool, AThrowInTheMainProcessLeavesNoChildNoPipeAndSigpipeAsItWas) {
