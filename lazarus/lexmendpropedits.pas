@@ -1,0 +1,135 @@
+{ Property editors of the Object Inspector that offer "Check spelling" for
+  string and string-list properties: the value goes to the library's
+  property checker, always checked (the user asked for it), and the
+  accepted text is stored through the editor, which marks the form
+  modified. The string editor's ellipsis button checks too; the list
+  editor keeps the IDE's own dialog behind its button. }
+unit LexmendPropEdits;
+
+{$mode objfpc}{$H+}
+
+interface
+
+uses
+  Classes, SysUtils, TypInfo, PropEdits;
+
+type
+  TLexmendStringPropEdit = class(TStringPropertyEditor)
+  public
+    function GetAttributes: TPropertyAttributes; override;
+    procedure Edit; override;
+    function GetVerbCount: Integer; override;
+    function GetVerb(Index: Integer): string; override;
+    procedure ExecuteVerb(Index: Integer); override;
+  end;
+
+  TLexmendStringsPropEdit = class(TStringsPropertyEditor)
+  public
+    function GetVerbCount: Integer; override;
+    function GetVerb(Index: Integer): string; override;
+    procedure ExecuteVerb(Index: Integer); override;
+  end;
+
+procedure RegisterLexmendPropertyEditors;
+
+{ Form1.Button1.Caption for a component on the form, Form1.Caption for the
+  form itself, empty for an object that is not a component. }
+function PropertyPath(Instance: TPersistent; const PropName: string): string;
+
+implementation
+
+uses
+  Controls, LexmendBinding, LexmendFormWalk, LexmendIde;
+
+const
+  CheckVerb = 'Check spelling';
+
+function PropertyPath(Instance: TPersistent; const PropName: string): string;
+var
+  Comp: TComponent;
+begin
+  if not (Instance is TComponent) then
+    Exit('');
+  Comp := TComponent(Instance);
+  if (Comp.Owner <> nil) and (GlobalDesignHook <> nil) and (Comp.Owner = GlobalDesignHook.LookupRoot) then
+    Result := Comp.Owner.Name + '.' + Comp.Name + '.' + PropName
+  else
+    Result := Comp.Name + '.' + PropName;
+end;
+
+function CheckValue(Editor: TPropertyEditor; const Value: string; out NewValue: string): Boolean;
+var
+  Instance: TPersistent;
+  R: TPropertyCheckResult;
+begin
+  Result := False;
+  if (LexmendMenu = nil) or not LexmendMenu.Library_.HasCheckProperty then
+    Exit;
+  Instance := Editor.GetComponent(0);
+  R := LexmendMenu.Library_.CheckProperty(Value, PropertyPath(Instance, Editor.GetName),
+    Instance.ClassName, Editor.GetName, '', True, 0);
+  Result := R.Changed;
+  NewValue := R.NewValue;
+end;
+
+function TLexmendStringPropEdit.GetAttributes: TPropertyAttributes;
+begin
+  Result := inherited GetAttributes + [paDialog];
+end;
+
+procedure TLexmendStringPropEdit.Edit;
+var
+  NewValue: string;
+begin
+  if CheckValue(Self, GetStrValue, NewValue) then
+    SetStrValue(TrimValue(NewValue));
+end;
+
+function TLexmendStringPropEdit.GetVerbCount: Integer;
+begin
+  Result := 1;
+end;
+
+function TLexmendStringPropEdit.GetVerb(Index: Integer): string;
+begin
+  Result := CheckVerb;
+end;
+
+procedure TLexmendStringPropEdit.ExecuteVerb(Index: Integer);
+begin
+  Edit;
+end;
+
+function TLexmendStringsPropEdit.GetVerbCount: Integer;
+begin
+  Result := 1;
+end;
+
+function TLexmendStringsPropEdit.GetVerb(Index: Integer): string;
+begin
+  Result := CheckVerb;
+end;
+
+procedure TLexmendStringsPropEdit.ExecuteVerb(Index: Integer);
+var
+  List: TStrings;
+  NewValue: string;
+begin
+  List := TStrings(GetObjectValue);
+  if List = nil then
+    Exit;
+  if CheckValue(Self, List.Text, NewValue) then
+  begin
+    List.Text := NewValue;
+    Modified;
+  end;
+end;
+
+procedure RegisterLexmendPropertyEditors;
+begin
+  RegisterPropertyEditor(TypeInfo(AnsiString), nil, '', TLexmendStringPropEdit);
+  RegisterPropertyEditor(TypeInfo(TCaption), nil, '', TLexmendStringPropEdit);
+  RegisterPropertyEditor(TypeInfo(TStrings), nil, '', TLexmendStringsPropEdit);
+end;
+
+end.
