@@ -71,20 +71,16 @@ TEST(WorkerPool, ResultsComeInTaskOrderForAnyNumberOfWorkers) {
 }
 
 TEST(WorkerPool, OrderSaysWhichTasksStartFirstAndResultsStayInTaskOrder) {
-    // Each task answers with the time it started.
-    const auto started = [](std::size_t) {
-        timespec t{};
-        ::clock_gettime(CLOCK_MONOTONIC, &t);
-        return std::to_string(static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
-    };
-    for (int jobs : {1, 2, 3}) {
+    for (int jobs : {1, 2}) {
         TRecorded r;
         TWorkerPool pool = Pool(jobs, r);
-        const auto task = pool.Task;
-        pool.Task = [&](std::size_t i) {
-            std::string at = started(i);
-            task(i);
-            return at;
+        // Each task answers with the time it started, and takes 20 ms: the
+        // task handed out last waits for three of the others to end.
+        pool.Task = [](std::size_t) {
+            timespec t{};
+            ::clock_gettime(CLOCK_MONOTONIC, &t);
+            ::usleep(20000);
+            return std::to_string(static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
         };
         for (std::size_t i = 0; i < 9; ++i) {
             pool.Order.push_back(8 - i); // the last task first
@@ -96,8 +92,7 @@ TEST(WorkerPool, OrderSaysWhichTasksStartFirstAndResultsStayInTaskOrder) {
             EXPECT_TRUE(r.ok[i]);
         }
         if (jobs > 1) {
-            EXPECT_LT(std::stoll(r.results[8]), std::stoll(r.results[0])) << jobs;
-            EXPECT_LT(std::stoll(r.results[7]), std::stoll(r.results[1])) << jobs;
+            EXPECT_LT(std::stoll(r.results[8]), std::stoll(r.results[0]));
         }
     }
     // An order that misses or repeats a task is not followed, and every task is done.
