@@ -9,15 +9,28 @@ namespace lexmend {
 
 namespace {
 
-std::string MakeBanner(std::string_view titleLine) {
-    std::string banner;
+// A banner as plain constant storage: it stays readable while the program's
+// statics are destroyed, when a dictionary saved at unload still checks it.
+struct TBanner {
+    char text[160] = {};
+    std::size_t size = 0;
+};
+
+constexpr TBanner MakeBanner(std::string_view titleLine) {
+    TBanner banner;
     for (std::string_view line :
          {titleLine, kBannerNoticeLine, kBannerWebLine, kBannerMailLine, std::string_view()}) {
-        banner.append(line);
-        banner.append("\r\n");
+        for (char c : line) {
+            banner.text[banner.size++] = c;
+        }
+        banner.text[banner.size++] = '\r';
+        banner.text[banner.size++] = '\n';
     }
     return banner;
 }
+
+constexpr TBanner kMainBanner = MakeBanner("Zelvik Dictionary Compiler, Version 4.0");
+constexpr TBanner kCustomBanner = MakeBanner("Zelvik User Dictionary, Version 4.0");
 
 static_assert(kBannerNoticeLine.size() == 32 && kBannerWebLine.size() == 25 &&
                   kBannerMailLine.size() == 17,
@@ -31,13 +44,11 @@ constexpr std::array<std::int32_t, 24> kTableSizes = {
 } // namespace
 
 std::string_view MainDictionaryBanner() {
-    static const std::string banner = MakeBanner("Zelvik Dictionary Compiler, Version 4.0");
-    return banner;
+    return {kMainBanner.text, kMainBanner.size};
 }
 
 std::string_view CustomDictionaryBanner() {
-    static const std::string banner = MakeBanner("Zelvik User Dictionary, Version 4.0");
-    return banner;
+    return {kCustomBanner.text, kCustomBanner.size};
 }
 
 std::int32_t HashWord(std::string_view word, std::int32_t modulus) {
