@@ -22,6 +22,9 @@ struct TFinding {
     // check --write put it in the file.
     std::string Correction;
     bool Fixed = false;
+    // The word as the line spells it, when the checker told (not sent from
+    // a worker process).
+    std::string Spelling;
     bool operator==(const TFinding&) const = default;
 };
 

@@ -127,6 +127,9 @@ TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
             f.Line = stop.Line + 1;
             f.Column = stop.Column + 1;
             f.Word = file.ToUtf8(stop.Word);
+            if (!stop.Spelling.empty()) {
+                f.Spelling = file.ToUtf8(stop.Spelling);
+            }
             if (rules.Words.Contains(f.Word)) {
                 continue;
             }

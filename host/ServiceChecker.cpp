@@ -6,6 +6,7 @@
 #include "engine/CheckerSetup.h"
 #include "engine/ZelvikSpell3Base.h"
 #include "lexmend.h"
+#include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/ScopeExit.h"
@@ -110,7 +111,9 @@ TServiceSourceChecker::~TServiceSourceChecker() = default;
 
 void TServiceSourceChecker::WordFound(const std::string& word, int line, int column) {
     TServiceSourceChecker* self = this;
-    TWordStop stop{word, line, column, {}, {}};
+    TWordStop stop{word, line, column, {}, {}, {}};
+    stop.Spelling = std::move(pendingSpelling_);
+    pendingSpelling_.clear();
     if (!pendingWord_.empty() && pendingWord_ == stop.Word) {
         stop.Correction = pendingCorrection_;
     }
@@ -143,6 +146,41 @@ bool TServiceSourceChecker::Answer() {
     return false;
 }
 
+std::vector<std::string> TServiceSourceChecker::Suggest(std::string_view word, int maximum) {
+    std::vector<std::string> out;
+    if (word.empty() || maximum <= 0) {
+        return out;
+    }
+    TStringList list;
+    spell_->Suggest(std::string(word), maximum, list);
+    for (int i = 0; i < list.Count() && static_cast<int>(out.size()) < maximum; ++i) {
+        out.push_back(list[i]);
+    }
+    return out;
+}
+
+void TServiceSourceChecker::AddToUserDictionary(const std::string& utf8Word) {
+    TCustomDictionary* active = spell_->ActiveCustomDictionary();
+    if (active == nullptr || active->DictionaryFile().empty()) {
+        throw Exception("no custom dictionary is active; choose one with lexmend options");
+    }
+    const std::string word = TCodePage::Active().FromUtf8(utf8Word, nullptr, '?');
+    // The checker's copy is never written; the file is written through a
+    // dictionary of its own, whose save merges what another writer saved.
+    TCustomDictionary writer;
+    if (!writer.SetDictionaryFile(active->DictionaryFile())) {
+        throw Exception(active->DictionaryFile() + ": not a custom dictionary");
+    }
+    if (!writer.LoadError().empty()) {
+        throw Exception(writer.LoadError());
+    }
+    if (!writer.IsIgnored(word) && !writer.AddIgnored(word)) {
+        throw Exception("\"" + utf8Word + "\" cannot be added to " + active->DictionaryFile());
+    }
+    writer.Save();
+    active->AddIgnored(word);
+}
+
 void TServiceSourceChecker::SetComments(std::optional<bool> comments) {
     session_->CheckComments(comments.value_or(comments_));
 }
@@ -155,6 +193,11 @@ std::vector<TWordStop> TServiceSourceChecker::Check(std::string_view text,
     request.Size = sizeof(TSourceCheckRequest);
     request.Source = source.c_str();
     request.Language = static_cast<std::int32_t>(language);
+    // The run selects each word as the line spells it before it stops there.
+    request.UserData = reinterpret_cast<intptr_t>(this);
+    request.OnSelectWord = [](const char* spelling, std::int32_t, std::int32_t, intptr_t self) {
+        reinterpret_cast<TServiceSourceChecker*>(self)->pendingSpelling_ = spelling ? spelling : "";
+    };
     stops_ = &stops;
     answered_ = 0;
     TScopeExit reset{[this] { stops_ = nullptr; }};

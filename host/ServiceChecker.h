@@ -28,6 +28,11 @@ public:
     ~TServiceSourceChecker() override;
     std::vector<TWordStop> Check(std::string_view text, TSourceLanguage language) override;
     void SetComments(std::optional<bool> comments) override;
+    std::vector<std::string> Suggest(std::string_view word, int maximum) override;
+    // Adds a UTF-8 word to the user's active custom dictionary and saves it
+    // (merged with what another writer saved); the checks from now on
+    // accept it. Throws Exception when there is none or it cannot be saved.
+    void AddToUserDictionary(const std::string& utf8Word);
 
 private:
     void WordFound(const std::string& word, int line, int column);
@@ -45,6 +50,8 @@ private:
     std::unordered_map<std::string, std::vector<std::string>> suggestionCache_;
     // The auto-correction of the word the run is about to stop at.
     std::string pendingWord_, pendingCorrection_;
+    // How the line spells the word the run selected last.
+    std::string pendingSpelling_;
     bool comments_ = false; // as set up
 };
 

@@ -49,6 +49,9 @@ struct TWordStop {
     std::vector<std::string> Suggestions;
     // A dictionary's auto-correct replacement for the word, if any.
     std::string Correction;
+    // The word as the line spells it where it begins ("doesn''t", "E&xit"),
+    // when the checker knows it.
+    std::string Spelling;
 };
 
 class TSourceChecker {
@@ -59,6 +62,10 @@ public:
     // Whether the next checks look at comments too; nothing: as the
     // checker was set up.
     virtual void SetComments(std::optional<bool> /*comments*/) {}
+    // Suggestions for a code-page word, best first.
+    virtual std::vector<std::string> Suggest(std::string_view /*word*/, int /*maximum*/) {
+        return {};
+    }
 };
 
 using TCheckerFactory = std::function<std::unique_ptr<TSourceChecker>(const TCheckSettings&)>;

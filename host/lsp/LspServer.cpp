@@ -1,0 +1,668 @@
+// The language server's messages.
+#include "host/lsp/LspServer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "host/FormCheck.h"
+#include "host/ProjectConfig.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "tokenizer/LiteralText.h"
+
+#ifndef LEXMEND_VERSION
+#define LEXMEND_VERSION "dev"
+#endif
+
+namespace lexmend::host::lsp {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+// A request's parameter of the wrong kind.
+class EBadParams : public Exception {
+public:
+    using Exception::Exception;
+};
+
+const json& Member(const json& object, const char* name) {
+    static const json null;
+    if (!object.is_object()) {
+        return null;
+    }
+    const auto it = object.find(name);
+    return it == object.end() ? null : *it;
+}
+
+std::string StringMember(const json& object, const char* name) {
+    const json& value = Member(object, name);
+    if (!value.is_string()) {
+        throw EBadParams(std::string("missing or faulty \"") + name + "\"");
+    }
+    return value.get<std::string>();
+}
+
+TLspPosition PositionOf(const json& position) {
+    const json& line = Member(position, "line");
+    const json& character = Member(position, "character");
+    if (!line.is_number_integer() || !character.is_number_integer()) {
+        throw EBadParams("a position needs a line and a character");
+    }
+    return {
+        static_cast<int>(std::clamp<std::int64_t>(line.get<std::int64_t>(), 0, INT32_MAX)),
+        static_cast<int>(std::clamp<std::int64_t>(character.get<std::int64_t>(), 0, INT32_MAX))};
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+std::optional<TFileKind> KindByLanguageId(const std::string& id) {
+    if (id == "pascal" || id == "objectpascal" || id == "delphi") {
+        return TFileKind{TSourceLanguage::Pascal, false};
+    }
+    if (id == "c" || id == "cpp") {
+        return TFileKind{TSourceLanguage::Cpp, false};
+    }
+    return std::nullopt;
+}
+
+// The number of code points of UTF-8 text (a stray byte counts as one).
+int CodePoints(std::string_view utf8) {
+    int n = 0;
+    for (unsigned char c : utf8) {
+        n += (c & 0xC0) != 0x80;
+    }
+    return n;
+}
+
+// The byte offset of code point `column` of a line.
+std::size_t ByteOfColumn(std::string_view line, int column) {
+    std::size_t i = 0;
+    for (int c = 0; c < column && i < line.size(); ++c) {
+        ++i;
+        while (i < line.size() && (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) {
+            ++i;
+        }
+    }
+    return i;
+}
+
+// Puts `word` on a line of its own at the end of a word list.
+void AppendToWordList(const std::string& list, const std::string& word) {
+    std::string text = ReadFileToString(list).value_or("");
+    if (!text.empty() && text.back() != '\n') {
+        text += '\n';
+    }
+    WriteFileAtomic(list, text + word + "\n");
+}
+
+} // namespace
+
+std::string PathOfUri(const std::string& uri) {
+    if (!uri.starts_with("file://")) {
+        return {};
+    }
+    std::string rest = uri.substr(7);
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string::npos) {
+        return {};
+    }
+    rest.erase(0, slash); // an authority ("localhost") is dropped
+    std::string path;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && HexDigit(rest[i + 1]) >= 0 &&
+            HexDigit(rest[i + 2]) >= 0) {
+            path += static_cast<char>(HexDigit(rest[i + 1]) * 16 + HexDigit(rest[i + 2]));
+            i += 2;
+        } else if (rest[i] == '?' || rest[i] == '#') {
+            break;
+        } else {
+            path += rest[i];
+        }
+    }
+    return path;
+}
+
+std::string UriOfPath(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri;
+}
+
+TLspServer::TLspServer(TCheckSettings settings, TCheckerFactory makeChecker)
+    : settings_(std::move(settings)), makeChecker_(std::move(makeChecker)) {
+    // Diagnostics are published without suggestions; a code action asks
+    // the checker for the word's suggestions.
+    settings_.Suggestions = false;
+}
+
+TLspServer::~TLspServer() = default;
+
+int TLspServer::Run(TLspReader& reader, TLspWriter& writer) {
+    writer_ = &writer;
+    std::string body;
+    for (;;) {
+        const TReadResult result = reader.Read(body);
+        if (result == TReadResult::End) {
+            break; // the client is gone
+        }
+        if (result == TReadResult::BadHeader) {
+            RespondError(nullptr, kParseError, "a message needs a Content-Length header");
+            continue;
+        }
+        if (result == TReadResult::TooLarge) {
+            RespondError(nullptr, kRequestFailed, "the message is too large");
+            continue;
+        }
+        if (!Handle(body)) {
+            break;
+        }
+    }
+    writer_ = nullptr;
+    return exited_ && shutdown_ ? 0 : 1;
+}
+
+bool TLspServer::Handle(const std::string& body) {
+    json message;
+    try {
+        message = json::parse(body);
+    } catch (const json::exception&) {
+        RespondError(nullptr, kParseError, "the message is not JSON");
+        return true;
+    }
+    if (message.is_array()) {
+        // A batch: each message on its own.
+        for (const json& m : message) {
+            Dispatch(m);
+        }
+    } else {
+        Dispatch(message);
+    }
+    return !exited_;
+}
+
+void TLspServer::Dispatch(const json& message) {
+    const json& method = Member(message, "method");
+    const json& id = Member(message, "id");
+    const bool hasId = message.is_object() && message.contains("id");
+    if (!method.is_string()) {
+        if (hasId && (message.contains("result") || message.contains("error"))) {
+            return; // an answer to a request of ours
+        }
+        RespondError(hasId && (id.is_string() || id.is_number_integer()) ? id : json(nullptr),
+                     kInvalidRequest, "a message needs a method");
+        return;
+    }
+    const json& params = Member(message, "params");
+    if (hasId) {
+        if (!id.is_string() && !id.is_number_integer()) {
+            RespondError(nullptr, kInvalidRequest, "a request id is a number or a string");
+            return;
+        }
+        Request(id, method.get<std::string>(), params);
+    } else {
+        Notification(method.get<std::string>(), params);
+    }
+}
+
+void TLspServer::Request(const json& id, const std::string& method, const json& params) {
+    if (shutdown_ && method != "shutdown") {
+        RespondError(id, kInvalidRequest, "the server is shutting down");
+        return;
+    }
+    if (!initialized_ && method != "initialize") {
+        RespondError(id, kServerNotInitialized, "the server is not initialized");
+        return;
+    }
+    try {
+        if (method == "initialize") {
+            if (initialized_) {
+                RespondError(id, kInvalidRequest, "the server is initialized already");
+                return;
+            }
+            Respond(id, Initialize(params));
+        } else if (method == "shutdown") {
+            shutdown_ = true;
+            Respond(id, nullptr);
+        } else if (method == "textDocument/codeAction") {
+            Respond(id, CodeActions(params));
+        } else if (method == "workspace/executeCommand") {
+            Respond(id, ExecuteCommand(params));
+        } else {
+            RespondError(id, kMethodNotFound, "unknown method " + method);
+        }
+    } catch (const EBadParams& e) {
+        RespondError(id, kInvalidParams, e.what());
+    } catch (const std::exception& e) {
+        RespondError(id, kRequestFailed, e.what());
+    }
+}
+
+void TLspServer::Notification(const std::string& method, const json& params) {
+    if (method == "exit") {
+        exited_ = true;
+        return;
+    }
+    if (!initialized_ || shutdown_) {
+        return; // dropped, as the protocol says
+    }
+    try {
+        if (method == "textDocument/didOpen") {
+            DidOpen(params);
+        } else if (method == "textDocument/didChange") {
+            DidChange(params);
+        } else if (method == "textDocument/didClose") {
+            DidClose(params);
+        } else if (method == "textDocument/didSave" ||
+                   method == "workspace/didChangeWatchedFiles") {
+            // The project file or a word list may have changed.
+            project_.reset();
+            if (method == "textDocument/didSave") {
+                PublishAll();
+            }
+        }
+        // Other notifications ("initialized", "$/..." ones) need nothing.
+    } catch (const std::exception& e) {
+        ShowMessage(1, std::string("lexmend: ") + e.what());
+    }
+}
+
+json TLspServer::Initialize(const json& params) {
+    const json& encodings =
+        Member(Member(Member(params, "capabilities"), "general"), "positionEncodings");
+    encoding_ = TPositionEncoding::Utf16;
+    if (encodings.is_array()) {
+        for (const json& e : encodings) {
+            if (e == "utf-8") {
+                encoding_ = TPositionEncoding::Utf8;
+                break;
+            }
+        }
+    }
+    const json& rootUri = Member(params, "rootUri");
+    const json& folders = Member(params, "workspaceFolders");
+    if (folders.is_array() && !folders.empty() && Member(folders[0], "uri").is_string()) {
+        root_ = PathOfUri(Member(folders[0], "uri").get<std::string>());
+    } else if (rootUri.is_string()) {
+        root_ = PathOfUri(rootUri.get<std::string>());
+    } else if (Member(params, "rootPath").is_string()) {
+        root_ = Member(params, "rootPath").get<std::string>();
+    }
+    initialized_ = true;
+    json capabilities = {
+        {"positionEncoding", encoding_ == TPositionEncoding::Utf8 ? "utf-8" : "utf-16"},
+        {"textDocumentSync",
+         {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
+        {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+        {"executeCommandProvider",
+         {{"commands", {kAddToProjectCommand, kAddToDictionaryCommand, kIgnoreCommand}}}},
+    };
+    return {{"capabilities", capabilities},
+            {"serverInfo", {{"name", "lexmend"}, {"version", LEXMEND_VERSION}}}};
+}
+
+TSourceChecker& TLspServer::Checker() {
+    if (!checker_) {
+        checker_ = makeChecker_(settings_);
+    }
+    return *checker_;
+}
+
+TProjectInputs& TLspServer::Project() {
+    if (!project_) {
+        TProjectOptions options;
+        options.Suggestions = settings_.MaxSuggestions;
+        project_ = std::make_unique<TProjectInputs>(options);
+    }
+    return *project_;
+}
+
+void TLspServer::DidOpen(const json& params) {
+    const json& item = Member(params, "textDocument");
+    TOpenDocument document;
+    document.Uri = StringMember(item, "uri");
+    document.Path = PathOfUri(document.Uri);
+    const json& language = Member(item, "languageId");
+    if (IsFormFile(document.Path)) {
+        document.Kind = TFileKind{TSourceLanguage::Pascal, true};
+    } else if (auto kind = KindByLanguageId(language.is_string() ? language.get<std::string>()
+                                                                 : std::string())) {
+        document.Kind = kind;
+    } else if (auto byName = LanguageOfFile(document.Path)) {
+        document.Kind = TFileKind{*byName, false};
+    }
+    const json& version = Member(item, "version");
+    document.Version = version.is_number_integer() ? version.get<int>() : 0;
+    document.Text = std::make_unique<TLspDocument>(StringMember(item, "text"), encoding_);
+    const std::string uri = document.Uri;
+    TOpenDocument& open = documents_[uri] = std::move(document);
+    Publish(open);
+}
+
+void TLspServer::DidChange(const json& params) {
+    const std::string uri = StringMember(Member(params, "textDocument"), "uri");
+    auto it = documents_.find(uri);
+    if (it == documents_.end()) {
+        return;
+    }
+    TOpenDocument& document = it->second;
+    const json& changes = Member(params, "contentChanges");
+    if (!changes.is_array()) {
+        throw EBadParams("didChange needs contentChanges");
+    }
+    for (const json& change : changes) {
+        const std::string text = StringMember(change, "text");
+        const json& range = Member(change, "range");
+        if (range.is_object()) {
+            document.Text->Replace(PositionOf(Member(range, "start")),
+                                   PositionOf(Member(range, "end")), text);
+        } else {
+            document.Text->SetText(text);
+        }
+    }
+    const json& version = Member(Member(params, "textDocument"), "version");
+    if (version.is_number_integer()) {
+        document.Version = version.get<int>();
+    }
+    Publish(document);
+}
+
+void TLspServer::DidClose(const json& params) {
+    const std::string uri = StringMember(Member(params, "textDocument"), "uri");
+    if (documents_.erase(uri) > 0) {
+        Notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}});
+    }
+}
+
+void TLspServer::Publish(TOpenDocument& document) {
+    document.Findings.clear();
+    json diagnostics = json::array();
+    if (document.Kind) {
+        TCheckInput input;
+        input.Path = document.Path.empty() ? document.Uri : document.Path;
+        input.Language = document.Kind->Language;
+        input.Form = document.Kind->Form;
+        input.Bytes = std::make_shared<const std::string>(document.Text->Text());
+        std::string error;
+        try {
+            const std::string where =
+                !document.Path.empty() ? document.Path : (root_.empty() ? "." : root_ + "/.");
+            input.Rules = Project().RulesFor(where);
+            TFileReport report = CheckFile(input, Checker(), settings_);
+            error = report.Error;
+            document.Findings = std::move(report.Findings);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (!error.empty()) {
+            ShowMessage(1, "lexmend: " + error);
+        }
+        std::erase_if(document.Findings,
+                      [this](const TFinding& f) { return ignored_.Contains(f.Word); });
+        for (const TFinding& f : document.Findings) {
+            diagnostics.push_back({{"range", Range(document, f)},
+                                   {"severity", 3},
+                                   {"code", "misspelled"},
+                                   {"source", "lexmend"},
+                                   {"message", "misspelled \"" + f.Word + "\""},
+                                   {"data", {{"word", f.Word}}}});
+        }
+    }
+    json params = {{"uri", document.Uri}, {"diagnostics", std::move(diagnostics)}};
+    params["version"] = document.Version;
+    Notify("textDocument/publishDiagnostics", std::move(params));
+}
+
+void TLspServer::PublishAll() {
+    for (auto& [uri, document] : documents_) {
+        Publish(document);
+    }
+}
+
+json TLspServer::Range(const TOpenDocument& document, const TFinding& f) const {
+    const int line = f.Line - 1;
+    const int start = document.Text->CharacterOfColumn(line, f.Column - 1);
+    const std::string& spelling = f.Spelling.empty() ? f.Word : f.Spelling;
+    const int end = document.Text->CharacterOfColumn(line, f.Column - 1 + CodePoints(spelling));
+    return {{"start", {{"line", line}, {"character", start}}},
+            {"end", {{"line", line}, {"character", end}}}};
+}
+
+std::optional<std::string> TLspServer::Replacement(const TOpenDocument& document, const TFinding& f,
+                                                   const std::string& utf8) const {
+    const std::string& spelling = f.Spelling.empty() ? f.Word : f.Spelling;
+    const std::string_view line = document.Text->Line(f.Line - 1);
+    const std::size_t at = ByteOfColumn(line, f.Column - 1);
+    if (line.compare(at, spelling.size(), spelling) != 0) {
+        return std::nullopt;
+    }
+    if (spelling == f.Word) {
+        return utf8;
+    }
+    // The word as the literal spells it ("doesn''t", "E&xit", "\x41"): the
+    // replacement is written the same way, in the document's own text.
+    const TCodePage& page = TCodePage::Active();
+    const std::string source = page.FromUtf8(spelling, nullptr, '?');
+    const TLiteralSyntax syntax = document.Kind && document.Kind->Language == TSourceLanguage::Cpp
+                                      ? TLiteralSyntax::CDouble
+                                      : TLiteralSyntax::Pascal;
+    const TLiteralText literal(source, 0, static_cast<int>(source.size()), syntax);
+    if (literal.Text != page.FromUtf8(f.Word, nullptr, '?')) {
+        return std::nullopt;
+    }
+    std::size_t lost = 0;
+    const std::string replacement = page.FromUtf8(utf8, &lost, '?');
+    if (lost > 0) {
+        return std::nullopt;
+    }
+    const TLiteralText::TEncoded encoded =
+        literal.Encode(source, 0, static_cast<int>(literal.Text.size()), replacement);
+    return page.ToUtf8(encoded.Bytes);
+}
+
+std::vector<std::string> TLspServer::Suggestions(const TOpenDocument& document, const TFinding& f) {
+    std::vector<std::string> out;
+    const int maximum = 5;
+    if (!f.Correction.empty()) {
+        out.push_back(f.Correction);
+    }
+    const TCodePage& page = TCodePage::Active();
+    for (const std::string& s : Checker().Suggest(page.FromUtf8(f.Word, nullptr, '?'), maximum)) {
+        if (static_cast<int>(out.size()) >= maximum) {
+            break;
+        }
+        std::string utf8 = page.ToUtf8(s);
+        if (std::find(out.begin(), out.end(), utf8) == out.end()) {
+            out.push_back(std::move(utf8));
+        }
+    }
+    static_cast<void>(document);
+    return out;
+}
+
+json TLspServer::CodeActions(const json& params) {
+    const std::string uri = StringMember(Member(params, "textDocument"), "uri");
+    const json& range = Member(params, "range");
+    const TLspPosition from = PositionOf(Member(range, "start"));
+    const TLspPosition to = PositionOf(Member(range, "end"));
+    json actions = json::array();
+    auto it = documents_.find(uri);
+    if (it == documents_.end()) {
+        return actions;
+    }
+    TOpenDocument& document = it->second;
+    const json diagnosticsAsked = Member(Member(params, "context"), "diagnostics");
+    for (const TFinding& f : document.Findings) {
+        const json r = Range(document, f);
+        const int line = f.Line - 1;
+        const int start = r["start"]["character"].get<int>();
+        const int end = r["end"]["character"].get<int>();
+        // The finding overlaps the asked range (or holds an empty one).
+        const bool before = line < from.Line || (line == from.Line && end < from.Character);
+        const bool after = line > to.Line || (line == to.Line && start > to.Character);
+        if (before || after) {
+            continue;
+        }
+        json diagnostic = {{"range", r},
+                           {"severity", 3},
+                           {"code", "misspelled"},
+                           {"source", "lexmend"},
+                           {"message", "misspelled \"" + f.Word + "\""}};
+        bool first = true;
+        for (const std::string& s : Suggestions(document, f)) {
+            const std::optional<std::string> text = Replacement(document, f, s);
+            if (!text) {
+                continue;
+            }
+            json edit = {{"range", r}, {"newText", *text}};
+            json action = {{"title", "Change to \"" + s + "\""},
+                           {"kind", "quickfix"},
+                           {"diagnostics", json::array({diagnostic})},
+                           {"edit", {{"changes", {{uri, json::array({edit})}}}}}};
+            if (first) {
+                action["isPreferred"] = true;
+                first = false;
+            }
+            actions.push_back(std::move(action));
+        }
+        const json arguments = json::array({f.Word, uri});
+        for (const auto& [title, command] :
+             {std::pair{"Add \"" + f.Word + "\" to the project words", kAddToProjectCommand},
+              std::pair{"Add \"" + f.Word + "\" to my dictionary", kAddToDictionaryCommand},
+              std::pair{"Ignore \"" + f.Word + "\" in this session", kIgnoreCommand}}) {
+            actions.push_back(
+                {{"title", title},
+                 {"kind", "quickfix"},
+                 {"diagnostics", json::array({diagnostic})},
+                 {"command", {{"title", title}, {"command", command}, {"arguments", arguments}}}});
+        }
+    }
+    return actions;
+}
+
+void TLspServer::AddToProjectWords(const std::string& word, const TOpenDocument* document) {
+    const std::string where = document && !document->Path.empty()
+                                  ? document->Path
+                                  : (root_.empty() ? fs::current_path().string() : root_ + "/.");
+    std::string projectFile = FindProjectFile(where);
+    if (projectFile.empty()) {
+        // A project file in the workspace folder (or the document's own).
+        const std::string folder = !root_.empty() ? root_ : fs::path(where).parent_path().string();
+        projectFile = (fs::path(folder) / std::string(kProjectFileName)).string();
+    }
+    const TProjectConfig config =
+        FileExists(projectFile) ? TProjectConfig::Load(projectFile) : TProjectConfig{};
+    if (!config.WordFiles.empty()) {
+        AppendToWordList(config.WordFiles.front(), word);
+        return;
+    }
+    const fs::path folder = fs::path(projectFile).parent_path();
+    AppendToWordList((folder / ".lexmend-words.txt").string(), word);
+    // The key "words" goes into the [lexmend] section (made when missing).
+    std::string text = ReadFileToString(projectFile).value_or("");
+    const std::string key = "words = .lexmend-words.txt\n";
+    std::size_t section = std::string::npos;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end;
+        std::string line = text.substr(at, end - at);
+        line.erase(0, line.find_first_not_of(" \t"));
+        if (line.starts_with("[lexmend]")) {
+            section = end == text.size() ? end : end + 1;
+            break;
+        }
+        at = end + 1;
+    }
+    if (section == std::string::npos) {
+        if (!text.empty() && text.back() != '\n') {
+            text += '\n';
+        }
+        text = "[lexmend]\n" + key + (text.empty() ? "" : "\n") + text;
+    } else {
+        if (section == text.size() && !text.empty() && text.back() != '\n') {
+            text += '\n';
+            ++section;
+        }
+        text.insert(section, key);
+    }
+    WriteFileAtomic(projectFile, text);
+}
+
+json TLspServer::ExecuteCommand(const json& params) {
+    const std::string command = StringMember(params, "command");
+    const json& arguments = Member(params, "arguments");
+    if (!arguments.is_array() || arguments.empty() || !arguments[0].is_string()) {
+        throw EBadParams("the command needs the word as its first argument");
+    }
+    const std::string word = arguments[0].get<std::string>();
+    const TOpenDocument* document = nullptr;
+    if (arguments.size() > 1 && arguments[1].is_string()) {
+        auto it = documents_.find(arguments[1].get<std::string>());
+        document = it == documents_.end() ? nullptr : &it->second;
+    }
+    if (word.empty() || word.find_first_of("\r\n") != std::string::npos) {
+        throw EBadParams("the word is empty or holds a line break");
+    }
+    if (command == kAddToProjectCommand) {
+        AddToProjectWords(word, document);
+        project_.reset();
+    } else if (command == kAddToDictionaryCommand) {
+        if (!OnAddToDictionary) {
+            throw Exception("there is no custom dictionary to add to");
+        }
+        OnAddToDictionary(Checker(), word);
+    } else if (command == kIgnoreCommand) {
+        ignored_.Add(word);
+    } else {
+        throw EBadParams("unknown command " + command);
+    }
+    PublishAll();
+    return nullptr;
+}
+
+void TLspServer::Send(const json& message) {
+    if (writer_) {
+        writer_->Write(message.dump(-1, ' ', false, json::error_handler_t::replace));
+    }
+}
+
+void TLspServer::Respond(const json& id, json result) {
+    Send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+}
+
+void TLspServer::RespondError(const json& id, int code, const std::string& message) {
+    Send({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+}
+
+void TLspServer::Notify(const std::string& method, json params) {
+    Send({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
+}
+
+void TLspServer::ShowMessage(int type, const std::string& message) {
+    Notify("window/showMessage", {{"type", type}, {"message", message}});
+}
+
+} // namespace lexmend::host::lsp
