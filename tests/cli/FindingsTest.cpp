@@ -10,9 +10,9 @@ namespace lexmend::host {
 namespace {
 
 TEST(Findings, TextLinesAreWrittenAsCompilersWriteThem) {
-    EXPECT_EQ(FormatFindingText("src/a.pas", {3, 14, "wrold", {"world", "would"}, {}, false}),
+    EXPECT_EQ(FormatFindingText("src/a.pas", {3, 14, "wrold", {"world", "would"}, {}, false, {}}),
               "src/a.pas:3:14: misspelled \"wrold\" (suggestions: world, would)");
-    EXPECT_EQ(FormatFindingText("a.pas", {1, 1, "qzx", {}, {}, false}),
+    EXPECT_EQ(FormatFindingText("a.pas", {1, 1, "qzx", {}, {}, false, {}}),
               "a.pas:1:1: misspelled \"qzx\"");
 }
 
@@ -26,8 +26,8 @@ TEST(Findings, JsonArrayHoldsOneObjectPerFinding) {
     out.str("");
     TFindingsWriter json(out, TOutputFormat::Json);
     json.Begin();
-    json.Add("a.pas", {2, 5, "wrold", {"world"}, {}, false});
-    json.Add("b \"q\".pas", {1, 1, "x\\y", {}, {}, false});
+    json.Add("a.pas", {2, 5, "wrold", {"world"}, {}, false, {}});
+    json.Add("b \"q\".pas", {1, 1, "x\\y", {}, {}, false, {}});
     json.End();
     EXPECT_EQ(out.str(), "[\n"
                          "  {\"file\": \"a.pas\", \"line\": 2, \"column\": 5, \"word\": \"wrold\", "
@@ -56,9 +56,9 @@ TEST(Findings, JsonStringsEscapeControlsAndKeepUtf8) {
 }
 
 TEST(Findings, ReportsSurviveTheWorkerMessageAndDamageIsAnError) {
-    const TFileReport report{
-        {{1, 2, "wrold", {"world", "would"}, "world", true}, {7, 1, "\xE9t\xE9", {}, {}, false}},
-        ""};
+    const TFileReport report{{{1, 2, "wrold", {"world", "would"}, "world", true, {}},
+                              {7, 1, "\xE9t\xE9", {}, {}, false, {}}},
+                             ""};
     const std::string data = EncodeReport(report);
     EXPECT_EQ(DecodeReport(data), report);
     const TFileReport failed{{}, "x.pas: cannot be read (Permission denied)"};

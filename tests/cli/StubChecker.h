@@ -53,7 +53,7 @@ public:
             const std::string word(text.substr(i, end - i));
             auto it = StubMisspellings().find(word);
             if (it != StubMisspellings().end()) {
-                stops.push_back({word, line, column, it->second, {}});
+                stops.push_back({word, line, column, it->second, {}, {}});
             }
             column += static_cast<int>(end - i);
             i = end;
