@@ -334,7 +334,6 @@ TSourceChecker& TLspServer::Checker() {
 TProjectInputs& TLspServer::Project() {
     if (!project_) {
         TProjectOptions options;
-        options.Suggestions = settings_.MaxSuggestions;
         project_ = std::make_unique<TProjectInputs>(options);
     }
     return *project_;
