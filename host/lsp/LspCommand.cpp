@@ -60,6 +60,7 @@ int Run(const std::vector<std::string>& args) {
     }
     // As check --user-settings: the user's store is read, and kept in memory.
     settings.UserSettings = true;
+    settings.CodeProfile = true; // as check, which checks as code by default
     TRegistry::KeepInMemory(true);
     EnsureAppPath();
     AddStoredExclusions(settings);

@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "service/IdentifierScanner.h"
 #include "tokenizer/LiteralText.h"
 
 #ifndef LEXMEND_VERSION
@@ -157,6 +158,10 @@ TLspServer::TLspServer(TCheckSettings settings, TCheckerFactory makeChecker)
     // Diagnostics are published without suggestions; a code action asks
     // the checker for the word's suggestions.
     settings_.Suggestions = false;
+    vocabulary_ = std::make_shared<TProjectVocabulary>();
+    if (settings_.CodeProfile) {
+        settings_.Vocabulary = vocabulary_;
+    }
 }
 
 TLspServer::~TLspServer() = default;
@@ -405,6 +410,11 @@ void TLspServer::Publish(TOpenDocument& document) {
         input.Language = document.Kind->Language;
         input.Form = document.Kind->Form;
         input.Bytes = std::make_shared<const std::string>(document.Text->Text());
+        if (settings_.CodeProfile && !input.Form) {
+            vocabulary_->Merge(UnitIdentifiers(*input.Bytes, static_cast<int>(input.Language)));
+            const std::string name = fs::path(input.Path).stem().string();
+            vocabulary_->Add(name);
+        }
         std::string error;
         try {
             const std::string where =

@@ -107,6 +107,9 @@ private:
     bool shutdown_ = false;
     bool exited_ = false;
     TWordSet ignored_; // "Ignore WORD in this session"
+    // The code profile's vocabulary: the identifiers of every document
+    // opened in this session (the checker reads the same object).
+    std::shared_ptr<TProjectVocabulary> vocabulary_;
     std::map<std::string, TOpenDocument> documents_;
 };
 
