@@ -39,19 +39,37 @@ TEST_F(DialogTest, ServiceOptionsShowFourBoxesAndEachClickChangesTheConfiguratio
 }
 
 TEST_F(DialogTest, HiddenOptionBoxesShrinkTheDialog) {
-    int clientHeight = 0, okBottom = 0, groupBottom = 0;
-    Steps({[&] {
-        TSpellCheckConfigDialog& f = *Config();
-        EXPECT_EQ(f.Caption(), "Spelling Options");
-        clientHeight = f.ClientHeight();
-        okBottom = f.OK->Top() + f.OK->Height();
-        groupBottom = f.OptionsGroup->Top() + f.OptionsGroup->Height();
-        EXPECT_LT(groupBottom, f.DictionariesGroup->Top());
-        f.OK->Click();
-    }});
-    spell->ShowConfigDialog();
-    EXPECT_EQ(clientHeight, 397 - 6 * 16);
-    EXPECT_LE(okBottom, clientHeight);
+    // Each option box fewer makes the dialog shorter; OK stays inside it
+    // and the options stay above the dictionaries.
+    const std::vector<TSpellOptions> offered = {
+        {soUpcase, soNumbers, soHTML, soInternet, soQuoted, soAbbreviations, soPrimaryOnly,
+         soRepeated, soDUalCaps, soUser1},
+        {soUpcase, soNumbers, soAbbreviations, soPrimaryOnly, soRepeated},
+        {soUpcase, soNumbers, soAbbreviations, soPrimaryOnly},
+        {soUpcase},
+    };
+    int previous = 0;
+    for (const TSpellOptions& options : offered) {
+        SCOPED_TRACE(::testing::PrintToString(options.Word()));
+        spell->ConfigAvailableOptions = options;
+        int clientHeight = 0, okBottom = 0, groupBottom = 0, dictionariesTop = 0;
+        Steps({[&] {
+            TSpellCheckConfigDialog& f = *Config();
+            EXPECT_EQ(f.Caption(), "Spelling Options");
+            clientHeight = f.ClientHeight();
+            okBottom = f.OK->Top() + f.OK->Height();
+            groupBottom = f.OptionsGroup->Top() + f.OptionsGroup->Height();
+            dictionariesTop = f.DictionariesGroup->Top();
+            f.OK->Click();
+        }});
+        spell->ShowConfigDialog();
+        EXPECT_LT(groupBottom, dictionariesTop);
+        EXPECT_LE(okBottom, clientHeight);
+        if (previous != 0) {
+            EXPECT_LT(clientHeight, previous);
+        }
+        previous = clientHeight;
+    }
 }
 
 TEST_F(DialogTest, LayoutFollowsTheVisibleCommands) {

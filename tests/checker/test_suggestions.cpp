@@ -1,6 +1,9 @@
 // Suggestions: the generator's candidates, ranking, learning and the cut.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "dictionaries/SuggestionsGenerator.h"
 #include "tests/checker/CheckerFixture.h"
 
@@ -146,14 +149,51 @@ TEST_F(Suggestions, MappingPairIsTheOnlySuggestion) {
 }
 
 TEST_F(Suggestions, LanguageExtrasAreAppendedOnce) {
-    TSuggestionsGenerator generator;
-    EXPECT_EQ(generator.InnerLetters().size(), 67u);
-    EXPECT_EQ(generator.FirstLetters().size(), 122u);
-    generator.SetLanguage(1029);
-    generator.SetLanguage(1029);
-    EXPECT_EQ(generator.InnerLetters().size(), 67u + 30u);
-    generator.SetLanguage(1036);
-    EXPECT_EQ(generator.FirstLetters().size(), 122u + 30u + 1u);
+    // How many words the generator looks up for `word`, and what it found.
+    const auto run = [](TSuggestionsGenerator& generator, std::string_view word,
+                        const std::vector<std::string>& known) {
+        int asked = 0;
+        TStringList raw;
+        generator.Generate(
+            word, -1,
+            [&](std::string_view w) {
+                ++asked;
+                return std::find(known.begin(), known.end(), w) != known.end();
+            },
+            &raw);
+        return std::make_pair(asked, Texts(raw));
+    };
+    // A Czech letter (Windows-1250) the default sets lack: s-caron, first and
+    // inside a word.
+    const std::string firstCzech = std::string("\x9A") + "aj", innerCzech = "te\x9Aka";
+    const std::vector<std::string> known = {firstCzech, innerCzech};
+
+    TSuggestionsGenerator plain;
+    const auto [plainFirst, plainFirstFound] = run(plain, "caj", known);
+    EXPECT_TRUE(plainFirstFound.empty()) << "the default letters have no Czech ones";
+
+    TSuggestionsGenerator once;
+    once.SetLanguage(1029);
+    const auto [onceFirst, onceFirstFound] = run(once, "caj", known);
+    const auto [onceInner, onceInnerFound] = run(once, "tecka", known);
+    EXPECT_EQ(onceFirstFound, std::vector<std::string>{firstCzech});
+    EXPECT_EQ(onceInnerFound, std::vector<std::string>{innerCzech});
+    EXPECT_GT(onceFirst, plainFirst);
+
+    // The same language again adds nothing: the same lookups as once.
+    TSuggestionsGenerator twice;
+    twice.SetLanguage(1029);
+    twice.SetLanguage(1029);
+    EXPECT_EQ(run(twice, "caj", known), std::make_pair(onceFirst, onceFirstFound));
+    EXPECT_EQ(run(twice, "tecka", known), std::make_pair(onceInner, onceInnerFound));
+
+    // Another language adds its own letters and keeps the earlier ones.
+    twice.SetLanguage(1036);
+    const std::string firstFrench = "\x9Cuf";
+    const auto [frenchFirst, frenchFound] = run(twice, "ouf", {firstFrench});
+    EXPECT_EQ(frenchFound, std::vector<std::string>{firstFrench});
+    EXPECT_EQ(run(twice, "caj", known).second, std::vector<std::string>{firstCzech});
+    EXPECT_GT(run(twice, "caj", known).first, onceFirst);
 }
 
 } // namespace

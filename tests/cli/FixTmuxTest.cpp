@@ -2,61 +2,25 @@
 // with send-keys and read with capture-pane as a person would see it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "tests/cli/ProgramRun.h"
 #include "tests/common/TestUtil.h"
+#include "tests/common/TmuxSession.h"
 
 namespace lexmend::test {
 namespace {
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            out.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
-
-class TTmux {
+// The fix dialog's window: 100 x 30 cells.
+class TTmux : public TTmuxSession {
 public:
-    TTmux(const std::string& command) : name_("lxfix" + std::to_string(::getpid())) {
-        Shell("tmux kill-session -t " + name_ + " 2>/dev/null");
-        Shell("tmux new-session -d -s " + name_ + " -x 100 -y 30 " + Quote(command));
-    }
-    ~TTmux() { Shell("tmux kill-session -t " + name_ + " 2>/dev/null"); }
-    // The screen; with `styled`, with the escape sequences of colours.
-    std::string Screen(bool styled = false) const {
-        return Shell("tmux capture-pane -p " + std::string(styled ? "-e " : "") + "-t " + name_);
-    }
-    void Keys(const std::string& keys) const { Shell("tmux send-keys -t " + name_ + " " + keys); }
-    // Waits up to 15 s until the screen holds `text`.
-    bool WaitFor(const std::string& text) const {
-        for (int i = 0; i < 150; ++i) {
-            if (Screen().find(text) != std::string::npos) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-private:
-    std::string name_;
+    explicit TTmux(const std::string& command) : TTmuxSession(command, 100, 30) {}
+    std::string Screen(bool styled = false) const { return Capture(styled); }
 };
 
 TEST(FixInTmux, DialogOverTheSourceChangeUndoAndWriteOnExit) {
-    ASSERT_FALSE(Shell("command -v tmux").empty())
-        << "tmux is not installed (scripts/setup --tests)";
+    ASSERT_TRUE(TTmuxSession::Available()) << "tmux is not installed (scripts/setup --tests)";
     TTempRegistry registry;
     TTempDir dir;
     const std::string file = dir.File("Two.pas");

@@ -71,13 +71,14 @@ protected:
         app.SetDriver(std::make_unique<ui::THeadlessDriver>());
     }
 
-    std::unique_ptr<TZelvikSpell3> MakeSpell(TSpellOptions options) {
+    std::unique_ptr<TZelvikSpell3> MakeSpell(TSpellOptions options,
+                                             const TStringList& main = TStringList{"Test.zvm"}) {
         auto s = std::make_unique<TZelvikSpell3>();
         s->SetLoading(true);
         s->SetConfigStorage(TConfigStorage::csNone);
         s->SetConfigID("tester");
         s->SetConfigDictionaryDir(TStringList{files.dir.Path()});
-        s->SetConfigDefaultMain(TStringList{"Test.zvm"});
+        s->SetConfigDefaultMain(main);
         s->SetConfigDefaultCustom(TStringList{"tester.zvu"});
         s->SetConfigDefaultActiveCustom("tester.zvu");
         s->SetConfigDefaultOptions(options);

@@ -84,6 +84,89 @@ TEST_F(RunTest, RepeatedWordShowsBothOccurrences) {
     }
 }
 
+TEST_F(RunTest, UndoListKeepsAtMostMaxUndoEntriesDroppingTheOldest) {
+    spell = MakeSpell({});
+    spell->MaxUndo = 2;
+    std::string text = "qqa qqb qqc qqd";
+    const auto kept = [&] {
+        std::vector<std::string> words;
+        for (const auto& entry : spell->UndoList) {
+            words.push_back(entry->Word);
+        }
+        return words;
+    };
+    const auto change = [&](const char* shown, const char* replacement,
+                            std::vector<std::string> before) {
+        return [&, shown, replacement, before] {
+            ASSERT_NE(Dialog(), nullptr);
+            EXPECT_EQ(kept(), before);
+            EXPECT_EQ(Dialog()->NotFoundEdit->Text(), shown);
+            Dialog()->ReplaceWithEdit->SetText(replacement);
+            Dialog()->btnChange->Click();
+        };
+    };
+    Steps({
+        change("qqa", "one", {}),
+        change("qqb", "two", {"qqa"}),
+        change("qqc", "three", {"qqa", "qqb"}),
+        [&] {
+            EXPECT_EQ(Dialog()->NotFoundEdit->Text(), "qqd");
+            EXPECT_EQ(kept(), (std::vector<std::string>{"qqb", "qqc"}));
+            // Undo takes back only what is kept: the newest, then the one before.
+            spell->Undo();
+        },
+        [&] {
+            EXPECT_EQ(Dialog()->NotFoundEdit->Text(), "qqc");
+            EXPECT_EQ(text, "one two qqc qqd");
+            spell->Undo();
+        },
+        [&] {
+            EXPECT_EQ(Dialog()->NotFoundEdit->Text(), "qqb");
+            EXPECT_EQ(text, "one qqb qqc qqd");
+            EXPECT_FALSE(spell->CanUndo()) << "the oldest entry was dropped";
+            Dialog()->btnCancel->Click();
+        },
+    });
+    spell->CheckText(text);
+    EXPECT_EQ(text, "one qqb qqc qqd");
+}
+
+// The main dictionary that found the most words of the run so far moves to
+// the front at each prompt; the suggestions follow its language and both
+// dictionaries keep answering.
+TEST_F(RunTest, MainDictionariesAreReorderedWhileTheCheckRuns) {
+    files.WriteMain("Extra.zvm", {"chat", "chien", "maison"}, 1036);
+    spell = MakeSpell({}, TStringList{"Test.zvm", "Extra.zvm"});
+    const auto front = [&] {
+        return ExtractFileName(spell->MainDictionaries().front()->DictionaryFile());
+    };
+    std::string text = "chat chien maison chat the qqz one two three four end here is a word "
+                       "text chien qqy";
+    Steps({
+        [&] {
+            ASSERT_NE(Dialog(), nullptr);
+            EXPECT_EQ(Dialog()->NotFoundEdit->Text(), "qqz");
+            ASSERT_EQ(spell->MainDictionaries().size(), 2u);
+            EXPECT_EQ(front(), "Extra.zvm");
+            EXPECT_EQ(spell->SuggestionsGenerator().GeneratorLanguage(), 1036);
+            // The hit counts moved with their dictionaries.
+            EXPECT_GT(spell->MainDictionaryHits(0), spell->MainDictionaryHits(1));
+            Dialog()->btnIgnore->Click();
+        },
+        [&] {
+            EXPECT_EQ(Dialog()->NotFoundEdit->Text(), "qqy");
+            EXPECT_EQ(front(), "Test.zvm");
+            EXPECT_EQ(spell->SuggestionsGenerator().GeneratorLanguage(), 1033);
+            EXPECT_GT(spell->MainDictionaryHits(0), spell->MainDictionaryHits(1));
+            Dialog()->btnCancel->Click();
+        },
+    });
+    spell->CheckText(text);
+    EXPECT_TRUE(spell->Cancelled);
+    EXPECT_TRUE(spell->IsWordAcceptable("maison"));
+    EXPECT_TRUE(spell->IsWordAcceptable("spelling"));
+}
+
 TEST_F(RunTest, ChangeAllReplacesLaterOccurrencesAndOneUndoRevertsAll) {
     const std::string original = "teh one teh two teh three teh wrongg";
     std::string text = original;

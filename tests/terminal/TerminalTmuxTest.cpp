@@ -10,35 +10,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/common/TestUtil.h"
+#include "tests/common/TmuxSession.h"
 
 namespace {
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            out.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
+using lexmend::test::TTmuxSession;
+constexpr auto Quote = TTmuxSession::Quote;
+constexpr auto Shell = TTmuxSession::Shell;
 
 // One cell of a captured screen: its character (UTF-8) and its look.
 struct TShot {
@@ -188,29 +173,19 @@ private:
 class TerminalSampleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Shell("command -v tmux").empty()) {
+        if (!TTmuxSession::Available()) {
             GTEST_SKIP() << "tmux is not installed";
         }
-        socket_ = "lexmend-terminal-" + std::to_string(getpid());
         result_ = dir_.Path() + "/result.txt";
         const std::string command = "env LANG=C.UTF-8 TERM=tmux-256color LEXMEND_UI=terminal " +
                                     Quote(TERMINAL_SAMPLE) + " " + Quote(result_);
-        Tmux("-f /dev/null new-session -d -s sample -x 80 -y 24 " + Quote(command) +
-             " \\; set-option -g remain-on-exit on");
+        tmux_ = std::make_unique<TTmuxSession>(command, 80, 24, true);
         ASSERT_TRUE(WaitFor("Terminal Sample")) << Screen().Text();
     }
-    void TearDown() override {
-        if (!socket_.empty()) {
-            Tmux("kill-server");
-        }
-    }
 
-    std::string Tmux(const std::string& args) {
-        return Shell("tmux -L " + socket_ + " " + args + " 2>&1");
-    }
     // Sends keys and waits until the screen has stopped changing.
     void Keys(const std::string& keys) {
-        Tmux("send-keys -t sample " + keys);
+        tmux_->Keys(keys);
         Settle();
     }
     void Settle() {
@@ -218,20 +193,14 @@ protected:
         int same = 0;
         for (int waited = 0; waited < 5000 && same < 3; waited += 50) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            const std::string now = Tmux("capture-pane -p -e -t sample");
+            const std::string now = tmux_->Capture(true);
             same = now == last ? same + 1 : 0;
             last = now;
         }
     }
     void Type(const std::string& text) { Keys("-l " + Quote(text)); }
     // A pane variable of tmux ("alternate_on", "pane_dead", ...).
-    std::string Pane(const std::string& name) {
-        std::string value = Tmux("display -p -t sample '#{" + name + "}'");
-        while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) {
-            value.pop_back();
-        }
-        return value;
-    }
+    std::string Pane(const std::string& name) { return tmux_->Pane(name); }
     bool WaitForExit(int ms = 5000) {
         for (int waited = 0; waited < ms; waited += 50) {
             if (Pane("pane_dead") == "1") {
@@ -241,7 +210,7 @@ protected:
         }
         return false;
     }
-    TScreenShot Screen() { return TScreenShot(Tmux("capture-pane -p -e -t sample")); }
+    TScreenShot Screen() { return TScreenShot(tmux_->Capture(true)); }
     bool WaitFor(const std::string& text, int ms = 5000) {
         for (int waited = 0; waited < ms; waited += 50) {
             if (Screen().Text().find(text) != std::string::npos) {
@@ -267,7 +236,8 @@ protected:
     }
 
     lexmend::test::TTempDir dir_;
-    std::string socket_, result_;
+    std::unique_ptr<TTmuxSession> tmux_;
+    std::string result_;
 };
 
 TEST_F(TerminalSampleTest, TypingSelectingAndOkShowTheMessageBoxAndTheResult) {
@@ -319,7 +289,7 @@ TEST_F(TerminalSampleTest, ANineCellButtonAndALabelShowTheirWholeCaptions) {
 }
 
 TEST_F(TerminalSampleTest, AResizedTerminalIsDrawnAgain) {
-    Tmux("resize-window -t sample -x 100 -y 30");
+    tmux_->Resize(100, 30);
     Settle();
     const TScreenShot shot = Screen();
     int row, column;
