@@ -2,7 +2,11 @@
 // phonetic candidate search over the compressed character tree.
 #include "dictionaries/MainDictionary.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -130,15 +134,41 @@ bool TMainDictionary::ParseHeader(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+bool TMainDictionary::CheckImage(const std::uint8_t* data, std::size_t size) {
+    if (!ParseHeader(data, size)) {
+        const std::string_view banner = MainDictionaryBanner();
+        const bool ours =
+            data && size >= kBannerSize && std::memcmp(data, banner.data(), kBannerSize) == 0;
+        openError_ = ours ? "truncated or damaged" : "not a main dictionary of this build";
+        return false;
+    }
+    if (!HoldsLayout(data, size)) {
+        openError_ = "truncated or damaged";
+        return false;
+    }
+    openError_.clear();
+    return true;
+}
+
 void TMainDictionary::Open(const std::string& fileName) {
     TMappedFile header;
     if (!header.Open(fileName)) {
+        struct stat st;
+        if (::stat(fileName.c_str(), &st) != 0) {
+            openError_ = errno == ENOENT ? "no such file" : std::strerror(errno);
+        } else if (!S_ISREG(st.st_mode)) {
+            openError_ = "not a regular file";
+        } else if (::access(fileName.c_str(), R_OK) != 0) {
+            openError_ = "cannot be read (" + std::string(std::strerror(errno)) + ")";
+        } else {
+            openError_ = "cannot be mapped into memory";
+        }
         return;
     }
     hitCounter_ = 0;
     const bool wasMapped = mapped_;
     SetMapped(false);
-    if (!ParseHeader(header.Data(), header.Size())) {
+    if (!CheckImage(header.Data(), header.Size())) {
         return;
     }
     image_.clear();
@@ -154,7 +184,7 @@ void TMainDictionary::OpenImage(const std::string& name, std::string image) {
     hitCounter_ = 0;
     const bool wasMapped = mapped_;
     SetMapped(false);
-    if (!ParseHeader(reinterpret_cast<const std::uint8_t*>(image.data()), image.size())) {
+    if (!CheckImage(reinterpret_cast<const std::uint8_t*>(image.data()), image.size())) {
         return;
     }
     image_ = std::move(image);
@@ -165,15 +195,21 @@ void TMainDictionary::OpenImage(const std::string& name, std::string image) {
     }
 }
 
-bool TMainDictionary::AttachView(const std::uint8_t* data, std::size_t size) {
+bool TMainDictionary::HoldsLayout(const std::uint8_t* data, std::size_t size) const {
     const std::uint64_t e = sectionsEnd_;
     if (!data || size <= e + 4) {
         return false;
     }
-    const std::uint32_t linkage = Le32(data + e);
-    if (size < e + 4 + linkage + kZvmFirstLetterTableSize + kZvmReservedTableSize) {
+    const std::uint64_t linkage = Le32(data + e);
+    return size >= e + 4 + linkage + kZvmFirstLetterTableSize + kZvmReservedTableSize;
+}
+
+bool TMainDictionary::AttachView(const std::uint8_t* data, std::size_t size) {
+    if (!HoldsLayout(data, size)) {
         return false;
     }
+    const std::uint64_t e = sectionsEnd_;
+    const std::uint32_t linkage = Le32(data + e);
     view_ = data;
     size_ = size;
     linkageSize_ = linkage;

@@ -27,8 +27,10 @@ public:
     TMainDictionary(const TMainDictionary&) = delete;
     TMainDictionary& operator=(const TMainDictionary&) = delete;
 
-    // Reads and checks the header. Success shows as DictionaryFile() equal to
-    // fileName; a missing, short or foreign file leaves the dictionary as it was.
+    // Reads and checks the header and that the file holds every part the
+    // header declares. Success shows as DictionaryFile() equal to fileName; a
+    // missing, short or foreign file leaves the dictionary as it was and
+    // OpenError() says why.
     void Open(const std::string& fileName);
     // As Open, over a file image held in memory (a dictionary just compiled);
     // `name` becomes DictionaryFile() on success.
@@ -53,6 +55,9 @@ public:
     void EnumerateWords(const std::function<void(std::string_view)>& visit);
 
     const std::string& DictionaryFile() const { return dictionaryFile_; }
+    // Why the last Open or OpenImage failed ("no such file", "truncated or
+    // damaged", ...); empty after a success.
+    const std::string& OpenError() const { return openError_; }
     const std::string& DictionaryTitle() const { return dictionaryTitle_; }
     std::int32_t LanguageId() const { return languageId_; }
     std::uint32_t DeclaredWordCount() const { return declaredWordCount_; }
@@ -82,6 +87,10 @@ private:
     };
     bool ParseHeader(const std::uint8_t* data, std::size_t size);
     bool AttachView(const std::uint8_t* data, std::size_t size);
+    // Whether an image of `size` bytes holds what the parsed header declares.
+    bool HoldsLayout(const std::uint8_t* data, std::size_t size) const;
+    // Parses the header of an image and checks its layout; sets openError_.
+    bool CheckImage(const std::uint8_t* data, std::size_t size);
     void DetachView();
     bool EnsureMapped();
     // The node of global index i, or nullptr when out of range.
@@ -131,6 +140,7 @@ private:
 
     TMappedFile file_;
     std::string image_; // in-memory file image (OpenImage), else empty
+    std::string openError_;
     bool fromImage_ = false;
     const std::uint8_t* view_ = nullptr;
     std::size_t size_ = 0;

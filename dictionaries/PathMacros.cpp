@@ -162,8 +162,22 @@ void FindMSWordCustomDictionaryFiles(TStringList& list) {
     }
 }
 
-std::unique_ptr<TMainDictionary>
-OpenMainDictionary(std::string_view name, const TStringList& folders, std::string_view configId) {
+namespace {
+
+std::string MainDictionaryProblem(const std::string& path, const std::string& reason) {
+    std::string advice = "choose another in the spelling configuration";
+    if (reason == "truncated or damaged" || reason == "not a main dictionary of this build") {
+        advice = "compile it again with 'lexmend dict compile' or " + advice;
+    }
+    return "the main dictionary " + path + " cannot be opened: " + reason + "; " + advice;
+}
+
+} // namespace
+
+std::unique_ptr<TMainDictionary> OpenMainDictionary(std::string_view name,
+                                                    const TStringList& folders,
+                                                    std::string_view configId,
+                                                    std::string* problem) {
     auto dictionary = std::make_unique<TMainDictionary>();
     if (Contains(name, "/")) {
         const std::string path = ExpandPath(name, configId);
@@ -171,14 +185,35 @@ OpenMainDictionary(std::string_view name, const TStringList& folders, std::strin
         if (dictionary->DictionaryFile() == path) {
             return dictionary;
         }
+        if (problem) {
+            *problem = MainDictionaryProblem(path, dictionary->OpenError());
+        }
         return nullptr;
     }
+    std::string searched, damaged;
     for (const auto& folder : folders) {
         const std::string path = ExpandPath(JoinPath(folder, name), configId);
+        if (path.empty()) {
+            continue;
+        }
         dictionary->Open(path);
-        if (!path.empty() && dictionary->DictionaryFile() == path) {
+        if (dictionary->DictionaryFile() == path) {
             return dictionary;
         }
+        // When no folder has a good copy, the first file that is there but
+        // does not open is the one to mend.
+        if (dictionary->OpenError() != "no such file" && damaged.empty()) {
+            damaged = MainDictionaryProblem(path, dictionary->OpenError());
+        }
+        searched += (searched.empty() ? "" : ", ") + ExtractFileDir(path);
+    }
+    if (problem && !damaged.empty()) {
+        *problem = damaged;
+    } else if (problem) {
+        *problem = "the main dictionary " + std::string(name) +
+                   " is in none of the dictionary folders (" +
+                   (searched.empty() ? std::string("none is set") : searched) +
+                   "); put it in one of them or choose another in the spelling configuration";
     }
     return nullptr;
 }

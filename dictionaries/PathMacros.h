@@ -61,8 +61,11 @@ void FindMSWordCustomDictionaryFiles(TStringList& list);
 
 // Opens a main dictionary: a name without a folder is tried in each
 // dictionary folder in order, a name with a folder as it stands (expanded).
-// Nothing when no attempt opened it. No folder is created.
-std::unique_ptr<TMainDictionary>
-OpenMainDictionary(std::string_view name, const TStringList& folders, std::string_view configId);
+// Nothing when no attempt opened it, and then `problem` (when given) tells
+// the user which file and why, in one line. No folder is created.
+std::unique_ptr<TMainDictionary> OpenMainDictionary(std::string_view name,
+                                                    const TStringList& folders,
+                                                    std::string_view configId,
+                                                    std::string* problem = nullptr);
 
 } // namespace lexmend

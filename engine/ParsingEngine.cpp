@@ -98,6 +98,7 @@ void TMainParsingEngine::MoveToWordStart(int X, int Y) {
     if (!parser_) {
         return;
     }
+    pastEndLimit_ = false;
     parser_->SetPosition(X, Y, ppCursor);
     while (IsMidWordChar(parser_->GetCurrentChar())) {
         if (!parser_->MovePrevious()) {
@@ -114,6 +115,16 @@ void TMainParsingEngine::UndoLookAhead(int X, int Y) {
     }
 }
 
+bool TMainParsingEngine::CursorInsideEndLimit() {
+    // The parser tells only whether a step lands inside the limit: step back
+    // and forward again, then put the cursor back where it stood.
+    int x = 0, y = 0;
+    parser_->GetPosition(x, y);
+    const bool inside = !parser_->MovePrevious() || parser_->MoveNext();
+    parser_->SetPosition(x, y, ppCursor);
+    return inside;
+}
+
 void TMainParsingEngine::GetNextWord(std::string& Word) {
     Word.clear();
     if (!parser_) {
@@ -122,7 +133,10 @@ void TMainParsingEngine::GetNextWord(std::string& Word) {
     for (;;) {
         Word.clear();
         if (pastEndLimit_) {
-            return;
+            if (!CursorInsideEndLimit()) {
+                return;
+            }
+            pastEndLimit_ = false;
         }
         // Look for the start of a word.
         char c = '\0';

@@ -84,6 +84,9 @@ private:
     void RebuildTables();
     // Steps back when a MoveNext made only to look ahead moved the cursor.
     void UndoLookAhead(int X, int Y);
+    // True when the character at the cursor lies inside the end limit; the
+    // cursor stays where it is.
+    bool CursorInsideEndLimit();
 
     TControlParser* parser_ = nullptr;
     std::string wordCharacters_;
@@ -98,7 +101,8 @@ private:
     bool keepIncompleteLastWord_ = false;
     bool splitApostrophes_ = false;
     // Set when a kept incomplete word ended at the end limit: the cursor then
-    // stands beyond it and the next call delivers the empty word.
+    // stands beyond it and the next call delivers the empty word, unless the
+    // cursor was moved back inside the limit (Undo, a resumed check).
     bool pastEndLimit_ = false;
 };
 

@@ -843,6 +843,7 @@ void TZelvikSpell3Base::ActivateDictionaries() {
 
     mainDictionaries_.clear();
     mainHits_.clear();
+    mainProblems_.clear();
     mainBytesValid_ = false;
     const TStringList mainNames =
         mainOverride_.Count() > 0 ? mainOverride_ : config_->ConfiguredMainDictionaries();
@@ -1014,7 +1015,28 @@ std::string TZelvikSpell3Base::ExpandConfigID(std::string_view path) const {
 }
 
 std::unique_ptr<TMainDictionary> TZelvikSpell3Base::OpenMainDictionary(const std::string& name) {
-    return lexmend::OpenMainDictionary(name, dictionaryFolders_, configId_);
+    std::string problem;
+    auto dictionary = lexmend::OpenMainDictionary(name, dictionaryFolders_, configId_, &problem);
+    if (!dictionary) {
+        mainProblems_.push_back(std::move(problem));
+    }
+    return dictionary;
+}
+
+std::vector<std::string> TZelvikSpell3Base::MainDictionaryProblems() {
+    return Ask([&] { return mainProblems_; });
+}
+
+void TZelvikSpell3Base::RequireMainDictionaries() {
+    const std::vector<std::string> problems = MainDictionaryProblems();
+    if (problems.empty()) {
+        return;
+    }
+    std::string message;
+    for (const std::string& p : problems) {
+        message += (message.empty() ? "" : "; and ") + p;
+    }
+    throw Exception(message);
 }
 
 std::unique_ptr<TCustomDictionary>

@@ -267,6 +267,12 @@ public:
     const std::vector<std::unique_ptr<TMainDictionary>>& MainDictionaries() const {
         return mainDictionaries_;
     }
+    // One line for each configured main dictionary that could not be opened
+    // (which file and why); loads the configuration and the set first.
+    std::vector<std::string> MainDictionaryProblems();
+    // Throws Exception with those lines when there are any: a check without
+    // its main dictionaries would report every word.
+    void RequireMainDictionaries();
     const std::vector<std::unique_ptr<TCustomDictionary>>& CustomDictionaries() const {
         return customDictionaries_;
     }
@@ -515,6 +521,7 @@ private:
     std::string commonnessTried_;                 // the side file last looked for
     std::array<bool, 256> mainBytes_{};           // bytes of the main dictionaries' words
     bool mainBytesValid_ = false;
+    std::vector<std::string> mainProblems_; // of the last ActivateDictionaries
     std::unique_ptr<TZelvikConfig> config_;
     std::unique_ptr<TCustomDictionary> internalDictionary_;
     TParserIgnoreList rules_;

@@ -20,7 +20,8 @@ constexpr const char* kUsage =
     "word but an exclude list bars it) for each WORD, checked with the main\n"
     "dictionary American.zvm beside the program and the spelling configuration\n"
     "in the registry store (Software\\Vantorel\\LexmendForDelphi\\Spelling).\n"
-    "Words are read and printed in UTF-8. Exit status 1 when a word is not ok.\n\n"
+    "Words are read and printed in UTF-8. Exit status 1 when a word is not ok, 2\n"
+    "when a main dictionary cannot be opened.\n\n"
     "  --help   show this help and exit\n";
 
 // A dictionary knows the word (as typed or case-adjusted) but an exclude list bars it.
@@ -53,9 +54,13 @@ int Run(const std::vector<std::string>& args) {
     TZelvikSpell3Base spell;
     SetUpAsService(spell);
     spell.IsInMainDictionaries("");
-    if (spell.MainDictionaries().empty()) {
-        PrintError("no main dictionary could be opened (American.zvm beside the program); "
-                   "every word counts as misspelled. Build it with 'lexmend dict compile'.");
+    // Without its main dictionaries every verdict would be wrong.
+    const std::vector<std::string> problems = spell.MainDictionaryProblems();
+    for (const std::string& problem : problems) {
+        PrintError(problem);
+    }
+    if (!problems.empty()) {
+        return kExitError;
     }
     int status = kExitOk;
     for (const std::string& original : words) {

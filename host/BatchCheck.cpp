@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include <unistd.h>
 
@@ -203,6 +204,10 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     TFindingsWriter writer(*Out, Format);
     TProgressLine progress(Progress, inputs.size());
     bool errors = false;
+    // Set-up errors arrive with this mark instead of a file name.
+    const std::string kNotChecked = std::string(1, '\x01') + "not checked: ";
+    std::set<std::string> setUpErrors;
+    std::size_t notChecked = 0;
 
     TWorkerPool pool;
     pool.Jobs = Jobs;
@@ -222,7 +227,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         if (!input.Error.empty()) {
             report.Error = input.Error;
         } else if (!checker) {
-            report.Error = input.Path + ": not checked: " + setUpError;
+            report.Error = kNotChecked + setUpError;
         } else {
             report = CheckFile(input, *checker, Settings);
         }
@@ -235,7 +240,17 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         } catch (const std::exception& e) {
             report.Error = inputs[i].Path + ": " + e.what();
         }
-        if (!report.Error.empty()) {
+        if (report.Error.starts_with(kNotChecked)) {
+            // A checker that cannot be set up fails every file alike: say so once.
+            ++notChecked;
+            if (setUpErrors.insert(report.Error).second) {
+                progress.Clear();
+                Out->flush();
+                *Err << "lexmend: " << report.Error.substr(kNotChecked.size()) << "\n"
+                     << std::flush;
+            }
+            errors = true;
+        } else if (!report.Error.empty()) {
             progress.Clear();
             Out->flush();
             *Err << "lexmend: " << report.Error << "\n" << std::flush;
@@ -252,6 +267,9 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     pool.Run(inputs.size());
     progress.Clear();
     writer.End();
+    if (notChecked > 0) {
+        *Err << "lexmend: " << notChecked << " of " << inputs.size() << " file(s) not checked\n";
+    }
     if (errors) {
         return kExitError;
     }

@@ -91,6 +91,8 @@ TServiceSourceChecker::TServiceSourceChecker(const TCheckSettings& settings) : s
     }
     ApplyRunProfile(spell);
     spell_ = &spell;
+    // Without its main dictionaries every word would count as misspelled.
+    spell.RequireMainDictionaries();
 }
 
 void TServiceSourceChecker::ApplyRunProfile(TZelvikSpell3Base& spell) {

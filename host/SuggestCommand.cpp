@@ -18,7 +18,8 @@ constexpr const char* kUsage =
     "Usage: lexmend suggest [--max N] WORD...\n"
     "Prints WORD: s1, s2, ... (best first) or WORD: (none) for each WORD, with the\n"
     "main dictionary American.zvm beside the program and the spelling\n"
-    "configuration in the registry store. Words are read and printed in UTF-8.\n\n"
+    "configuration in the registry store. Words are read and printed in UTF-8.\n"
+    "Exit status 2 when a main dictionary cannot be opened.\n\n"
     "  --max N  at most N suggestions a word (default: all)\n"
     "  --help   show this help and exit\n";
 
@@ -73,9 +74,13 @@ int Run(const std::vector<std::string>& args) {
     spell.SuggestionsGenerator().SetExtended(true);
     // As before a prompt: the primary dictionary's language drives the generator.
     spell.ReorderMainDictionaries();
-    if (spell.MainDictionaries().empty()) {
-        PrintError("no main dictionary could be opened (American.zvm beside the program); "
-                   "no suggestions can be made. Build it with 'lexmend dict compile'.");
+    // Without its main dictionaries every verdict would be wrong.
+    const std::vector<std::string> problems = spell.MainDictionaryProblems();
+    for (const std::string& problem : problems) {
+        PrintError(problem);
+    }
+    if (!problems.empty()) {
+        return kExitError;
     }
     for (const std::string& original : words) {
         const std::string word = IsValidUtf8(original) ? cp.FromUtf8(original) : original;

@@ -294,7 +294,9 @@ bool TRegistry::DeleteKey(std::string_view key) {
 }
 
 bool TRegistry::ValueExists(std::string_view name) {
-    const TRegKey* key = KeyIn(Load(root_), current_);
+    // The snapshot owns the tree the key points into: keep it alive.
+    const TSnapshot snap = Load(root_);
+    const TRegKey* key = KeyIn(snap, current_);
     return key != nullptr && FindValue(*key, name) != nullptr;
 }
 

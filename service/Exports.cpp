@@ -4,7 +4,9 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "lexmend.h"
 #include "platform/Errors.h"
@@ -25,10 +27,53 @@ struct TLastError {
 };
 thread_local TLastError tLastError;
 
+// The library serves one call at a time on one thread: a call from a second
+// thread while one runs, or from inside a callback of the running call,
+// would share the one checker and its dialogs with it. Such a call is
+// refused at once.
+class TOneCallAtATime {
+public:
+    explicit TOneCallAtATime(const char* name) {
+        std::lock_guard guard(lock_);
+        if (running_ == nullptr) {
+            running_ = name;
+            owner_ = std::this_thread::get_id();
+            held_ = true;
+            return;
+        }
+        const std::string outer = running_;
+        if (owner_ == std::this_thread::get_id()) {
+            throw Exception(std::string(name) + " was called while " + outer +
+                            " runs (from one of its callbacks or dialogs); call it after " + outer +
+                            " returns");
+        }
+        throw Exception(std::string(name) + " was called on a second thread while " + outer +
+                        " runs on another; the library serves one call at a time, so wait "
+                        "until it returns");
+    }
+    ~TOneCallAtATime() {
+        if (held_) {
+            std::lock_guard guard(lock_);
+            running_ = nullptr;
+        }
+    }
+    TOneCallAtATime(const TOneCallAtATime&) = delete;
+    TOneCallAtATime& operator=(const TOneCallAtATime&) = delete;
+
+private:
+    static inline std::mutex lock_;
+    static inline const char* running_ = nullptr;
+    static inline std::thread::id owner_;
+    bool held_ = false;
+};
+
 template <class R, class Body> R Boundary(R failed, Body&& body) noexcept {
     tLastError = TLastError{};
     try {
-        return body();
+        R result = body();
+        // A refused call from a callback left its error on this thread.
+        tLastError = TLastError{};
+        return result;
     } catch (const EAbort& e) {
         tLastError = TLastError{LEXMEND_ERROR_SILENT, e.what()};
     } catch (const std::exception& e) {
@@ -37,6 +82,14 @@ template <class R, class Body> R Boundary(R failed, Body&& body) noexcept {
         tLastError = TLastError{LEXMEND_ERROR, "Unexpected failure inside liblexmend.so"};
     }
     return failed;
+}
+
+// A check without its main dictionaries would report every word: say which
+// file cannot be opened and why instead.
+void RequireMainDictionaries() {
+    if (TDMStoredComp* dm = DMStoredComp()) {
+        dm->ZelvikSpell().RequireMainDictionaries();
+    }
 }
 
 // The library's load makes the data module and then the hidden property
@@ -78,21 +131,37 @@ LEXMEND_EXPORT uint32_t version(void) {
 
 LEXMEND_EXPORT void INITDLL(const char* Key) {
     Boundary(0, [&] {
+        TOneCallAtATime one("INITDLL");
         InitLexmendGlob(Key ? Key : "");
         return 0;
     });
 }
 
 LEXMEND_EXPORT int32_t ProcessSource(TSourceCheckRequest Request) {
-    return Boundary<int32_t>(0, [&] { return ServiceProcessSource(Request); });
+    return Boundary<int32_t>(0, [&] {
+        TOneCallAtATime one("ProcessSource");
+        if (LexmendGlob() && Request.Size == static_cast<std::int32_t>(sizeof Request)) {
+            RequireMainDictionaries();
+        }
+        return ServiceProcessSource(Request);
+    });
 }
 
 LEXMEND_EXPORT int32_t CheckProperty(TPropertyCheckRequest* Request) {
-    return Boundary<int32_t>(0, [&] { return ServiceCheckProperty(Request); });
+    return Boundary<int32_t>(0, [&] {
+        TOneCallAtATime one("CheckProperty");
+        if (LexmendGlob() && Request) {
+            RequireMainDictionaries();
+        }
+        return ServiceCheckProperty(Request);
+    });
 }
 
 LEXMEND_EXPORT int32_t ShowOptions(int32_t /*Flag*/, const char* ProjectFile) {
-    return Boundary<int32_t>(0, [&] { return ServiceShowOptions(ProjectFile); });
+    return Boundary<int32_t>(0, [&] {
+        TOneCallAtATime one("ShowOptions");
+        return ServiceShowOptions(ProjectFile);
+    });
 }
 
 LEXMEND_EXPORT int32_t LexmendLastError(char* Buffer, int32_t BufferSize) {

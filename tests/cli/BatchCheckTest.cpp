@@ -165,17 +165,21 @@ TEST(BatchCheck, AWorkerThatDiesFailsOnlyTheFileItWasChecking) {
     }
 }
 
-TEST(BatchCheck, ACheckerThatCannotStartFailsEveryFile) {
+TEST(BatchCheck, ACheckerThatCannotStartFailsEveryFileAndSaysWhyOnce) {
     test::TTempDir dir;
     Write(dir.File("a.pas"), "'wrold'\n");
-    TOutcome o = RunCheck({dir.File("a.pas")}, 1, TOutputFormat::Text, std::nullopt,
-                          [](const TCheckSettings&) -> std::unique_ptr<TSourceChecker> {
-                              throw Exception("cannot load the checking service");
-                          });
-    EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "lexmend: " + dir.File("a.pas") +
-                         ": not checked: cannot load the checking service\n");
+    Write(dir.File("b.pas"), "'wrold'\n");
+    for (int jobs : {1, 2}) {
+        TOutcome o =
+            RunCheck({dir.File("a.pas"), dir.File("b.pas")}, jobs, TOutputFormat::Text,
+                     std::nullopt, [](const TCheckSettings&) -> std::unique_ptr<TSourceChecker> {
+                         throw Exception("cannot load the checking service");
+                     });
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, "lexmend: cannot load the checking service\n"
+                         "lexmend: 2 of 2 file(s) not checked\n");
+    }
 }
 
 } // namespace

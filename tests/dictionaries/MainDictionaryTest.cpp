@@ -413,15 +413,17 @@ TEST(MainDictionary, RefusesForeignShortAndTruncatedFiles) {
     struct {
         const char* name;
         std::string bytes;
-        bool opens;
+        const char* error;
     } cases[] = {
-        {"exact1024", good.substr(0, 1024), false},
-        {"banner", oneByteOff, false},
-        {"zero", zeroInBanner, false},
-        {"header", good.substr(0, 1030), false},
-        {"empty", "", false},
-        {"truncated", good.substr(0, good.size() - 1), true},
-        {"tables", good.substr(0, good.size() - 3000), true},
+        {"exact1024", good.substr(0, 1024), "truncated or damaged"},
+        {"banner", oneByteOff, "not a main dictionary of this build"},
+        {"zero", zeroInBanner, "not a main dictionary of this build"},
+        {"header", good.substr(0, 1030), "truncated or damaged"},
+        {"empty", "", "not a main dictionary of this build"},
+        // A file cut short opens no more than a foreign one: mapped later,
+        // it would find nothing and every word would count as misspelled.
+        {"truncated", good.substr(0, good.size() - 1), "truncated or damaged"},
+        {"tables", good.substr(0, good.size() - 3000), "truncated or damaged"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,14 +431,23 @@ TEST(MainDictionary, RefusesForeignShortAndTruncatedFiles) {
         WriteBytes(path, c.bytes);
         TMainDictionary d;
         d.Open(path);
-        EXPECT_EQ(d.DictionaryFile() == path, c.opens);
-        // A truncated file opens, but cannot be mapped and finds nothing.
+        EXPECT_EQ(d.DictionaryFile(), "");
+        EXPECT_EQ(d.OpenError(), c.error);
         EXPECT_FALSE(d.IsWord("alpha"));
         EXPECT_FALSE(d.Mapped());
     }
     TMainDictionary missing;
     missing.Open(dir.File("none.zvm"));
     EXPECT_EQ(missing.DictionaryFile(), "");
+    EXPECT_EQ(missing.OpenError(), "no such file");
+    TMainDictionary folder;
+    folder.Open(dir.Path());
+    EXPECT_EQ(folder.OpenError(), "not a regular file");
+    TMainDictionary fine;
+    WriteBytes(dir.File("good.zvm"), good);
+    fine.Open(dir.File("good.zvm"));
+    EXPECT_EQ(fine.OpenError(), "");
+    EXPECT_TRUE(fine.IsWord("alpha"));
 }
 
 TEST(MainDictionary, ReopenResetsHitCounterAndKeepsMapping) {

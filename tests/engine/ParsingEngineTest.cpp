@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "engine/ParsingEngine.h"
 #include "engine/StringParser.h"
 #include "tests/engine/WordsHelper.h"
@@ -101,6 +103,41 @@ TEST(ParsingEngine, EndLimitDropsTheWordItCuts) {
             got.push_back(w);
         }
         EXPECT_EQ(got, c.expected) << "limit " << c.endLimit << " keep " << c.keepIncomplete;
+    }
+}
+
+TEST(ParsingEngine, KeptCutOffWordEndsTheRunOnlyUntilTheCursorMoves) {
+    // "hello world" with the end limit inside "world": the kept "wor" ends the
+    // run, but a cursor moved back (Undo, a resumed check) reads on.
+    struct Case {
+        const char* how;
+        int x;
+        Words expected;
+    } cases[] = {
+        {"stays", 0, {}},
+        {"SetPosition", 7, {"wor"}},
+        {"SetPosition", 1, {"hello", "wor"}},
+        {"MoveToWordStart", 8, {"wor"}},
+    };
+    for (const Case& c : cases) {
+        std::string text = "hello world";
+        TMainParsingEngine engine;
+        engine.SetKeepIncompleteLastWord(true);
+        TStringParser parser(text);
+        engine.Initialize(&parser, ckEntireText);
+        parser.SetPosition(9, 0, ppEndLimit);
+        ASSERT_EQ(engine.GetNextWord(), "hello");
+        ASSERT_EQ(engine.GetNextWord(), "wor");
+        if (std::string_view(c.how) == "SetPosition") {
+            parser.SetPosition(c.x, 0, ppCursor);
+        } else if (std::string_view(c.how) == "MoveToWordStart") {
+            engine.MoveToWordStart(c.x, 0);
+        }
+        Words got;
+        for (std::string w = engine.GetNextWord(); !w.empty(); w = engine.GetNextWord()) {
+            got.push_back(w);
+        }
+        EXPECT_EQ(got, c.expected) << c.how << " " << c.x;
     }
 }
 
