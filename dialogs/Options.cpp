@@ -142,8 +142,13 @@ void TfrmOptions::TakeOverOptions() {
 
 void TfrmOptions::btnBrowseClick() {
     if (OpenSkinDialog->Execute()) {
-        skinEdit->SetText(OpenSkinDialog->FileName());
-        host_.SetSkin(OpenSkinDialog->FileName());
+        try {
+            host_.SetSkin(OpenSkinDialog->FileName());
+        } catch (const std::exception& e) {
+            host_.MessageDlg(std::string(e.what()) + " The skin in use is kept.",
+                             mb::Ok | mb::IconError);
+        }
+        skinEdit->SetText(host_.SkinFile());
     }
 }
 

@@ -79,37 +79,83 @@ void AddFile(std::vector<TCheckInput>& out, const std::string& path,
     out.push_back(std::move(input));
 }
 
+std::string Reason(const std::error_code& ec) {
+    return ec == std::errc::too_many_symbolic_link_levels ? "a symbolic link loop" : ec.message();
+}
+
+bool Walked(const std::string& path, const TInputRules& rules) {
+    return rules.KindOf ? rules.KindOf(path).has_value() : LanguageOfFile(path).has_value();
+}
+
+// Walks one folder and those below it; a folder or entry that cannot be read
+// is reported and the walk goes on with the rest. Links to folders are not
+// followed; a link that loops is reported.
+void WalkFolder(std::vector<std::string>& files, std::vector<TCheckInput>& errors,
+                const fs::path& folder, const TInputRules& rules) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    if (ec) {
+        errors.push_back(Failed(folder.string(), folder.string() + ": the folder cannot be read (" +
+                                                     Reason(ec) + ")"));
+        return;
+    }
+    std::vector<fs::path> folders;
+    for (; it != end; it.increment(ec)) {
+        if (ec) {
+            errors.push_back(Failed(folder.string(), folder.string() +
+                                                         ": the folder cannot be read to its end (" +
+                                                         Reason(ec) + ")"));
+            break;
+        }
+        const fs::path& path = it->path();
+        std::error_code typeError;
+        const fs::file_status own = it->symlink_status(typeError);
+        if (fs::is_directory(own)) {
+            if (!(rules.Skip && rules.Skip(path.string()))) {
+                folders.push_back(path);
+            }
+            continue;
+        }
+        if (!Walked(path.string(), rules)) {
+            continue;
+        }
+        const fs::file_status target = fs::status(path, typeError);
+        if (typeError == std::errc::too_many_symbolic_link_levels) {
+            errors.push_back(Failed(path.string(), path.string() + ": " + Reason(typeError)));
+        } else if (fs::is_regular_file(target)) {
+            files.push_back(path.string());
+        }
+    }
+    for (const fs::path& sub : folders) {
+        WalkFolder(files, errors, sub, rules);
+    }
+}
+
 void WalkFolder(std::vector<TCheckInput>& out, const std::string& folder,
                 std::optional<TSourceLanguage> language, const TInputRules& rules) {
     std::vector<std::string> files;
-    std::error_code ec;
-    fs::recursive_directory_iterator it(folder, ec), end;
-    if (ec) {
-        out.push_back(
-            Failed(folder, folder + ": the folder cannot be read (" + ec.message() + ")"));
-        return;
-    }
-    for (; it != end; it.increment(ec)) {
-        if (ec) {
-            out.push_back(Failed(it->path().string(),
-                                 it->path().string() + ": cannot be read (" + ec.message() + ")"));
-            ec.clear();
-            continue;
-        }
-        std::error_code typeError;
-        if (rules.Skip && it->is_directory(typeError) && rules.Skip(it->path().string())) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        if (it->is_regular_file(typeError) &&
-            (rules.KindOf ? rules.KindOf(it->path().native()).has_value()
-                          : LanguageOfFile(it->path().native()).has_value())) {
-            files.push_back(it->path().string());
-        }
-    }
+    std::vector<TCheckInput> errors;
+    WalkFolder(files, errors, fs::path(folder), rules);
+    out.insert(out.end(), errors.begin(), errors.end());
     std::sort(files.begin(), files.end());
     for (const std::string& f : files) {
         AddFile(out, f, language, false, rules);
+    }
+}
+
+// What is not a regular file or folder, named on the command line.
+std::string KindOf(const fs::file_status& st) {
+    switch (st.type()) {
+    case fs::file_type::fifo:
+        return "a FIFO";
+    case fs::file_type::character:
+        return "a character device";
+    case fs::file_type::block:
+        return "a block device";
+    case fs::file_type::socket:
+        return "a socket";
+    default:
+        return "not a regular file";
     }
 }
 
@@ -189,8 +235,14 @@ std::vector<TCheckInput> CollectInputs(const std::vector<std::string>& paths,
             if (!(rules.Skip && rules.Skip(path))) {
                 WalkFolder(out, path, language, rules);
             }
-        } else if (fs::exists(st)) {
+        } else if (fs::is_regular_file(st)) {
             AddFile(out, path, language, true, rules);
+        } else if (fs::exists(st)) {
+            // Reading a FIFO or a device would block or never end.
+            out.push_back(Failed(path, path + ": " + KindOf(st) +
+                                           ", not checked; name source files or folders"));
+        } else if (ec && ec != std::errc::no_such_file_or_directory) {
+            out.push_back(Failed(path, path + ": " + Reason(ec)));
         } else {
             out.push_back(Failed(path, path + ": no such file or folder"));
         }
@@ -236,7 +288,8 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     pool.OnResult = [&](std::size_t i, std::string result, bool ok) {
         TFileReport report;
         try {
-            report = ok ? DecodeReport(result) : TFileReport{{}, inputs[i].Path + ": " + result};
+            report = ok ? DecodeReport(result)
+                        : TFileReport{{}, inputs[i].Path + ": " + result, {}};
         } catch (const std::exception& e) {
             report.Error = inputs[i].Path + ": " + e.what();
         }
@@ -253,8 +306,14 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         } else if (!report.Error.empty()) {
             progress.Clear();
             Out->flush();
-            *Err << "lexmend: " << report.Error << "\n" << std::flush;
+            *Err << "lexmend: " << EscapeFileName(report.Error) << "\n" << std::flush;
             errors = true;
+        } else if (!report.Skipped.empty()) {
+            progress.Clear();
+            Out->flush();
+            *Err << "lexmend: " << EscapeFileName(inputs[i].Path) << ": " << report.Skipped
+                 << "\n"
+                 << std::flush;
         }
         for (const TFinding& f : report.Findings) {
             writer.Add(inputs[i].Path, f);
@@ -268,7 +327,8 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     progress.Clear();
     writer.End();
     if (notChecked > 0) {
-        *Err << "lexmend: " << notChecked << " of " << inputs.size() << " file(s) not checked\n";
+        *Err << "lexmend: " << notChecked << " of " << inputs.size()
+             << " file(s) not checked\n";
     }
     if (errors) {
         return kExitError;

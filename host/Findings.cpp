@@ -59,6 +59,7 @@ private:
 std::string EncodeReport(const TFileReport& report) {
     std::string out;
     PutText(out, report.Error);
+    PutText(out, report.Skipped);
     PutNumber(out, static_cast<std::uint32_t>(report.Findings.size()));
     for (const TFinding& f : report.Findings) {
         PutNumber(out, static_cast<std::uint32_t>(f.Line));
@@ -78,6 +79,7 @@ TFileReport DecodeReport(std::string_view data) {
     TReader in(data);
     TFileReport report;
     report.Error = in.Text();
+    report.Skipped = in.Text();
     const std::uint32_t count = in.Number();
     for (std::uint32_t i = 0; i < count; ++i) {
         TFinding f;
@@ -136,8 +138,31 @@ std::string JsonString(std::string_view text) {
     return out + "\"";
 }
 
+std::string EscapeFileName(std::string_view file) {
+    std::string out;
+    out.reserve(file.size());
+    for (char c : file) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (u < 0x20 || u == 0x7F) {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string FormatFindingText(std::string_view file, const TFinding& f) {
-    std::string line(file);
+    std::string line = EscapeFileName(file);
     if (f.Fixed) {
         return line + ":" + std::to_string(f.Line) + ":" + std::to_string(f.Column) +
                ": corrected \"" + f.Word + "\" to \"" + f.Correction + "\"";

@@ -33,6 +33,8 @@ struct TFinding {
 struct TFileReport {
     std::vector<TFinding> Findings;
     std::string Error;
+    // Why the file was left out on purpose (a binary file), else empty.
+    std::string Skipped;
     bool operator==(const TFileReport&) const = default;
 };
 
@@ -42,6 +44,10 @@ std::string EncodeReport(const TFileReport& report);
 TFileReport DecodeReport(std::string_view data);
 
 enum class TOutputFormat { Text, Json, Sarif };
+
+// A file name as one line of text output: control characters (a newline in
+// the name) become \n, \r, \t or \xHH.
+std::string EscapeFileName(std::string_view file);
 
 // Writes findings file by file in the order they are given.
 class TFindingsWriter {

@@ -3,6 +3,8 @@
 // corrections, and the corrections written with --write.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <fstream>
 
 #include "host/BatchCheck.h"
 #include "host/FormCheck.h"
@@ -76,11 +78,28 @@ std::string TFileRules::CorrectionFor(std::string_view word) const {
     return {};
 }
 
+// Whether the first block of a file holds a NUL byte, as binary files do
+// and source text does not.
+static bool LooksBinary(const TCheckInput& input) {
+    constexpr std::size_t kBlock = 8192;
+    if (input.Bytes) {
+        return input.Bytes->find('\0') < kBlock;
+    }
+    std::ifstream in(input.Path, std::ios::binary);
+    char block[kBlock];
+    in.read(block, sizeof block);
+    return std::memchr(block, '\0', static_cast<std::size_t>(in.gcount())) != nullptr;
+}
+
 TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
                       const TCheckSettings& settings) {
     TFileReport report;
     const TFileRules& rules = input.Rules ? *input.Rules : NoRules();
     try {
+        if (LooksBinary(input)) {
+            report.Skipped = "a binary file (a NUL byte in its first 8 KB), skipped";
+            return report;
+        }
         TSourceFile file = input.Bytes ? TSourceFile(*input.Bytes, TCodePage::Active())
                                        : TSourceFile::Load(input.Path, TCodePage::Active());
         checker.SetComments(rules.Comments);

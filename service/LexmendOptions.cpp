@@ -91,7 +91,12 @@ void TLexmendOptions::Load() {
             CodeProfile = *profile != 0;
         }
         if (reg.ValueExists("Skin")) {
-            SetSkin(reg.ReadString("Skin"));
+            try {
+                SetSkin(reg.ReadString("Skin"));
+            } catch (const std::exception&) {
+                // A skin is cosmetic: one that no longer loads leaves the
+                // built-in look and never stops the service.
+            }
         }
     }
     if (reg.OpenKey(Rooted(key_, kTStringsKey), true)) {
@@ -148,16 +153,17 @@ void TLexmendOptions::SetSkin(const std::string& fileName) {
     if (fileName.empty() || !FileExists(fileName)) {
         return;
     }
+    // Loaded before it is taken: a skin that does not load is refused (the
+    // exception says why) and the one in use stays, in memory and in the store.
+    if (skinData_) {
+        const std::string ext = ExtractFileExt(fileName);
+        if (AnsiSameText(ext, ".bskn") || AnsiSameText(ext, ".skn")) {
+            skinData_->LoadFromCompressedFile(fileName);
+        } else {
+            skinData_->LoadFromFile(fileName);
+        }
+    }
     skinFile_ = fileName;
-    if (!skinData_) {
-        return;
-    }
-    const std::string ext = ExtractFileExt(fileName);
-    if (AnsiSameText(ext, ".bskn") || AnsiSameText(ext, ".skn")) {
-        skinData_->LoadFromCompressedFile(fileName);
-    } else {
-        skinData_->LoadFromFile(fileName);
-    }
 }
 
 void TLexmendOptions::LoadProject(const std::string& projectFile) {

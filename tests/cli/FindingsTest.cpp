@@ -58,11 +58,14 @@ TEST(Findings, JsonStringsEscapeControlsAndKeepUtf8) {
 TEST(Findings, ReportsSurviveTheWorkerMessageAndDamageIsAnError) {
     const TFileReport report{{{1, 2, "wrold", {"world", "would"}, "world", true, {}},
                               {7, 1, "\xE9t\xE9", {}, {}, false, {}}},
+                             "",
                              ""};
     const std::string data = EncodeReport(report);
     EXPECT_EQ(DecodeReport(data), report);
-    const TFileReport failed{{}, "x.pas: cannot be read (Permission denied)"};
+    const TFileReport failed{{}, "x.pas: cannot be read (Permission denied)", ""};
     EXPECT_EQ(DecodeReport(EncodeReport(failed)), failed);
+    const TFileReport skipped{{}, "", "a binary file"};
+    EXPECT_EQ(DecodeReport(EncodeReport(skipped)), skipped);
     EXPECT_THROW(DecodeReport(data.substr(0, data.size() - 1)), Exception);
     EXPECT_THROW(DecodeReport(data + "x"), Exception);
 }

@@ -188,6 +188,33 @@ TEST_F(ServiceOptions, SkinsLoadOnlyFromExistingFiles) {
     EXPECT_NE(builtIn, "Plain");
 }
 
+TEST_F(ServiceOptions, ABadSkinIsRefusedAndNeverStopsTheService) {
+    WriteFileAtomic(dir_.File("Plain.ini"), "[Skin]\nName=Plain\n");
+    WriteFileAtomic(dir_.File("Broken.skn"), "not compressed");
+    std::string builtIn;
+    {
+        TDMStoredComp dm;
+        builtIn = dm.bsSkinData->SkinName();
+        TLexmendGlob glob(kKey);
+        glob.Options().SetSkin(dir_.File("Plain.ini"));
+        EXPECT_THROW(glob.Options().SetSkin(dir_.File("Broken.skn")), Exception);
+        // The skin in use stays, and so does what is stored.
+        EXPECT_EQ(glob.Options().SkinFile(), dir_.File("Plain.ini"));
+        EXPECT_EQ(dm.bsSkinData->SkinName(), "Plain");
+        glob.Options().Save("");
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\" + std::string(kKey), false));
+        EXPECT_EQ(reg.ReadString("Skin"), dir_.File("Plain.ini"));
+    }
+    // A store that names a skin which no longer loads still starts the service.
+    WriteValue("", "Skin", dir_.File("Broken.skn"));
+    TDMStoredComp dm;
+    std::unique_ptr<TLexmendGlob> again;
+    EXPECT_NO_THROW(again = std::make_unique<TLexmendGlob>(kKey));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(dm.bsSkinData->SkinName(), builtIn);
+}
+
 TEST_F(ServiceOptions, ParserRulesByLanguage) {
     EXPECT_EQ(TLexmendGlob::LoadParserRules(2).Count(), 0);
     EXPECT_EQ(TLexmendGlob::LoadParserRules(-1).Count(), 0);

@@ -1,0 +1,134 @@
+// The library serves one call at a time: a call from a second thread while a
+// check runs, and a call from inside the running check's callback, return
+// at once with an error that says why, and the running check goes on.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "platform/Registry.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "tests/common/TestUtil.h"
+#include "tests/service/ServiceLibrary.h"
+
+namespace lexmend::test {
+namespace {
+
+constexpr const char* kKey = "Software\\Vantorel\\LexmendForDelphi";
+
+struct TRefusal {
+    std::string call;
+    int32_t result = -1;
+    int kind = -1;
+    std::string message;
+};
+
+struct TInside {
+    TServiceLibrary* lib = nullptr;
+    std::vector<TRefusal> refused;
+    int selected = 0;
+};
+
+TSourceCheckRequest Request(const char* text) {
+    TSourceCheckRequest r{};
+    r.Size = sizeof r;
+    r.Source = text;
+    return r;
+}
+
+// Inside the first word's callback: the same calls from a second thread and
+// then from this one.
+void SelectWord(const char*, int32_t, int32_t, intptr_t userData) {
+    auto& in = *reinterpret_cast<TInside*>(userData);
+    if (in.selected++ > 0) {
+        return;
+    }
+    TServiceLibrary& lib = *in.lib;
+    auto tryAll = [&](const std::string& where) {
+        TSourceCheckRequest source = Request("const S = 'Wrold';");
+        TPropertyCheckRequest property{};
+        property.Value = "Wrold";
+        property.ClassName = "TButton";
+        property.PropName = "Caption";
+        const struct {
+            const char* name;
+            std::function<int32_t()> call;
+        } calls[] = {
+            {"ProcessSource", [&] { return lib.ProcessSource(source); }},
+            {"CheckProperty", [&] { return lib.CheckProperty(&property); }},
+            {"ShowOptions", [&] { return lib.ShowOptions(0, nullptr); }},
+            {"INITDLL",
+             [&] {
+                 lib.INITDLL(kKey);
+                 return 0;
+             }},
+        };
+        for (const auto& c : calls) {
+            TRefusal r;
+            r.call = where + " " + c.name;
+            r.result = c.call();
+            std::tie(r.kind, r.message) = lib.LastError();
+            in.refused.push_back(r);
+        }
+    };
+    std::thread([&] { tryAll("second thread:"); }).join();
+    tryAll("callback:");
+}
+
+TEST(ServiceOneCall, SecondThreadAndReentrantCallsAreRefusedAtOnce) {
+    TTempRegistry registry;
+    TTempDir data;
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(std::string("\\") + kKey, true));
+        reg.WriteString("AppPath", data.Path());
+    }
+    TServiceLibrary& lib = TServiceLibrary::Get();
+    ASSERT_NE(lib.handle, nullptr);
+    lib.INITDLL(kKey);
+    ASSERT_EQ(lib.LastError().first, LEXMEND_ERROR_NONE) << lib.LastError().second;
+
+    auto script =
+        std::make_unique<ui::TScriptDriver>("one-call.ui", "click TlxSpellForm.btnIgnore\n"
+                                                           "answer ok\n");
+    ui::TScriptDriver* driver = script.get();
+    ui::Application().SetDriver(std::move(script));
+    TInside in;
+    in.lib = &lib;
+    TSourceCheckRequest r = Request("const S = 'Helo';");
+    r.OnSelectWord = SelectWord;
+    r.UserData = reinterpret_cast<intptr_t>(&in);
+    EXPECT_EQ(lib.ProcessSource(r), 0);
+    // The refused calls left no error behind for the run that went on.
+    EXPECT_EQ(lib.LastError().first, LEXMEND_ERROR_NONE) << lib.LastError().second;
+    EXPECT_TRUE(driver->Exhausted()) << "script stopped at line " << driver->CurrentLine();
+    EXPECT_EQ(in.selected, 1);
+
+    ASSERT_EQ(in.refused.size(), 8u);
+    for (const TRefusal& refusal : in.refused) {
+        SCOPED_TRACE(refusal.call);
+        EXPECT_EQ(refusal.result, 0);
+        EXPECT_EQ(refusal.kind, LEXMEND_ERROR);
+        const bool second = refusal.call.starts_with("second thread");
+        EXPECT_NE(refusal.message.find(second ? "was called on a second thread while "
+                                                "ProcessSource runs"
+                                              : "was called while ProcessSource runs"),
+                  std::string::npos)
+            << refusal.message;
+    }
+
+    // Once the run is over, calls are served again.
+    ui::Application().SetDriver(
+        std::make_unique<ui::TScriptDriver>("one-call-after.ui", "answer ok\n"));
+    EXPECT_EQ(lib.ProcessSource(Request("const S = 'Hello';")), 0);
+    EXPECT_EQ(lib.LastError().first, LEXMEND_ERROR_NONE) << lib.LastError().second;
+    ui::Application().SetDriver(std::make_unique<ui::THeadlessDriver>());
+}
+
+} // namespace
+} // namespace lexmend::test
