@@ -21,7 +21,7 @@ TfrmExclude::TfrmExclude() {
     SetPosition(TPosition::poScreenCenter);
     SetClientWidth(385);
     SetClientHeight(187);
-    auto place = [this](TControl* c, TWinControl* parent, int l, int t, int w, int h) {
+    auto place = [](TControl* c, TWinControl* parent, int l, int t, int w, int h) {
         c->SetParent(parent);
         c->SetBounds(l, t, w, h);
     };

@@ -1023,6 +1023,37 @@ std::unique_ptr<TMainDictionary> TZelvikSpell3Base::OpenMainDictionary(const std
     return dictionary;
 }
 
+void TZelvikSpell3Base::SavePendingChanges() {
+    std::string failure;
+    auto save = [&](TCustomDictionary* d) {
+        if (d == nullptr || !d->HasChanges()) {
+            return;
+        }
+        try {
+            d->Save();
+        } catch (const std::exception& e) {
+            if (failure.empty()) {
+                failure = e.what();
+            }
+        }
+    };
+    {
+        TDictionaryChange change(*this);
+        save(activeCustom_.get());
+        for (auto& d : customDictionaries_) {
+            save(d.get());
+        }
+        save(learningDictionary_.get());
+        save(mappingDictionary_.get());
+    }
+    if (config_->ConfigDirty()) {
+        config_->Save();
+    }
+    if (!failure.empty()) {
+        throw Exception(failure);
+    }
+}
+
 std::vector<std::string> TZelvikSpell3Base::MainDictionaryProblems() {
     return Ask([&] { return mainProblems_; });
 }

@@ -267,6 +267,11 @@ public:
     const std::vector<std::unique_ptr<TMainDictionary>>& MainDictionaries() const {
         return mainDictionaries_;
     }
+    // Writes every dictionary with unsaved changes and the configuration when
+    // it changed, now rather than when the checker is destroyed (which may be
+    // after static objects that saving needs). Throws Exception when a save
+    // fails; the other dictionaries are still written.
+    void SavePendingChanges();
     // One line for each configured main dictionary that could not be opened
     // (which file and why); loads the configuration and the set first.
     std::vector<std::string> MainDictionaryProblems();

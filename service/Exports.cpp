@@ -92,6 +92,32 @@ void RequireMainDictionaries() {
     }
 }
 
+// What a call changed (a word added, a correction learnt) is written when
+// the call ends, whether it succeeded or not: at unload it would be too late
+// (the static objects that saving needs may be gone).
+void SavePendingChanges() {
+    if (TDMStoredComp* dm = DMStoredComp()) {
+        dm->ZelvikSpell().SavePendingChanges();
+    }
+}
+
+// Runs a call that may change dictionaries, then saves what it changed; a
+// failed save fails a call that had succeeded.
+template <class Body> auto AndSave(Body&& body) {
+    try {
+        auto result = body();
+        SavePendingChanges();
+        return result;
+    } catch (...) {
+        try {
+            SavePendingChanges();
+        } catch (const std::exception&) {
+            // The call's own error is the one to report.
+        }
+        throw;
+    }
+}
+
 // The library's load makes the data module and then the hidden property
 // checker; its unload releases the window first and the data module second.
 class TLibraryLifetime {
@@ -143,7 +169,7 @@ LEXMEND_EXPORT int32_t ProcessSource(TSourceCheckRequest Request) {
         if (LexmendGlob() && Request.Size == static_cast<std::int32_t>(sizeof Request)) {
             RequireMainDictionaries();
         }
-        return ServiceProcessSource(Request);
+        return AndSave([&] { return ServiceProcessSource(Request); });
     });
 }
 
@@ -153,14 +179,14 @@ LEXMEND_EXPORT int32_t CheckProperty(TPropertyCheckRequest* Request) {
         if (LexmendGlob() && Request) {
             RequireMainDictionaries();
         }
-        return ServiceCheckProperty(Request);
+        return AndSave([&] { return ServiceCheckProperty(Request); });
     });
 }
 
 LEXMEND_EXPORT int32_t ShowOptions(int32_t /*Flag*/, const char* ProjectFile) {
     return Boundary<int32_t>(0, [&] {
         TOneCallAtATime one("ShowOptions");
-        return ServiceShowOptions(ProjectFile);
+        return AndSave([&] { return ServiceShowOptions(ProjectFile); });
     });
 }
 

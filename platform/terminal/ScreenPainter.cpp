@@ -95,7 +95,7 @@ class TControlPainter {
 public:
     TControlPainter(TCellCanvas& canvas, const TControl& control, const TRect& cells,
                     bool formActive)
-        : canvas_(canvas), control_(control), cells_(cells), palette_(SkinOf(control)),
+        : canvas_(canvas), cells_(cells), palette_(SkinOf(control)),
           enabled_(control.EffectivelyEnabled()),
           focused_(formActive && dynamic_cast<const TWinControl*>(&control) &&
                    static_cast<const TWinControl&>(control).Focused()) {}
@@ -514,7 +514,6 @@ public:
 
 private:
     TCellCanvas& canvas_;
-    const TControl& control_;
     TRect cells_;
     TTerminalPalette palette_;
     bool enabled_;

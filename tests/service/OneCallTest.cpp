@@ -3,7 +3,13 @@
 // at once with an error that says why, and the running check goes on.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -128,6 +134,43 @@ TEST(ServiceOneCall, SecondThreadAndReentrantCallsAreRefusedAtOnce) {
     EXPECT_EQ(lib.ProcessSource(Request("const S = 'Hello';")), 0);
     EXPECT_EQ(lib.LastError().first, LEXMEND_ERROR_NONE) << lib.LastError().second;
     ui::Application().SetDriver(std::make_unique<ui::THeadlessDriver>());
+}
+
+// A word added during a run is in its dictionary file as soon as the call
+// returns, even when the run then ends with an error: the library may be
+// unloaded (or the program end) before anything else would write it.
+TEST(ServiceOneCall, AWordAddedIsWrittenWhenTheCallEndsEvenInError) {
+    TTempRegistry registry;
+    TTempDir data;
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(std::string("\\") + kKey, true));
+        reg.WriteString("AppPath", data.Path());
+    }
+    // The user's custom dictionary, in the installation's dictionary folder.
+    const std::string program = std::string(LEXMEND_BIN_DIR) + "/lexmend";
+    std::filesystem::create_directories(data.File("Dict"));
+    const std::string custom = data.File("Dict/") + ::getpwuid(::getuid())->pw_name + ".zvu";
+    ASSERT_EQ(std::system((program + " dict add '" + custom + "' seed >/dev/null").c_str()), 0);
+    TServiceLibrary& lib = TServiceLibrary::Get();
+    ASSERT_NE(lib.handle, nullptr);
+    lib.INITDLL(kKey);
+    ASSERT_EQ(lib.LastError().first, LEXMEND_ERROR_NONE) << lib.LastError().second;
+    // Add, and then nothing answers the end message.
+    ui::Application().SetDriver(
+        std::make_unique<ui::TScriptDriver>("add.ui", "click TlxSpellForm.btnAdd\n"));
+    EXPECT_EQ(lib.ProcessSource(Request("const S = 'Helo';")), 0);
+    EXPECT_EQ(lib.LastError().first, LEXMEND_ERROR);
+    EXPECT_NE(lib.LastError().second.find("waits for input after the last line"), std::string::npos)
+        << lib.LastError().second;
+    ui::Application().SetDriver(std::make_unique<ui::THeadlessDriver>());
+
+    const std::string out = data.File("list.out");
+    EXPECT_EQ(std::system((program + " dict list '" + custom + "' >'" + out + "' 2>&1").c_str()),
+              0);
+    std::ifstream in(out);
+    const std::string listed(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(listed.find("Helo"), std::string::npos) << listed << lib.LastError().second;
 }
 
 } // namespace
