@@ -29,8 +29,11 @@ protected:
     }
     TRun Run(const std::string& args) {
         const std::string out = work_.File("out"), err = work_.File("err");
-        const std::string command = "LEXMEND_UI=script:/dev/null " + Quote(program_) + " " + args +
-                                    " </dev/null >" + Quote(out) + " 2>" + Quote(err);
+        // fix shows what went wrong in its editor; Esc leaves it.
+        const std::string script = work_.File("quit.script");
+        std::ofstream(script) << "key Escape\n";
+        const std::string command = "LEXMEND_UI=script:" + Quote(script) + " " + Quote(program_) +
+                                    " " + args + " </dev/null >" + Quote(out) + " 2>" + Quote(err);
         const int raw = std::system(command.c_str());
         TRun r;
         r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -40,6 +40,16 @@ struct TInside {
     int selected = 0;
 };
 
+// A misspelled word of this run only: the library may also use a custom
+// dictionary beside the program that other runs added words to.
+std::string UniqueWord() {
+    std::string word = "Zq";
+    for (unsigned n = static_cast<unsigned>(::getpid()) * 2654435761u, i = 0; i < 6; ++i, n /= 26) {
+        word += static_cast<char>('a' + n % 26);
+    }
+    return word;
+}
+
 TSourceCheckRequest Request(const char* text) {
     TSourceCheckRequest r{};
     r.Size = sizeof r;
@@ -106,7 +116,8 @@ TEST(ServiceOneCall, SecondThreadAndReentrantCallsAreRefusedAtOnce) {
     ui::Application().SetDriver(std::move(script));
     TInside in;
     in.lib = &lib;
-    TSourceCheckRequest r = Request("const S = 'Helo';");
+    const std::string source = "const S = '" + UniqueWord() + "';";
+    TSourceCheckRequest r = Request(source.c_str());
     r.OnSelectWord = SelectWord;
     r.UserData = reinterpret_cast<intptr_t>(&in);
     EXPECT_EQ(lib.ProcessSource(r), 0);
@@ -156,21 +167,26 @@ TEST(ServiceOneCall, AWordAddedIsWrittenWhenTheCallEndsEvenInError) {
     ASSERT_NE(lib.handle, nullptr);
     lib.INITDLL(kKey);
     ASSERT_EQ(lib.LastError().first, LEXMEND_ERROR_NONE) << lib.LastError().second;
+    const std::string word = UniqueWord();
     // Add, and then nothing answers the end message.
     ui::Application().SetDriver(
         std::make_unique<ui::TScriptDriver>("add.ui", "click TlxSpellForm.btnAdd\n"));
-    EXPECT_EQ(lib.ProcessSource(Request("const S = 'Helo';")), 0);
+    EXPECT_EQ(lib.ProcessSource(Request(("const S = '" + word + "';").c_str())), 0);
     EXPECT_EQ(lib.LastError().first, LEXMEND_ERROR);
     EXPECT_NE(lib.LastError().second.find("waits for input after the last line"), std::string::npos)
         << lib.LastError().second;
     ui::Application().SetDriver(std::make_unique<ui::THeadlessDriver>());
 
-    const std::string out = data.File("list.out");
-    EXPECT_EQ(std::system((program + " dict list '" + custom + "' >'" + out + "' 2>&1").c_str()),
-              0);
-    std::ifstream in(out);
-    const std::string listed(std::istreambuf_iterator<char>(in), {});
-    EXPECT_NE(listed.find("Helo"), std::string::npos) << listed << lib.LastError().second;
+    std::string listed;
+    const std::string user = ::getpwuid(::getuid())->pw_name;
+    for (const std::string& file : {custom, std::string(LEXMEND_BIN_DIR) + "/" + user + ".zvu"}) {
+        const std::string out = data.File("list.out");
+        if (std::system((program + " dict list '" + file + "' >'" + out + "' 2>&1").c_str()) == 0) {
+            std::ifstream in(out);
+            listed += std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    EXPECT_NE(listed.find(word), std::string::npos) << listed << lib.LastError().second;
 }
 
 } // namespace
