@@ -19,6 +19,7 @@
 #include "platform/Registry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/ScriptDriver.h"
 #include "tests/common/TestUtil.h"
 #include "tests/service/ServiceLibrary.h"
 
