@@ -44,7 +44,7 @@ std::set<std::string> Listing(const fs::path& folder) {
 }
 
 // A fresh machine: empty home, configuration, data and store folders, and
-// a program folder of its own with the program and American.zvm.
+// a program folder of its own with the program and its dictionaries.
 class TFreshMachine {
 public:
     TFreshMachine() {
@@ -53,8 +53,9 @@ public:
         }
         fs::copy_file(LEXMEND_PROGRAM, Folder("program") / "lexmend");
         fs::permissions(Folder("program") / "lexmend", fs::perms::owner_all);
-        fs::copy_file(fs::path(LEXMEND_BIN_DIR) / "American.zvm",
-                      Folder("program") / "American.zvm");
+        for (const char* dictionary : {"American.zvm", "Programming.zvm"}) {
+            fs::copy_file(fs::path(LEXMEND_BIN_DIR) / dictionary, Folder("program") / dictionary);
+        }
     }
     fs::path Folder(const std::string& name) const { return fs::path(root_.Path()) / name; }
     fs::path Work() const { return Folder("work"); }
