@@ -157,6 +157,7 @@ void TlxSpellForm::ShowWord(const std::string& Word, bool Repeated) {
     }
     if (Repeated) {
         ReplaceWithEdit->SetText(Word.substr(0, Word.size() / 2));
+        SetDefaultButton(btnIgnore);
         return;
     }
     btnAdd->SetEnabled(AddAllowed());
@@ -171,6 +172,15 @@ void TlxSpellForm::ShowWord(const std::string& Word, bool Repeated) {
         ReplaceWithEdit->SetText({});
         UpdateChangeButton();
         SuggestionsListbox->Items().Add(DialogControl->GetString(lsMnNoSuggestions));
+    }
+    SetDefaultButton(SuggestionsListbox->Enabled() ? btnChange : btnIgnore);
+}
+
+void TlxSpellForm::SetDefaultButton(ui::TButton* button) {
+    // Enter presses it: Change takes the first suggestion, Ignore passes a
+    // word nothing is offered for.
+    for (ui::TButton* b : {btnIgnore, btnChange}) {
+        b->SetDefault(b == button);
     }
 }
 

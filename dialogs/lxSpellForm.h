@@ -47,6 +47,8 @@ public:
     void ShowWord(const std::string& Word, bool Repeated);
     // Change needs a replacement (normal mode only).
     void UpdateChangeButton();
+    // The button Enter presses for the word shown.
+    void SetDefaultButton(ui::TButton* button);
 
 protected:
     void Loaded() override;

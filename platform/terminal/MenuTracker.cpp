@@ -238,7 +238,9 @@ bool TMenuTracker::Key(std::uint16_t key, TShiftState shift) {
         Enter();
         break;
     case vk::Escape:
-        if (inSubMenu || (mainMenu_ && !levels_.empty())) {
+        // Back out of a sub-menu; from a menu of the bar or the bar itself
+        // one Esc gives the keys back to the window.
+        if (inSubMenu) {
             levels_.pop_back();
         } else {
             Close();

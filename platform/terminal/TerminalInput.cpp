@@ -158,7 +158,7 @@ bool TTerminalInput::PressAccelerator(TForm& form, char letter) {
     std::vector<TControl*> controls;
     CollectShowing(form, controls);
     for (TControl* c : controls) {
-        if (AcceleratorOf(c->Caption()) != letter || !c->EffectivelyEnabled()) {
+        if (c->Accelerator() != letter || !c->EffectivelyEnabled()) {
             continue;
         }
         if (auto* label = dynamic_cast<TLabel*>(c)) {

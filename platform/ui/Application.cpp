@@ -271,25 +271,33 @@ bool TApplication::HelpShowContext(const std::string& helpFile, int context) {
 }
 
 bool TApplication::AcceptsInput(const TForm& f) const {
-    if (!f.Visible() || !f.Enabled()) {
-        return false;
-    }
-    if (modalStack_.empty()) {
-        return true;
-    }
-    const TForm* top = modalStack_.back();
-    // The modal form, and windows that stay above it (owned by it).
-    for (const TForm* w = &f; w; w = w->PopupParent() ? w->PopupParent() : w->OwnerForm()) {
-        if (w == top) {
+    return f.Visible() && f.Enabled() && !DisabledByModal(f);
+}
+
+bool TApplication::DisabledByModal(const TForm& f) const {
+    for (const auto& level : modalDisabled_) {
+        if (std::find(level.begin(), level.end(), &f) != level.end()) {
             return true;
         }
     }
     return false;
 }
 
+void TApplication::PushModal(TForm* f) {
+    std::vector<const TForm*> disabled;
+    for (const TForm* w : Screen().Forms()) {
+        if (w != f && w->Visible() && w->Enabled() && !DisabledByModal(*w)) {
+            disabled.push_back(w);
+        }
+    }
+    modalStack_.push_back(f);
+    modalDisabled_.push_back(std::move(disabled));
+}
+
 void TApplication::PopModal(TForm* f) {
     auto it = std::find(modalStack_.begin(), modalStack_.end(), f);
     if (it != modalStack_.end()) {
+        modalDisabled_.erase(modalDisabled_.begin() + (it - modalStack_.begin()));
         modalStack_.erase(it);
     }
 }
@@ -359,6 +367,9 @@ void TApplication::RemoveForm(TForm* f) {
     auto& forms = screen.forms_;
     forms.erase(std::remove(forms.begin(), forms.end(), f), forms.end());
     PopModal(f);
+    for (auto& level : modalDisabled_) {
+        level.erase(std::remove(level.begin(), level.end(), f), level.end());
+    }
     if (mainForm_ == f) {
         mainForm_ = nullptr;
     }

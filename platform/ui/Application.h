@@ -140,11 +140,14 @@ public:
     const std::string& Title() const { return title_; }
     void SetTitle(std::string t) { title_ = std::move(t); }
 
-    // Modal windows, innermost last; input goes only to the innermost one
-    // (and to forms it owns).
+    // Modal windows, innermost last. A modal loop disables the forms that
+    // are shown and enabled when it starts, until it ends; a form shown
+    // after that takes input, whoever owns it.
     const std::vector<TForm*>& ModalStack() const { return modalStack_; }
     // Whether the user can reach form f now.
     bool AcceptsInput(const TForm& f) const;
+    // Whether a running modal loop keeps form f from taking input.
+    bool DisabledByModal(const TForm& f) const;
 
     // The popup menu on screen, if any, and where it stands.
     TPopupMenu* ActivePopup() const { return popup_; }
@@ -169,7 +172,7 @@ private:
     void AddForm(TForm* f);
     void RemoveForm(TForm* f);
     bool IsForm(const TForm* f) const;
-    void PushModal(TForm* f) { modalStack_.push_back(f); }
+    void PushModal(TForm* f);
     void PopModal(TForm* f);
 
     std::unique_ptr<TUIDriver> driver_;
@@ -178,6 +181,8 @@ private:
     std::deque<std::function<void()>> queue_;
     std::vector<TTimer*> timers_;
     std::vector<TForm*> modalStack_;
+    // For each modal loop, the forms it disabled when it started.
+    std::vector<std::vector<const TForm*>> modalDisabled_;
     TPopupMenu* popup_ = nullptr;
     TPoint popupPos_;
     TMenuItem* popupChoice_ = nullptr;

@@ -71,6 +71,10 @@ public:
     virtual void SetCaption(std::string text);
     const std::string& Text() const { return caption_; }
     void SetText(std::string text) { SetCaption(std::move(text)); }
+    // The letter Alt reaches the control by: the one after "&" in its
+    // caption, or 0 for a control whose caption is the text it holds.
+    char Accelerator() const { return CaptionIsContent() ? 0 : AcceleratorOf(caption_); }
+    virtual bool CaptionIsContent() const { return false; }
 
     bool Visible() const { return visible_; }
     virtual void SetVisible(bool v);

@@ -19,6 +19,7 @@ public:
     TCustomEdit();
 
     void SetCaption(std::string text) override; // the text; OnChange
+    bool CaptionIsContent() const override { return true; }
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int n) { maxLength_ = n; }
     bool ReadOnly() const { return readOnly_; }

@@ -413,7 +413,7 @@ bool TForm::PerformKey(std::uint16_t key, TShiftState shift) {
         std::vector<TWinControl*> list;
         GetTabOrderList(list);
         for (TWinControl* c : list) {
-            if (AcceleratorOf(c->Caption()) == letter && c->CanFocus()) {
+            if (c->Accelerator() == letter && c->CanFocus()) {
                 c->SetFocus();
                 c->Click();
                 return true;

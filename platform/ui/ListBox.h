@@ -59,6 +59,7 @@ public:
     bool DroppedDown() const { return droppedDown_; }
     void SetDroppedDown(bool d);
     void SetCaption(std::string text) override;
+    bool CaptionIsContent() const override { return true; }
     void Clear();
 
     // The user picks an item: ItemIndex, then OnChange and OnSelect.

@@ -85,6 +85,56 @@ TEST_F(IdeProgramTest, FormCheckWritesTheAcceptedTextIntoTheFormFile) {
                            "end\n");
 }
 
+// The property checker is modal; the spell dialog and the exclusion dialog
+// it opens come up after its modal loop started and take the input.
+TEST_F(IdeProgramTest, ThePropertyCheckerHandsItsInputToTheWindowsItOpens) {
+    const char* const form = "object Form1: TForm1\n"
+                             "  object Label1: TLabel\n"
+                             "    Caption = 'Wellcome hom'\n"
+                             "  end\n"
+                             "end\n";
+    struct TCase {
+        const char* name;
+        std::string script;
+        const char* caption;
+    } const cases[] = {
+        {"Check", "click TfrmSpellChecker.btnCheck\n"
+                  "expect TlxSpellForm.NotFoundEdit Wellcome\n"
+                  "click TlxSpellForm.btnChange\n"
+                  "expect TlxSpellForm.NotFoundEdit hom\n"
+                  "type TlxSpellForm.ReplaceWithEdit home\n"
+                  "click TlxSpellForm.btnChange\n"
+                  "expect TfrmSpellChecker.RichViewEdit1 \"Welcome home\"\n"
+                  "click TfrmSpellChecker.btnAccept\n"
+                  "answer ok\n",
+         "Welcome home"},
+        {"the spelling menu's dialog", "select TfrmSpellChecker.RichViewEdit1 2\n"
+                                       "popup TfrmSpellChecker.RichViewEdit1\n"
+                                       "click TfrmSpellChecker.Spelling ...\n"
+                                       "expect TlxSpellForm.NotFoundEdit Wellcome\n"
+                                       "click TlxSpellForm.btnChange\n"
+                                       "click TfrmSpellChecker.btnAccept\n"
+                                       "answer ok\n",
+         "Welcome hom"},
+        {"Filter", "click TfrmSpellChecker.btnFilter\n"
+                   "expect TfrmExclude.edtPropName Caption\n"
+                   "click TfrmExclude.btnCancel\n"
+                   "click TfrmSpellChecker.btnIgnore\n"
+                   "answer ok\n",
+         "Wellcome hom"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("Unit1.pas", kUnit);
+        const std::string path = Write("Unit1.lfm", form);
+        TRun r = Ide("--run " + Quote("Spell Check Form") + " " + Quote(path), c.script);
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_NE(Slurp(path).find(std::string("Caption = '") + c.caption + "'"),
+                  std::string::npos)
+            << Slurp(path);
+    }
+}
+
 TEST_F(IdeProgramTest, ErrorsAndUsage) {
     const std::string unit = Write("Unit1.pas", kUnit);
     const std::string bad = Write("Bad.lfm", "object F: TF\n  Caption = 'x\nend\n");

@@ -167,8 +167,32 @@ TEST_F(TerminalInputTest, TheMainMenuOpensWithF10AndChoosesWithArrowsLettersAndC
     Keys({KeyEvent(vk::F10), KeyEvent(vk::Right), KeyEvent(vk::Return)});
     EXPECT_EQ(chosen, "&Recent &Two &Open &Help ");
 
-    Keys({KeyEvent(vk::F10), KeyEvent(vk::Return), KeyEvent(vk::Escape), KeyEvent(vk::Escape)});
+    // Esc backs out of a sub-menu; one more closes the menu of the bar.
+    Keys({KeyEvent(vk::F10), KeyEvent(vk::Return), KeyEvent(vk::Down), KeyEvent(vk::Return),
+          KeyEvent(vk::Escape)});
+    ASSERT_TRUE(menus_.Active());
+    EXPECT_EQ(menus_.Levels().size(), 1u);
+    Send(KeyEvent(vk::Escape));
     EXPECT_FALSE(menus_.Active());
+    EXPECT_EQ(chosen, "&Recent &Two &Open &Help &Recent ");
+    chosen = "&Recent &Two &Open &Help ";
+    // One Esc closes a menu of the bar, or the bar alone, and the next key
+    // is the window's again.
+    TForm* other = MakeForm("Other", 20, 6);
+    f->Activate();
+    for (const std::vector<TTerminalEvent>& opening :
+         {std::vector<TTerminalEvent>{KeyEvent(vk::F10), KeyEvent(vk::Return)},
+          std::vector<TTerminalEvent>{KeyEvent(vk::F10)}}) {
+        for (const TTerminalEvent& e : opening) {
+            Send(e);
+        }
+        ASSERT_TRUE(menus_.Active());
+        Keys({KeyEvent(vk::Escape), KeyEvent(vk::F1 + 5)});
+        EXPECT_FALSE(menus_.Active());
+        EXPECT_TRUE(other->Active()) << "F6 right after the Esc switches windows";
+        f->Activate();
+    }
+    other->Hide();
     EXPECT_EQ(chosen, "&Recent &Two &Open &Help ");
 
     const std::vector<TBarItem> bar = TMenuTracker::BarLayout(*f);

@@ -169,6 +169,67 @@ TEST_F(FormsTest, InputBehindAModalWindowIsRefused) {
     }
 }
 
+// A modal loop disables the forms shown and enabled when it starts; a form
+// shown later takes input whoever owns it, until a further modal loop
+// disables it in turn; a disabled form is never switched on by the loop.
+TEST_F(FormsTest, AModalLoopDisablesOnlyTheFormsShownWhenItStarts) {
+    auto* before = TComponent::CreateNamed<TTestDialog>(nullptr, "Before");
+    before->Show();
+    auto* off = TComponent::CreateNamed<TTestDialog>(nullptr, "Off");
+    off->Show();
+    off->SetEnabled(false);
+    auto* later = TComponent::CreateNamed<TTestDialog>(nullptr, "Later"); // hidden, unowned
+    auto* modal = TComponent::CreateNamed<TTestDialog>(nullptr, "Modal");
+    auto* inner = TComponent::CreateNamed<TTestDialog>(nullptr, "Inner");
+    modal->ok->SetModalResult(mrNone);
+    modal->ok->OnClick = [&](TControl&) { later->Show(); };
+    later->ok->SetModalResult(mrNone);
+    std::vector<std::string> steps;
+    later->ok->OnClick = [&](TControl&) {
+        steps.push_back("later clicked");
+        inner->ShowModal();
+    };
+    int step = 0;
+    driver_->OnWait = [&](THeadlessDriver& d) {
+        switch (step++) {
+        case 0:
+            EXPECT_FALSE(Application().AcceptsInput(*before));
+            EXPECT_TRUE(Application().AcceptsInput(*modal));
+            d.Click("Modal", "OKButton"); // shows Later
+            return true;
+        case 1:
+            EXPECT_TRUE(Application().AcceptsInput(*later));
+            d.Type("Later", "NameEdit", "typed");
+            d.Click("Later", "OKButton"); // runs Inner modally
+            return true;
+        case 2:
+            EXPECT_FALSE(Application().AcceptsInput(*later));
+            EXPECT_FALSE(Application().AcceptsInput(*modal));
+            EXPECT_TRUE(Application().AcceptsInput(*inner));
+            d.Click("Inner", "OKButton");
+            return true;
+        case 3:
+            EXPECT_TRUE(Application().AcceptsInput(*later));
+            d.Click("Modal", "CancelButton");
+            return true;
+        default:
+            return false;
+        }
+    };
+    EXPECT_EQ(modal->ShowModal(), mrCancel);
+    EXPECT_EQ(step, 4);
+    EXPECT_EQ(steps, (std::vector<std::string>{"later clicked"}));
+    EXPECT_EQ(later->edit->Text(), "typed");
+    EXPECT_TRUE(Application().AcceptsInput(*before));
+    EXPECT_FALSE(Application().AcceptsInput(*off));
+    EXPECT_FALSE(off->Enabled());
+    for (TForm* f : {static_cast<TForm*>(before), static_cast<TForm*>(off),
+                     static_cast<TForm*>(later), static_cast<TForm*>(modal),
+                     static_cast<TForm*>(inner)}) {
+        f->Free();
+    }
+}
+
 TEST_F(FormsTest, MessageBoxIsAnsweredYesOrNo) {
     for (TModalResult answer : {mrYes, mrNo}) {
         std::string seen;
