@@ -83,7 +83,7 @@ void ForceFolder(std::string_view path) {
 }
 
 std::string ResolveCustomDictionaryPath(std::string_view name, const TStringList& folders,
-                                        std::string_view configId) {
+                                        std::string_view configId, std::string_view newFolder) {
     if (Contains(name, "/")) {
         std::string path = ExpandPath(name, configId);
         ForceFolder(ExtractFileDir(path));
@@ -94,7 +94,9 @@ std::string ResolveCustomDictionaryPath(std::string_view name, const TStringList
     for (const auto& folder : folders) {
         const std::string path = ExpandPath(JoinPath(folder, name), configId);
         const std::string dir = ExtractFileDir(path);
-        ForceFolder(dir);
+        if (newFolder.empty()) {
+            ForceFolder(dir);
+        }
         if (FileExists(path)) {
             return path;
         }
@@ -106,6 +108,11 @@ std::string ResolveCustomDictionaryPath(std::string_view name, const TStringList
         if (firstWritable.empty() && IsFolderWritable(dir)) {
             firstWritable = path;
         }
+    }
+    if (!newFolder.empty()) {
+        const std::string path = ExpandPath(JoinPath(newFolder, name), configId);
+        ForceFolder(ExtractFileDir(path));
+        return path;
     }
     if (!firstWritable.empty()) {
         return firstWritable;

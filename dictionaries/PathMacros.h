@@ -43,9 +43,10 @@ void ForceFolder(std::string_view path);
 // expanded and its folder created. A bare name is looked for in each of the
 // dictionary folders in order (each folder is created when missing); when no
 // folder holds it, it goes to the first folder that can be written, or the
-// first folder when none can.
+// first folder when none can. With `newFolder`, a name no folder holds goes
+// there instead, and only that folder is created.
 std::string ResolveCustomDictionaryPath(std::string_view name, const TStringList& folders,
-                                        std::string_view configId);
+                                        std::string_view configId, std::string_view newFolder = {});
 
 // Appends the names (without folder) of the files "*.<extension>" of each
 // dictionary folder in order, then drops every later entry whose name equals

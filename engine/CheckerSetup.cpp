@@ -1,6 +1,9 @@
 #include "engine/CheckerSetup.h"
 
+#include "dictionaries/PathMacros.h"
 #include "engine/ZelvikSpell3Base.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
 #include "platform/Registry.h"
 
 namespace lexmend {
@@ -69,9 +72,12 @@ void ApplyServiceSettings(TZelvikSpell3Base& spell) {
     spell.SetLoading(false);
 }
 
-std::string ServiceAppPath(std::string_view key) {
+std::string ServiceAppPath(std::string_view key, std::string_view fallback) {
     TRegistry reg(HKEY_CURRENT_USER);
-    std::string appPath = "%AppDir%/";
+    std::string appPath = fallback.empty() ? std::string("%AppDir%/") : std::string(fallback);
+    if (appPath.back() != '/') {
+        appPath += '/';
+    }
     if (reg.OpenKeyReadOnly(key) && reg.ValueExists("AppPath")) {
         appPath = reg.ReadString("AppPath");
         if (appPath.empty() || appPath.back() != '/') {
@@ -81,11 +87,38 @@ std::string ServiceAppPath(std::string_view key) {
     return appPath;
 }
 
-void ApplyServiceStart(TZelvikSpell3Base& spell, std::string_view key) {
+bool HoldsMainDictionary(const std::string& folder) {
+    for (const std::string& dir : {folder, JoinPath(folder, "Dict")}) {
+        if (!FindFiles(ExpandPathMacros(dir), "*.zvm").empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ApplyServiceStart(TZelvikSpell3Base& spell, std::string_view key,
+                       std::string_view installFolder) {
     spell.SetConfigRegistryKey(std::string(key) + "\\Spelling");
-    const std::string appPath = ServiceAppPath(key);
-    spell.SetSuggestionsLearningDict(appPath + "Dict/%UserName%_sp.zvl");
-    spell.ConfigDictionaryDir().Add(appPath + "Dict/");
+    const std::string appPath = ServiceAppPath(key, installFolder);
+    // The same folder may come in twice (the program beside the library).
+    TStringList folders = spell.ConfigDictionaryDir();
+    auto add = [&folders](const std::string& folder) {
+        const std::string expanded = ExcludeTrailingPathDelimiter(ExpandPathMacros(folder));
+        for (const std::string& f : folders) {
+            if (ExcludeTrailingPathDelimiter(ExpandPathMacros(f)) == expanded) {
+                return;
+            }
+        }
+        folders.Add(folder);
+    };
+    add(appPath + "Dict/");
+    add(appPath);
+    // What the checker writes belongs to the user, never to an installation.
+    const std::string userDict = JoinPath(UserDataFolder(), "Dict") + "/";
+    add(userDict);
+    spell.SetConfigDictionaryDir(folders);
+    spell.SetNewDictionaryFolder(userDict);
+    spell.SetSuggestionsLearningDict(userDict + "%UserName%_sp.zvl");
 }
 
 void SetUpAsService(TZelvikSpell3Base& spell, std::string_view key) {

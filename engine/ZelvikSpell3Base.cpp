@@ -1080,9 +1080,11 @@ TZelvikSpell3Base::OpenCustomDictionary(const std::string& name) {
     if (!dictionary) {
         dictionary = std::make_unique<TCustomDictionary>();
     }
-    // A bare name that no folder holds yet goes to the first folder that can
-    // be written, so that added words are not lost in a read-only %AppDir%.
-    const std::string path = ResolveCustomDictionaryPath(name, dictionaryFolders_, configId_);
+    // A bare name that no folder holds yet goes to the folder for new
+    // dictionaries, else to the first folder that can be written, so that
+    // added words are not lost in a read-only %AppDir%.
+    const std::string path =
+        ResolveCustomDictionaryPath(name, dictionaryFolders_, configId_, newDictionaryFolder_);
     // Another instance on the same file must have written its changes first.
     for (auto& d : customDictionaries_) {
         if (d->DictionaryFile() == path) {

@@ -109,6 +109,10 @@ public:
     // list in place rebuilds the set (DictionaryDirChanged).
     TStringList& ConfigDictionaryDir() { return configDictionaryDir_; }
     virtual void SetConfigDictionaryDir(const TStringList& value);
+    // Where a custom dictionary that no dictionary folder holds yet is made;
+    // empty: in the first dictionary folder that can be written.
+    const std::string& NewDictionaryFolder() const { return newDictionaryFolder_; }
+    void SetNewDictionaryFolder(std::string folder) { newDictionaryFolder_ = std::move(folder); }
     bool ConfigUseMSWordCustom() const override { return configUseMSWordCustom_; }
     void SetConfigUseMSWordCustom(bool value) { configUseMSWordCustom_ = value; }
     const TStringList& ConfigDefaultMain() const override { return configDefaultMain_; }
@@ -544,6 +548,7 @@ private:
     bool EnglishLoaded_ = false;
 
     TStringList dictionaryFolders_;
+    std::string newDictionaryFolder_;
     TStringList mainFiles_, customFiles_, msWordFiles_;
     bool mainFilesValid_ = false, customFilesValid_ = false, msWordFilesValid_ = false;
 

@@ -1,6 +1,5 @@
 #include "host/AppPath.h"
 
-#include <cstdlib>
 #include <exception>
 
 #include "engine/CheckerSetup.h"
@@ -9,26 +8,27 @@
 
 namespace lexmend::host {
 
-std::string UserDataFolder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && *data) {
-        return std::string(data) + "/lexmend";
-    }
-    return HomeFolder() + "/.local/share/lexmend";
-}
-
 void EnsureAppPath() {
     try {
+        const std::string ours = HostProgramFolder();
+        if (!HoldsMainDictionary(ours)) {
+            return; // nothing to point at
+        }
         TRegistry reg(HKEY_CURRENT_USER);
         const std::string key = "\\" + std::string(kServiceRegistryKey);
         if (reg.OpenKeyReadOnly(key) && reg.ValueExists("AppPath")) {
-            return;
+            // A value that leads to dictionaries stays; one that leads
+            // nowhere (a moved installation, an older default) is replaced.
+            const std::string stored = reg.ReadString("AppPath");
+            if (stored.empty() || HoldsMainDictionary(stored)) {
+                return;
+            }
         }
         if (reg.OpenKey(key, true)) {
-            reg.WriteString("AppPath", UserDataFolder());
+            reg.WriteString("AppPath", ours);
         }
     } catch (const std::exception&) {
-        // Nothing to install into: the library falls back to its defaults.
+        // Nothing to install into: the library falls back to its own folder.
     }
 }
 

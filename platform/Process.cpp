@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include <dlfcn.h>
 #include <pwd.h>
 #include <time.h>
 #include <unistd.h>
@@ -104,6 +105,36 @@ std::string AppDataFolder() {
         return ExcludeTrailingPathDelimiter(config);
     }
     return JoinPath(HomeFolder(), ".config");
+}
+
+std::string UserDataFolder() {
+    // A relative XDG_DATA_HOME is ignored like a relative XDG_CONFIG_HOME.
+    const std::string data = Env("XDG_DATA_HOME");
+    if (!data.empty() && data.front() == '/') {
+        return JoinPath(ExcludeTrailingPathDelimiter(data), "lexmend");
+    }
+    return JoinPath(HomeFolder(), ".local/share/lexmend");
+}
+
+std::string ModuleFolder(const void* address) {
+    Dl_info info{};
+    if (::dladdr(address, &info) == 0 || !info.dli_fname || !*info.dli_fname) {
+        return {};
+    }
+    std::string path = info.dli_fname;
+    if (path.front() != '/') {
+        // The main program is named as it was started; /proc knows its path.
+        if (path.find('/') == std::string::npos) {
+            return HostProgramFolder();
+        }
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (!real) {
+            return {};
+        }
+        path = real;
+        std::free(real);
+    }
+    return ExtractFileDir(path);
 }
 
 std::string DocumentsFolder() {

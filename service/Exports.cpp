@@ -11,6 +11,7 @@
 #include "lexmend.h"
 #include "platform/Errors.h"
 #include "service/DMStoredComp.h"
+#include "service/ExportUi.h"
 #include "service/LexmendGlob.h"
 #include "service/Lexmender.h"
 #include "service/ServiceOptionsHost.h"
@@ -166,6 +167,8 @@ LEXMEND_EXPORT void INITDLL(const char* Key) {
 LEXMEND_EXPORT int32_t ProcessSource(TSourceCheckRequest Request) {
     return Boundary<int32_t>(0, [&] {
         TOneCallAtATime one("ProcessSource");
+        RequireLexmendGlob();
+        TExportUi ui;
         if (LexmendGlob() && Request.Size == static_cast<std::int32_t>(sizeof Request)) {
             RequireMainDictionaries();
         }
@@ -176,6 +179,8 @@ LEXMEND_EXPORT int32_t ProcessSource(TSourceCheckRequest Request) {
 LEXMEND_EXPORT int32_t CheckProperty(TPropertyCheckRequest* Request) {
     return Boundary<int32_t>(0, [&] {
         TOneCallAtATime one("CheckProperty");
+        RequireLexmendGlob();
+        TExportUi ui;
         if (LexmendGlob() && Request) {
             RequireMainDictionaries();
         }
@@ -186,6 +191,8 @@ LEXMEND_EXPORT int32_t CheckProperty(TPropertyCheckRequest* Request) {
 LEXMEND_EXPORT int32_t ShowOptions(int32_t /*Flag*/, const char* ProjectFile) {
     return Boundary<int32_t>(0, [&] {
         TOneCallAtATime one("ShowOptions");
+        RequireLexmendGlob();
+        TExportUi ui;
         return AndSave([&] { return ServiceShowOptions(ProjectFile); });
     });
 }

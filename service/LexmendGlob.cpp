@@ -3,6 +3,7 @@
 #include "engine/CheckerSetup.h"
 #include "lexmend.h"
 #include "platform/Errors.h"
+#include "platform/Process.h"
 #include "platform/Registry.h"
 #include "service/DMStoredComp.h"
 #include "tokenizer/RuleSets.h"
@@ -11,12 +12,19 @@ namespace lexmend {
 
 namespace {
 std::unique_ptr<TLexmendGlob> gGlob;
+
+// Without a stored "AppPath" the library's own folder is the installation:
+// a host in another folder still finds the dictionaries installed with it.
+std::string LibraryFolder() {
+    static const char anchor = 0;
+    return ModuleFolder(&anchor);
+}
 } // namespace
 
 TLexmendGlob::TLexmendGlob(std::string key) : key_(std::move(key)) {
     TDMStoredComp* dm = DMStoredComp();
     if (dm) {
-        ApplyServiceStart(dm->ZelvikSpell(), key_);
+        ApplyServiceStart(dm->ZelvikSpell(), key_, LibraryFolder());
     }
     options_ = std::make_unique<TLexmendOptions>(key_, dm ? dm->bsSkinData : nullptr);
     TRegistry reg(HKEY_CURRENT_USER);

@@ -61,15 +61,22 @@ private:
     std::optional<std::string> old_;
 };
 
-// A fresh registry store in a temporary folder for the life of the object.
+// A fresh registry store in a temporary folder for the life of the object,
+// and a fresh user data folder (XDG_DATA_HOME) beside it, where the checker
+// makes custom dictionaries and its learning file.
 class TTempRegistry {
 public:
-    TTempRegistry() : env_("LEXMEND_REGISTRY_DIR", dir_.Path()) {}
+    TTempRegistry()
+        : env_("LEXMEND_REGISTRY_DIR", dir_.Path()), data_("XDG_DATA_HOME", data_dir_.Path()) {}
     std::string Path() const { return dir_.Path(); }
+    // $XDG_DATA_HOME/lexmend.
+    std::string DataFolder() const { return data_dir_.File("lexmend"); }
 
 private:
     TTempDir dir_;
+    TTempDir data_dir_;
     TScopedEnv env_;
+    TScopedEnv data_;
 };
 
 } // namespace lexmend::test

@@ -100,6 +100,7 @@ TEST(CustomDictionaryPath, FindsTheFileOrFallsBackToAWritableFolder) {
         std::vector<std::string> folders;
         std::vector<std::string> existing;
         std::string name, expected;
+        std::string newFolder = {};
     };
     const Case cases[] = {
         {"existing file in a later folder",
@@ -123,6 +124,18 @@ TEST(CustomDictionaryPath, FindsTheFileOrFallsBackToAWritableFolder) {
          {},
          dir.File("own/%ConfigID%.zvu"),
          dir.File("own/me.zvu")},
+        {"folder for new files: an existing file is still found where it is",
+         {dir.File("one"), dir.File("two")},
+         {dir.File("two/user.zvu")},
+         "user.zvu",
+         dir.File("two/user.zvu"),
+         dir.File("new")},
+        {"folder for new files: a new file goes there, not to a writable folder",
+         {dir.File("unmade"), dir.File("two")},
+         {},
+         "user.zvu",
+         dir.File("new/user.zvu"),
+         dir.File("new")},
     };
     for (const Case& c : cases) {
         for (const std::string& f : c.existing) {
@@ -132,7 +145,8 @@ TEST(CustomDictionaryPath, FindsTheFileOrFallsBackToAWritableFolder) {
         for (const std::string& f : c.folders) {
             folders.Add(f);
         }
-        EXPECT_EQ(ResolveCustomDictionaryPath(c.name, folders, "me"), c.expected) << c.what;
+        EXPECT_EQ(ResolveCustomDictionaryPath(c.name, folders, "me", c.newFolder), c.expected)
+            << c.what;
         EXPECT_TRUE(DirectoryExists(ExtractFileDir(c.expected)) ||
                     ExtractFileDir(c.expected) == unwritable)
             << c.what;
@@ -140,6 +154,8 @@ TEST(CustomDictionaryPath, FindsTheFileOrFallsBackToAWritableFolder) {
             DeleteFile(f);
         }
     }
+    EXPECT_FALSE(DirectoryExists(dir.File("unmade")))
+        << "with a folder for new files the search folders are left as they are";
 }
 
 TEST(DictionaryFiles, ListsEachNameOnceInFolderOrder) {

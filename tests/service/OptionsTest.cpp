@@ -9,6 +9,7 @@
 #include "dialogs/ExcludeProp.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/ui/Skin.h"
 #include "service/DMStoredComp.h"
@@ -155,22 +156,31 @@ TEST_F(ServiceOptions, AnotherProcessNeverSeesAHalfSavedList) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-TEST_F(ServiceOptions, AppPathPlacesTheDictionaryFolderAndLearningFile) {
+// The installation folder (AppPath, else the library's folder) and its Dict
+// are searched after the program's folder; what the checker writes goes to
+// Dict in the user's data folder, searched last.
+TEST_F(ServiceOptions, AppPathPlacesTheDictionaryFoldersAndTheUserDataFolderTheNewFiles) {
     for (const char* appPath : {"/opt/tools", "/opt/tools/"}) {
         SCOPED_TRACE(appPath);
         TTempRegistry registry;
+        const std::string userDict = registry.DataFolder() + "/Dict/";
         WriteValue("", "AppPath", appPath);
         TDMStoredComp dm;
         TLexmendGlob glob(kKey);
         EXPECT_EQ(glob.AppPath(), "/opt/tools/");
-        const TStringList& dirs = dm.ZelvikSpell().ConfigDictionaryDir();
-        ASSERT_GE(dirs.Count(), 2);
-        EXPECT_EQ(dirs[dirs.Count() - 1], "/opt/tools/Dict/");
-        EXPECT_EQ(dm.ZelvikSpell().SuggestionsLearningDict(), "/opt/tools/Dict/%UserName%_sp.zvl");
+        EXPECT_EQ(dm.ZelvikSpell().ConfigDictionaryDir().CommaText(),
+                  "%AppDir%,/opt/tools/Dict/,/opt/tools/," + userDict);
+        EXPECT_EQ(dm.ZelvikSpell().NewDictionaryFolder(), userDict);
+        EXPECT_EQ(dm.ZelvikSpell().SuggestionsLearningDict(), userDict + "%UserName%_sp.zvl");
         EXPECT_EQ(dm.ZelvikSpell().ConfigRegistryKey(), std::string(kKey) + "\\Spelling");
     }
+    TTempRegistry registry;
+    TDMStoredComp dm;
     TLexmendGlob none(kKey);
     EXPECT_EQ(none.AppPath(), "");
+    // The tests are linked with the service: its folder is the program's.
+    EXPECT_EQ(dm.ZelvikSpell().ConfigDictionaryDir().CommaText(),
+              "%AppDir%," + HostProgramFolder() + "/Dict/," + registry.DataFolder() + "/Dict/");
 }
 
 TEST_F(ServiceOptions, SkinsLoadOnlyFromExistingFiles) {
