@@ -69,6 +69,7 @@ TServiceSourceChecker::TServiceSourceChecker(const TCheckSettings& settings) : s
                                         std::unique_ptr<TCustomDictionary>& dictionary) {
         dictionary = std::make_unique<TReadOnlyDictionary>();
     };
+    spell.SetNewDictionaryFolder({});
     TStringList& folders = spell.ConfigDictionaryDir();
     for (int i = folders.Count() - 1; i >= 0; --i) {
         if (!DirectoryExists(ExpandPath(folders[i], {}))) {
