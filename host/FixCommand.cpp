@@ -4,6 +4,7 @@
 // applied to the file's text as undoable edits (Ctrl-Z in the editor takes
 // the newest back), and the file is written back atomically when the run
 // ends and again on exit if it changed since.
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -138,8 +139,14 @@ public:
         edit_->ScrollToCaret();
     }
 
-    // Moves the spell dialog off the selected word's row, below it when it
-    // fits there, else above it.
+    // Keeps the selected word's row clear of the spell dialog: the dialog
+    // moves below or above the row when it fits there, else the editor
+    // scrolls the row beside the dialog. Posted, so that it runs once the
+    // run has shown and placed the dialog for the word.
+    void KeepWordVisibleSoon() {
+        ui::Application().PostMessage([this] { KeepWordVisible(); });
+    }
+
     void KeepWordVisible() {
         using namespace ui;
         TForm* dialog = Screen().FindForm(kSpellForm);
@@ -150,14 +157,28 @@ public:
         const int top = client.Top + (session_.SelLine() - edit_->TopLine()) * kRowHeight;
         const int bottom = top + kRowHeight;
         const TRect d = dialog->BoundsRect();
-        if (d.Bottom <= top || d.Top >= bottom) {
+        const bool onScreen = top >= client.Top && bottom <= client.Bottom;
+        if (onScreen && (d.Bottom <= top || d.Top >= bottom)) {
             return;
         }
         const TRect screen = dialog->Monitor().BoundsRect();
-        if (bottom + d.Height() <= screen.Bottom) {
+        if (onScreen && bottom + d.Height() <= screen.Bottom) {
             dialog->SetBounds(d.Left, bottom, d.Width(), d.Height());
-        } else if (top - d.Height() >= screen.Top) {
+            return;
+        }
+        if (onScreen && top - d.Height() >= screen.Top) {
             dialog->SetBounds(d.Left, top - d.Height(), d.Width(), d.Height());
+            return;
+        }
+        // The rows of the editor above and below the dialog.
+        const int rowsAbove = std::max(0, (d.Top - client.Top) / kRowHeight);
+        const int firstBelow = (d.Bottom - client.Top + kRowHeight - 1) / kRowHeight;
+        const int rowsBelow = std::max(0, edit_->VisibleLineCount() - firstBelow);
+        const int line = session_.SelLine();
+        if (rowsBelow > 0 && line >= firstBelow) {
+            edit_->SetTopLine(line - firstBelow - (rowsBelow - 1) / 2);
+        } else if (rowsAbove > 0) {
+            edit_->SetTopLine(std::max(0, line - (rowsAbove - 1) / 2));
         }
     }
 
@@ -179,7 +200,33 @@ public:
         Select();
         Status("Correction taken back." +
                std::string(finished_ ? " Esc quits and writes the file." : ""));
+        if (!finished_) {
+            // The run is past the restored word: it ends here, and a new
+            // one starts at the word.
+            resume_ = TPosition{session_.SelLine(), session_.SelColumn()};
+            if (ui::TForm* dialog = ui::Screen().FindForm(kSpellForm);
+                dialog && dialog->Visible()) {
+                dialog->Close();
+            }
+        }
     }
+
+    struct TPosition {
+        int Line = 0, Column = 0;
+    };
+    // Where the next run starts after a correction was taken back during
+    // this one; none when the run ended by itself.
+    std::optional<TPosition> TakeResume() {
+        std::optional<TPosition> r = resume_;
+        resume_.reset();
+        return r;
+    }
+    // A stop of the new run before the restored word was decided already.
+    bool BeforeResumePoint(int line, int column) const {
+        return skipBefore_ && (line < skipBefore_->Line ||
+                               (line == skipBefore_->Line && column < skipBefore_->Column));
+    }
+    void SetSkipBefore(std::optional<TPosition> p) { skipBefore_ = p; }
 
     void Finished(std::string text) {
         finished_ = true;
@@ -196,6 +243,8 @@ private:
     ui::TSourceEdit* edit_ = nullptr;
     ui::TStatusBar* status_ = nullptr;
     bool finished_ = false;
+    std::optional<TPosition> resume_;
+    std::optional<TPosition> skipBefore_;
 };
 
 struct TRunContext {
@@ -303,8 +352,14 @@ extern "C" void SelectWordCallback(const char* word, std::int32_t line, std::int
         OfferTheProjectWordList(*c);
     }
     c->Session->SelectWord(w, line, column);
+    if (c->Editor->BeforeResumePoint(c->Session->SelLine(), c->Session->SelColumn())) {
+        // Asked and answered before the correction was taken back.
+        IgnoreInTheSpellDialog();
+        return;
+    }
+    c->Editor->SetSkipBefore(std::nullopt);
     c->Editor->Select();
-    c->Editor->KeepWordVisible();
+    c->Editor->KeepWordVisibleSoon();
     c->Editor->Status("Line " + std::to_string(c->Session->SelLine() + 1) + ", column " +
                       std::to_string(c->Session->SelColumn() + 1) + ": \"" + w + "\"");
 }
@@ -443,24 +498,39 @@ int Run(const std::vector<std::string>& args) {
         }
         TFixEditor editor(session, path);
         TRunContext context{&session, &editor, rules.get(), &directives, wordList};
-        const std::string text = session.File().CheckText();
-        TSourceCheckRequest request{};
-        request.Size = sizeof(TSourceCheckRequest);
-        request.Source = text.c_str();
-        request.Language = static_cast<std::int32_t>(*language);
-        request.StartLine = startLine - 1;
-        request.StartColumn = startColumn - 1;
-        request.OnSelectWord = &SelectWordCallback;
-        request.OnReplaceText = &ReplaceTextCallback;
-        request.UserData = reinterpret_cast<intptr_t>(&context);
-        editor.Status("Checking " + TCodePage::Active().FromUtf8(path) + "...");
-        try {
-            library.ProcessSource(request);
-        } catch (const EAbort&) {
-        } catch (const Exception& e) {
-            // A dictionary or the settings could not be saved: the file's
-            // corrections are still written, and the run ends with status 2.
-            failure = e.what();
+        int line = startLine - 1, column = startColumn - 1;
+        for (;;) {
+            const std::string text = session.File().CheckText();
+            TSourceCheckRequest request{};
+            request.Size = sizeof(TSourceCheckRequest);
+            request.Source = text.c_str();
+            request.Language = static_cast<std::int32_t>(*language);
+            request.StartLine = line;
+            request.StartColumn = column;
+            request.OnSelectWord = &SelectWordCallback;
+            request.OnReplaceText = &ReplaceTextCallback;
+            request.UserData = reinterpret_cast<intptr_t>(&context);
+            editor.Status("Checking " + TCodePage::Active().FromUtf8(path) + "...");
+            try {
+                library.ProcessSource(request);
+            } catch (const EAbort&) {
+            } catch (const Exception& e) {
+                // A dictionary or the settings could not be saved: the file's
+                // corrections are still written, and the run ends with status 2.
+                failure = e.what();
+                break;
+            }
+            const auto resume = editor.TakeResume();
+            if (!resume) {
+                break;
+            }
+            // The new run reads the file's text as it is now, from the
+            // start of the restored word's line (a literal is checked
+            // whole); the stops before the word were answered already.
+            session.RunRestarted();
+            line = resume->Line;
+            column = 0;
+            editor.SetSkipBefore(resume);
         }
         if (session.File().Save(path)) {
             ++written;

@@ -33,6 +33,9 @@ public:
     int Corrections() const { return static_cast<int>(done_.size()); }
     // Takes back the newest correction; the restored word becomes the selection.
     void Undo();
+    // A new run started over the file's text as it is now: no correction
+    // taken back is still in the run's copy.
+    void RunRestarted() { undone_.clear(); }
 
 private:
     struct TCorrection {
