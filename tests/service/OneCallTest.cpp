@@ -180,7 +180,12 @@ TEST(ServiceOneCall, AWordAddedIsWrittenWhenTheCallEndsEvenInError) {
 
     std::string listed;
     const std::string user = ::getpwuid(::getuid())->pw_name;
-    for (const std::string& file : {custom, std::string(LEXMEND_BIN_DIR) + "/" + user + ".zvu"}) {
+    // New custom dictionaries go to the user's data folder.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const std::string inData =
+        std::string(dataHome ? dataHome : "") + "/lexmend/Dict/" + user + ".zvu";
+    for (const std::string& file :
+         {custom, std::string(LEXMEND_BIN_DIR) + "/" + user + ".zvu", inData}) {
         const std::string out = data.File("list.out");
         if (std::system((program + " dict list '" + file + "' >'" + out + "' 2>&1").c_str()) == 0) {
             std::ifstream in(out);

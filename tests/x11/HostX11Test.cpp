@@ -54,13 +54,13 @@ TEST(HostInX11, SpellDialogInsideAHostProgram) {
         x.Tool("xdotool mousemove 1000 750 click 1");
         x.Key("F12");
         // The wheel scrolls the suggestions and back; a double click on
-        // the first one ("Hello") changes the word to it.
+        // the second one ("Hello") changes the word to it.
         const std::string still = x.Settled(dialog);
         x.Tool("xdotool mousemove --window " + dialog + " 170 120 click 5");
         EXPECT_TRUE(WaitUntil([&] { return x.Shot(dialog).Rgb != still; }, 5)) << "no scroll";
         x.Tool("xdotool mousemove --window " + dialog + " 170 120 click 4");
         EXPECT_TRUE(WaitUntil([&] { return x.Shot(dialog).Rgb == still; }, 5)) << "no scroll back";
-        x.Tool("xdotool mousemove --window " + dialog + " 170 90 click --repeat 2 --delay 40 1");
+        x.Tool("xdotool mousemove --window " + dialog + " 170 106 click --repeat 2 --delay 40 1");
         const std::string done = x.WaitForWindow("Spelling", {dialog});
         ASSERT_FALSE(done.empty()) << Slurp(log);
         x.Key("Return");
