@@ -154,7 +154,8 @@ TEST(ParserIgnoreList, RegistersStandardRulesInFixedOrder) {
                                         &typeid(TQuotedLineIgnore), &typeid(TAbbreviationsIgnore)};
     ASSERT_EQ(list.Rules().size(), std::size(expected));
     for (std::size_t i = 0; i < list.Rules().size(); ++i) {
-        EXPECT_EQ(typeid(*list.Rules()[i]), *expected[i]) << i;
+        const auto& rule = *list.Rules()[i];
+        EXPECT_EQ(typeid(rule), *expected[i]) << i;
     }
     ASSERT_EQ(list.CharacterRules().size(), 2u);
     EXPECT_EQ(list.CharacterRules()[0], list.Rules()[0].get()); // addresses before markup

@@ -205,8 +205,7 @@ TEST(Registry, WrittenStoreIsStableAfterOneRoundTrip) {
         "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:01,\\\n  \\\n",
         "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:01,\\\n\t\\ \t\r",
         "REGEDIT4\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=hex(2):41,\\\r\n  [HKEY_CURRENT_USER\\B]\r\n",
-        "REGEDIT4\n[HKEY_CURRENT_USER]\n@=\"\\q\\\\\\r\"\n[hkey_current_user\\a\\\\b]\n\"\"=dword:"
-        "1\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER]\n@=\"\\q\\\\\\r\"\n[hkey_current_user\\a\\\\b]\n\"\"=dword:1\n",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(testing::PrintToString(std::string(text)));
