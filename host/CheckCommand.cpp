@@ -58,22 +58,6 @@ constexpr const char* kUsage =
     "Exit status: 0 nothing found, 1 something found, 2 an error (such as a file that\n"
     "cannot be read or a faulty project file; the other files are still checked).\n";
 
-// The global excluded properties the user keeps (only with --user-settings).
-void AddStoredExclusions(TCheckSettings& settings) {
-    TRegistry reg(HKEY_CURRENT_USER);
-    if (!reg.OpenKeyReadOnly("\\" + std::string(kServiceRegistryKey) + "\\ExcludeProps")) {
-        return;
-    }
-    TStringList names;
-    reg.GetValueNames(names);
-    for (const std::string& name : names) {
-        const std::size_t dot = name.find('.');
-        if (dot != std::string::npos) {
-            settings.ExcludedProperties.emplace_back(name.substr(0, dot), name.substr(dot + 1));
-        }
-    }
-}
-
 // "--name VALUE" or "--name=VALUE"; false when `a` is not that option.
 bool OptionValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
                  std::optional<std::string>& value) {

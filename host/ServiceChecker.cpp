@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Registry.h"
 #include "platform/ScopeExit.h"
 #include "platform/StringList.h"
 #include "platform/ui/Application.h"
@@ -208,6 +209,21 @@ std::vector<TWordStop> TServiceSourceChecker::Check(std::string_view text,
         WordFound(word, line, column);
     });
     return stops;
+}
+
+void AddStoredExclusions(TCheckSettings& settings) {
+    TRegistry reg(HKEY_CURRENT_USER);
+    if (!reg.OpenKeyReadOnly("\\" + std::string(kServiceRegistryKey) + "\\ExcludeProps")) {
+        return;
+    }
+    TStringList names;
+    reg.GetValueNames(names);
+    for (const std::string& name : names) {
+        const std::size_t dot = name.find('.');
+        if (dot != std::string::npos) {
+            settings.ExcludedProperties.emplace_back(name.substr(0, dot), name.substr(dot + 1));
+        }
+    }
 }
 
 } // namespace lexmend::host

@@ -55,4 +55,7 @@ private:
     bool comments_ = false; // as set up
 };
 
+// Adds the global excluded properties the user keeps in the service's store.
+void AddStoredExclusions(TCheckSettings& settings);
+
 } // namespace lexmend::host

@@ -24,22 +24,6 @@ constexpr const char* kUsage =
     "  --dict-dir DIR        add a dictionary folder\n"
     "  --help                show this help and exit\n";
 
-// The global excluded properties the user keeps.
-void AddStoredExclusions(TCheckSettings& settings) {
-    TRegistry reg(HKEY_CURRENT_USER);
-    if (!reg.OpenKeyReadOnly("\\" + std::string(kServiceRegistryKey) + "\\ExcludeProps")) {
-        return;
-    }
-    TStringList names;
-    reg.GetValueNames(names);
-    for (const std::string& name : names) {
-        const std::size_t dot = name.find('.');
-        if (dot != std::string::npos) {
-            settings.ExcludedProperties.emplace_back(name.substr(0, dot), name.substr(dot + 1));
-        }
-    }
-}
-
 int Run(const std::vector<std::string>& args) {
     TCheckSettings settings;
     for (std::size_t i = 0; i < args.size(); ++i) {
