@@ -18,9 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(LspInAnEditor, NeovimAppliesTheFirstCodeActionAndWritesTheUnit) {
-    if (std::system("command -v nvim >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "nvim is not installed (scripts/setup --tests installs it)";
-    }
+    ASSERT_EQ(std::system("command -v nvim >/dev/null 2>&1"), 0)
+        << "nvim is not installed (scripts/setup --tests installs it)";
     TTempDir dir;
     const std::string unit = dir.File("Greeting.pas");
     // The accelerator stays where it is in the replacement; the rest of the

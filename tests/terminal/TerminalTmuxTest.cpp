@@ -173,9 +173,8 @@ private:
 class TerminalSampleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!TTmuxSession::Available()) {
-            GTEST_SKIP() << "tmux is not installed";
-        }
+        ASSERT_TRUE(TTmuxSession::Available())
+            << "tmux is not installed (scripts/setup --tests installs it)";
         result_ = dir_.Path() + "/result.txt";
         const std::string command = "env LANG=C.UTF-8 TERM=tmux-256color LEXMEND_UI=terminal " +
                                     Quote(TERMINAL_SAMPLE) + " " + Quote(result_);

@@ -23,9 +23,7 @@ class TokensCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         program_ = std::string(LEXMEND_BIN_DIR) + "/lexmend";
-        if (!std::filesystem::exists(program_)) {
-            GTEST_SKIP() << "the lexmend program is not built";
-        }
+        ASSERT_TRUE(std::filesystem::exists(program_)) << "the lexmend program is not built";
     }
 
     std::string Write(const std::string& name, const std::string& text) {
