@@ -1,11 +1,13 @@
 // Project files: the search upward, the keys of [lexmend] and
 // [corrections], word lists and path globs.
 #include "host/ProjectConfig.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/CodePage.h"
@@ -55,21 +57,13 @@ std::vector<std::string> Items(std::string_view value) {
     return out;
 }
 
+// The whole file, through the platform's reader (a folder is no file).
 bool ReadText(const std::string& path, std::string& text) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
+    std::optional<std::string> data = ReadFileToString(path);
+    if (!data) {
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        return false;
-    }
-    text = buffer.str();
+    text = std::move(*data);
     return true;
 }
 

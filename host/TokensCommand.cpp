@@ -4,11 +4,13 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/Command.h"
+#include "platform/Files.h"
 #include "tokenizer/EasySourceParser.h"
 #include "tokenizer/RuleSets.h"
 
@@ -18,17 +20,13 @@ namespace {
 
 constexpr const char* kUsage = "tokens [--lang pascal|cpp|NAME.rules] FILE";
 
+// The whole file, through the platform's reader (a folder is no file).
 bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> data = ReadFileToString(path);
+    if (!data) {
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        return false;
-    }
-    text = buffer.str();
+    text = std::move(*data);
     return true;
 }
 
