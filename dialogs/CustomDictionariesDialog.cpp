@@ -19,7 +19,7 @@ namespace {
 
 using dialogs::MakeControl;
 
-using dialogs::TFreeOnExit;
+using dialogs::FreeOnExit;
 
 bool Blank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c <= ' '; });
@@ -239,7 +239,7 @@ void TCustomDictionariesDialog::SelectByCaption(const std::string& caption) {
 
 void TCustomDictionariesDialog::NewButtonClick() {
     auto* dialog = ui::TComponent::Create<TNewCustomDictionary>(this);
-    TFreeOnExit freeDialog{dialog};
+    const auto freeDialog = FreeOnExit(dialog);
     dialog->DialogControl->BindSpellChecker(DialogControl->SpellChecker());
     if (dialog->ShowModal() != ui::mrOk) {
         return;

@@ -2,6 +2,7 @@
 // form made for one showing.
 #pragma once
 
+#include "platform/ScopeExit.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Form.h"
@@ -40,13 +41,10 @@ inline void SetUpOwnerCentredDialog(ui::TForm& form, const char* name, int clien
     form.SetClientHeight(clientHeight);
 }
 
-// Frees a dialog made for one showing, also when showing it fails.
-struct TFreeOnExit {
-    explicit TFreeOnExit(ui::TForm* f) : form(f) {}
-    ~TFreeOnExit() { form->Free(); }
-    ui::TForm* form;
-    TFreeOnExit(const TFreeOnExit&) = delete;
-    TFreeOnExit& operator=(const TFreeOnExit&) = delete;
-};
+// Frees a dialog made for one showing when the returned guard goes, also
+// when showing it fails.
+[[nodiscard]] inline auto FreeOnExit(ui::TForm* form) {
+    return TScopeExit{[form] { form->Free(); }};
+}
 
 } // namespace lexmend::dialogs

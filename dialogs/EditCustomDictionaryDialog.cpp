@@ -5,6 +5,7 @@
 #include "dialogs/DialogBuilder.h"
 #include "dialogs/lxSpellForm.h"
 #include "platform/Files.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
@@ -20,17 +21,12 @@ namespace {
 
 using dialogs::MakeControl;
 
-// The hourglass for the life of the object.
-class THourglass {
-public:
-    THourglass() : old_(ui::Screen().Cursor()) { ui::Screen().SetCursor(ui::TCursor::crHourGlass); }
-    ~THourglass() { ui::Screen().SetCursor(old_); }
-    THourglass(const THourglass&) = delete;
-    THourglass& operator=(const THourglass&) = delete;
-
-private:
-    ui::TCursor old_;
-};
+// The hourglass for the life of the returned guard.
+[[nodiscard]] auto ShowHourglass() {
+    const ui::TCursor old = ui::Screen().Cursor();
+    ui::Screen().SetCursor(ui::TCursor::crHourGlass);
+    return TScopeExit{[old] { ui::Screen().SetCursor(old); }};
+}
 
 // Runs a change of the dictionary while the checker's other threads cannot
 // read it (the internal dictionary is part of the active set).
@@ -328,7 +324,7 @@ void TCustomDictionaryEditDialog::FillWords(const TWordPage& page) {
     if (d == nullptr || page.List->Items().Count() > 0) {
         return;
     }
-    THourglass hourglass;
+    const auto hourglass = ShowHourglass();
     page.Add->SetEnabled(false);
     page.Delete->SetEnabled(false);
     TStringList& items = page.List->Items();
@@ -346,7 +342,7 @@ void TCustomDictionaryEditDialog::FillAutoCorrect() {
     if (d == nullptr || AutoCorrectList->ItemCount() > 0) {
         return;
     }
-    THourglass hourglass;
+    const auto hourglass = ShowHourglass();
     AddAutoCorrectButton->SetEnabled(false);
     DeleteAutoCorrectButton->SetEnabled(false);
     AutoCorrectList->Columns()[0].Width = WithEdit->Left() - ReplaceEdit->Left();

@@ -1,9 +1,11 @@
 #include "dialogs/SpellCheckConfigDialog.h"
 
 #include <string>
+#include <utility>
 
 #include "dialogs/DialogBuilder.h"
 #include "dialogs/lxSpellForm.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
@@ -16,18 +18,12 @@ namespace {
 
 using dialogs::MakeControl;
 
-// Holds the flag for the life of the object (fills do not act on the
-// change events they cause).
-struct TFlagGuard {
-    explicit TFlagGuard(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~TFlagGuard() { flag_ = old_; }
-    TFlagGuard(const TFlagGuard&) = delete;
-    TFlagGuard& operator=(const TFlagGuard&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
+// Sets the flag for the life of the returned guard (fills do not act on
+// the change events they cause).
+[[nodiscard]] auto HoldFlag(bool& flag) {
+    const bool old = std::exchange(flag, true);
+    return TScopeExit{[&flag, old] { flag = old; }};
+}
 
 constexpr int kFirstColumnWidth = 120;
 
@@ -161,7 +157,7 @@ void TSpellCheckConfigDialog::ConfigurationAvailable() {
 }
 
 int TSpellCheckConfigDialog::FillOptions() {
-    TFlagGuard guard(filling_);
+    const auto guard = HoldFlag(filling_);
     const TSpellOptions available = DialogControl->AvailableOptions();
     TZelvikConfig* config = DialogControl->Configuration();
     const TSpellOptions current =
@@ -208,7 +204,7 @@ void TSpellCheckConfigDialog::FillMainDictionaries() {
     if (config == nullptr) {
         return;
     }
-    TFlagGuard guard(filling_);
+    const auto guard = HoldFlag(filling_);
     MainDictionaries->BeginUpdate();
     MainDictionaries->Clear();
     stored_.clear();
@@ -286,7 +282,7 @@ void TSpellCheckConfigDialog::FillCustomDictionaries() {
     if (config == nullptr) {
         return;
     }
-    TFlagGuard guard(filling_);
+    const auto guard = HoldFlag(filling_);
     CustomCombo->Clear();
     CustomCombo->Items().Assign(DialogControl->CustomDictionaryFiles());
     const std::string active = config->ActiveCustomName();

@@ -28,7 +28,7 @@ ui::TFont ToFont(const TUIFont& f) {
     return font;
 }
 
-using dialogs::TFreeOnExit;
+using dialogs::FreeOnExit;
 
 } // namespace
 
@@ -53,7 +53,7 @@ template <class TDialog>
 void TZelvikSpell3::ShowDefaultDialog(ui::TComponent* Owner, TCustomDictionary* Dictionary,
                                       bool UseTextFont, int HelpContext) {
     auto* form = ui::TComponent::Create<TDialog>(Owner);
-    TFreeOnExit freeForm{form};
+    const auto freeForm = FreeOnExit(form);
     ApplyUIFonts(form, UseTextFont);
     BindDialogControl(form, Dictionary);
     form->SetHelpFile(HelpFile);

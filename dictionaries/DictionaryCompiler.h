@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dictionaries/DictionaryUtil.h"
+#include "dictionaries/LanguageIds.h"
 
 namespace lexmend {
 

@@ -42,7 +42,4 @@ std::int32_t EditDistance(std::string_view s, std::string_view t);
 // 1251 for Cyrillic languages, 1250 for Central European ones, else 1252.
 int CodePageForLanguage(int languageId);
 
-// The language id of American English, the default of a compiled dictionary.
-inline constexpr int kLanguageAmericanEnglish = 1033;
-
 } // namespace lexmend

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dictionaries/LanguageIds.h"
 #include "platform/CodePage.h"
 
 namespace lexmend {
@@ -42,18 +43,18 @@ std::string DefaultFirstLetters() {
 // Letters a language needs beyond the default sets.
 std::string ExtraLetters(std::int32_t language) {
     std::string extra;
-    if (language == 1029) { // Czech, Windows-1250
+    if (language == kLanguageCzech) { // Windows-1250
         extra += Bytes({0xE1, 0xE8, 0xEF, 0xE9, 0xEC, 0xED, 0xF2, 0xF3, 0xF8, 0x9A,
                         0x9D, 0xFA, 0xF9, 0xFD, 0x9E, 0xC1, 0xC8, 0xCF, 0xC9, 0xCC,
                         0xCD, 0xD2, 0xD3, 0xD8, 0x8A, 0x8D, 0xDA, 0xD9, 0xDD, 0x8E});
     }
-    if ((language & 0xFF) == 12) { // French
+    if (PrimaryLanguageOf(language) == kPrimaryLanguageFrench) {
         extra += Bytes({0x9C});
     }
-    if (language == 1049) { // Russian
+    if (language == kLanguageRussian) {
         extra += Bytes({0xB2, 0xA2, 0xB1, 0xA1, 0xBC, 0xAC, 0xB6, 0xA6});
     }
-    if (language == 1045) { // Polish, Windows-1250
+    if (language == kLanguagePolish) { // Windows-1250
         extra += Bytes({0xB9, 0xE6, 0xEA, 0xB3, 0xB3, 0xF1, 0xF3, 0x9C, 0xBF, 0x9F, 0xA5, 0xC6,
                         0xCA, 0xA3, 0xD1, 0xD3, 0x8C, 0xAF, 0x8F});
     }
@@ -87,8 +88,9 @@ void TSuggestionsGenerator::SetDefaultKinds(bool on) {
     defaultKinds_ = on;
     if (on) {
         // Swedish compounds are written as one word: no splits.
-        kinds_ = language_ == 1053 ? static_cast<std::uint8_t>(kAllSuggestionKinds & ~sgTwoWords)
-                                   : kAllSuggestionKinds;
+        kinds_ = language_ == kLanguageSwedish
+                     ? static_cast<std::uint8_t>(kAllSuggestionKinds & ~sgTwoWords)
+                     : kAllSuggestionKinds;
     }
 }
 

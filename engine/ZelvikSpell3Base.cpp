@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "dictionaries/DictionaryUtil.h"
+#include "dictionaries/LanguageIds.h"
 #include "dictionaries/PathMacros.h"
 #include "dictionaries/SuggestionRanking.h"
 #include "engine/Accelerator.h"
@@ -18,7 +19,7 @@ namespace lexmend {
 namespace {
 
 bool IsEnglish(std::int32_t language) {
-    return (language & 0xFF) == 9;
+    return PrimaryLanguageOf(language) == kPrimaryLanguageEnglish;
 }
 
 // True when the whole word reads as a decimal number ("3.5", "42", "1e3").
@@ -986,7 +987,8 @@ void TZelvikSpell3Base::ReorderMainDictionaries() {
             generator_->SetLanguage(mainDictionaries_.front()->LanguageId());
         }
         if (auto* engine = dynamic_cast<TMainParsingEngine*>(engine_.get())) {
-            engine->SetSplitApostrophes((generator_->GeneratorLanguage() & 0xFF) == 12);
+            engine->SetSplitApostrophes(PrimaryLanguageOf(generator_->GeneratorLanguage()) ==
+                                        kPrimaryLanguageFrench);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/WinAPIControlParser.h"
 #include "engine/ZelvikSpell3Base.h"
 #include "platform/Process.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/Application.h"
 
 namespace lexmend {
@@ -255,11 +256,8 @@ void TZelvikSpell3Base::ScanToNextStop() {
             CurrentParser->CenterSelection();
             ShowSpellDialog();
             if (Checking) {
-                struct TPrompting {
-                    bool& flag;
-                    explicit TPrompting(bool& f) : flag(f) { flag = true; }
-                    ~TPrompting() { flag = false; }
-                } prompting(inPrompt_);
+                inPrompt_ = true;
+                TScopeExit prompted{[this] { inPrompt_ = false; }};
                 PromptWord();
             }
             return;
@@ -274,10 +272,7 @@ void TZelvikSpell3Base::CompleteCheck() {
         return;
     }
     completing_ = true;
-    struct TDone {
-        bool& flag;
-        ~TDone() { flag = false; }
-    } done{completing_};
+    TScopeExit done{[this] { completing_ = false; }};
     if (OnCompleteCheck) {
         OnCompleteCheck(*this);
     }

@@ -8,6 +8,7 @@
 #include "dictionaries/CustomDictionary.h"
 #include "dictionaries/DictionaryCompiler.h"
 #include "dictionaries/DictionaryUtil.h"
+#include "dictionaries/LanguageIds.h"
 #include "dictionaries/MainDictionary.h"
 #include "dictionaries/PhoneticsMap.h"
 #include "host/Command.h"

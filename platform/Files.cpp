@@ -18,6 +18,8 @@
 
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/ScopeExit.h"
+#include "platform/UniqueFd.h"
 
 namespace lexmend {
 
@@ -127,11 +129,9 @@ bool RenameFile(const std::string& from, const std::string& to) {
 
 bool IsFolderWritable(const std::string& folder) {
     std::string temp;
-    const int fd = CreateTemp(folder, "probe", temp);
-    if (fd < 0) {
+    if (!TUniqueFd(CreateTemp(folder, "probe", temp))) {
         return false;
     }
-    ::close(fd);
     ::unlink(temp.c_str());
     return true;
 }
@@ -227,6 +227,7 @@ std::vector<std::string> FindFiles(const std::string& folder, std::string_view m
     if (dir == nullptr) {
         return names;
     }
+    TScopeExit closeDir{[dir] { ::closedir(dir); }};
     // "*.*" means every file, as the system's own file search has it.
     const bool all = mask == "*" || mask == "*.*";
     while (const dirent* entry = ::readdir(dir)) {
@@ -241,19 +242,17 @@ std::vector<std::string> FindFiles(const std::string& folder, std::string_view m
             names.push_back(name);
         }
     }
-    ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }
 
 std::optional<std::string> ReadFileToString(const std::string& path) {
-    const int fd = OpenRetry(path.c_str(), O_RDONLY);
-    if (fd < 0) {
+    const TUniqueFd fd(OpenRetry(path.c_str(), O_RDONLY));
+    if (!fd) {
         return std::nullopt;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode)) {
         return std::nullopt;
     }
     std::string data;
@@ -262,12 +261,11 @@ std::optional<std::string> ReadFileToString(const std::string& path) {
     }
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            ::close(fd);
             return std::nullopt;
         }
         if (n == 0) {
@@ -275,7 +273,6 @@ std::optional<std::string> ReadFileToString(const std::string& path) {
         }
         data.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return data;
 }
 
@@ -303,30 +300,28 @@ void WriteFileAtomic(const std::string& path, std::string_view data) {
     }
 
     std::string temp;
-    const int fd = CreateTemp(folder, name, temp);
-    if (fd < 0) {
+    TUniqueFd fd(CreateTemp(folder, name, temp));
+    if (!fd) {
         fail(errno, std::string());
     }
     // An existing file keeps its permissions.
     if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        (void)::fchmod(fd, st.st_mode & 07777);
+        (void)::fchmod(fd.Get(), st.st_mode & 07777);
     }
-    if (!WriteAll(fd, data) || ::fsync(fd) != 0) {
+    if (!WriteAll(fd.Get(), data) || ::fsync(fd.Get()) != 0) {
         const int err = errno;
-        ::close(fd);
+        fd.Reset();
         fail(err, temp);
     }
-    if (::close(fd) != 0) {
+    if (!fd.Close()) {
         fail(errno, temp);
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         fail(errno, temp);
     }
     // Make the rename itself durable; a failure here loses nothing written.
-    const int dirFd = OpenRetry(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
+    if (const TUniqueFd dirFd(OpenRetry(folder.c_str(), O_RDONLY | O_DIRECTORY)); dirFd) {
+        (void)::fsync(dirFd.Get());
     }
 }
 
@@ -368,14 +363,16 @@ void RemoveStaleTempFiles(const std::string& folder) {
         return;
     }
     std::vector<std::string> stale;
-    while (const dirent* entry = ::readdir(dir)) {
-        const pid_t pid = TempFileWriter(entry->d_name);
-        // A writer that still runs (or that we may not signal) keeps its file.
-        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) {
-            stale.emplace_back(entry->d_name);
+    {
+        TScopeExit closeDir{[dir] { ::closedir(dir); }};
+        while (const dirent* entry = ::readdir(dir)) {
+            const pid_t pid = TempFileWriter(entry->d_name);
+            // A writer that still runs (or that we may not signal) keeps its file.
+            if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) {
+                stale.emplace_back(entry->d_name);
+            }
         }
     }
-    ::closedir(dir);
     for (const std::string& name : stale) {
         const std::string path = JoinPath(folder, name);
         struct stat st;
@@ -423,13 +420,13 @@ thread_local THeldFolders t_heldFolders;
 } // namespace
 
 TFolderLock::TFolderLock(const std::string& folder) {
-    fd_ = OpenRetry(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd_ < 0) {
+    fd_.Reset(OpenRetry(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY));
+    if (!fd_) {
         error_ = errno;
         return;
     }
     struct stat st;
-    if (::fstat(fd_, &st) == 0) {
+    if (::fstat(fd_.Get(), &st) == 0) {
         if (t_heldFolders.Find(st.st_dev, st.st_ino) >= 0) {
             return; // held by an outer lock of this thread
         }
@@ -438,12 +435,11 @@ TFolderLock::TFolderLock(const std::string& folder) {
     }
     int r;
     do {
-        r = ::flock(fd_, LOCK_EX);
+        r = ::flock(fd_.Get(), LOCK_EX);
     } while (r != 0 && errno == EINTR);
     if (r != 0) {
         error_ = errno;
-        ::close(fd_);
-        fd_ = -1;
+        fd_.Reset();
         owner_ = false;
         return;
     }
@@ -463,9 +459,7 @@ TFolderLock::~TFolderLock() {
             t_heldFolders.ino[k] = t_heldFolders.ino[t_heldFolders.count];
         }
     }
-    if (fd_ >= 0) {
-        ::close(fd_); // releases the lock when this object took it
-    }
+    // fd_ closes itself, which releases the lock when this object took it.
 }
 
 TMappedFile::~TMappedFile() {
@@ -474,26 +468,23 @@ TMappedFile::~TMappedFile() {
 
 bool TMappedFile::Open(const std::string& path) {
     Close();
-    const int fd = OpenRetry(path.c_str(), O_RDONLY);
-    if (fd < 0) {
+    const TUniqueFd fd(OpenRetry(path.c_str(), O_RDONLY));
+    if (!fd) {
         return false;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return false;
     }
     if (st.st_size > 0) {
-        void* p =
-            ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE,
+                         fd.Get(), 0);
         if (p == MAP_FAILED) {
-            ::close(fd);
             return false;
         }
         data_ = static_cast<const std::uint8_t*>(p);
         size_ = static_cast<std::size_t>(st.st_size);
     }
-    ::close(fd);
     open_ = true;
     return true;
 }

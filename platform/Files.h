@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/UniqueFd.h"
+
 namespace lexmend {
 
 bool FileExists(const std::string& path);      // a regular file
@@ -70,12 +72,12 @@ public:
     ~TFolderLock();
     TFolderLock(const TFolderLock&) = delete;
     TFolderLock& operator=(const TFolderLock&) = delete;
-    bool Locked() const { return fd_ >= 0; }
+    bool Locked() const { return fd_.Valid(); }
     // Why the lock could not be taken (an errno value), 0 when it was.
     int Error() const { return error_; }
 
 private:
-    int fd_ = -1;
+    TUniqueFd fd_;
     int error_ = 0;
     bool owner_ = false; // false for a lock this thread already held
     std::pair<dev_t, ino_t> folder_{};

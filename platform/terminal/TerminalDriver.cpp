@@ -254,8 +254,8 @@ TTerminalDriver::TTerminalDriver() {
     }
     int fds[2];
     if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
-        wakeRead_ = fds[0];
-        wakeWrite_ = fds[1];
+        wakeRead_.Reset(fds[0]);
+        wakeWrite_.Reset(fds[1]);
     }
     Resized();
 }
@@ -263,10 +263,6 @@ TTerminalDriver::TTerminalDriver() {
 TTerminalDriver::~TTerminalDriver() {
     RemoveRestorers();
     RestoreTerminal();
-    if (wakeRead_ >= 0) {
-        close(wakeRead_);
-        close(wakeWrite_);
-    }
 }
 
 void TTerminalDriver::Resized() {
@@ -307,8 +303,8 @@ void TTerminalDriver::WaitForInput(std::optional<std::int64_t> timerDeadline) {
     if (timerDeadline) {
         timeout = static_cast<int>(std::clamp<std::int64_t>(*timerDeadline - Now(), 0, 1 << 30));
     }
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    const int ready = poll(fds, wakeRead_ >= 0 ? 2 : 1, timeout);
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeRead_.Get(), POLLIN, 0}};
+    const int ready = poll(fds, wakeRead_ ? 2 : 1, timeout);
     if (ready < 0) {
         if (errno == EINTR) {
             ReadInput(); // a resize arrives as a key
@@ -316,9 +312,9 @@ void TTerminalDriver::WaitForInput(std::optional<std::int64_t> timerDeadline) {
         }
         throw Exception(std::string("Waiting for the terminal failed: ") + std::strerror(errno));
     }
-    if (wakeRead_ >= 0 && (fds[1].revents & POLLIN)) {
+    if (wakeRead_ && (fds[1].revents & POLLIN)) {
         char buffer[64];
-        while (read(wakeRead_, buffer, sizeof buffer) > 0) {
+        while (read(wakeRead_.Get(), buffer, sizeof buffer) > 0) {
         }
     }
     if (fds[0].revents & POLLIN) {
@@ -375,9 +371,9 @@ void TTerminalDriver::Post(const TTerminalEvent& event) {
 }
 
 void TTerminalDriver::Wake() {
-    if (wakeWrite_ >= 0) {
+    if (wakeWrite_) {
         const char byte = 1;
-        [[maybe_unused]] ssize_t n = write(wakeWrite_, &byte, 1);
+        [[maybe_unused]] ssize_t n = write(wakeWrite_.Get(), &byte, 1);
     }
 }
 

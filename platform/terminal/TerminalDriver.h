@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/UniqueFd.h"
 #include "platform/terminal/CellCanvas.h"
 #include "platform/terminal/MenuTracker.h"
 #include "platform/terminal/TerminalInput.h"
@@ -59,7 +60,7 @@ private:
     TTerminalInput input_{menus_};
     TKeyDecoder decoder_;
     bool busy_ = false;
-    int wakeRead_ = -1, wakeWrite_ = -1;
+    TUniqueFd wakeRead_, wakeWrite_;
 };
 
 // Gives the terminal back (once; safe to call again).

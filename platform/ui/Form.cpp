@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Errors.h"
+#include "platform/ScopeExit.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -204,13 +205,10 @@ TModalResult TForm::ShowModal() {
     modalResult_ = mrNone;
     TApplication& app = Application();
     app.PushModal(this);
-    struct TModalGuard {
-        TForm* form;
-        ~TModalGuard() {
-            form->modal_ = false;
-            Application().PopModal(form);
-        }
-    } guard{this};
+    TScopeExit endModal{[this] {
+        modal_ = false;
+        Application().PopModal(this);
+    }};
     Show();
     for (;;) {
         app.HandleMessage();

@@ -7,6 +7,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Resources.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
 
@@ -84,10 +85,7 @@ std::string DecompressSkin(std::string_view data, std::size_t limit) {
     if (inflateInit(&zs) != Z_OK) {
         throw Exception("Cannot decompress the skin package: out of memory.");
     }
-    struct TEnd {
-        z_stream* z;
-        ~TEnd() { inflateEnd(z); }
-    } end{&zs};
+    TScopeExit end{[&zs] { inflateEnd(&zs); }};
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     zs.avail_in = static_cast<uInt>(data.size());
     std::string out;
