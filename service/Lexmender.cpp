@@ -1,7 +1,10 @@
 #include "service/Lexmender.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <mutex>
+#include <optional>
 
 #include "engine/ZelvikSpell3Base.h"
 #include "platform/Errors.h"
@@ -311,6 +314,25 @@ void TLexmender::Run() {
     run_->EndMultiPart();
 }
 
+namespace {
+// The rule list of a language, read from the library's resources once a
+// process (the lexer compiles a rule list it had lately only once too).
+const TStringList& ParserRules(int language) {
+    if (language != LEXMEND_LANGUAGE_PASCAL && language != LEXMEND_LANGUAGE_CPP) {
+        static const TStringList none;
+        return none;
+    }
+    static std::mutex mutex;
+    static std::array<std::optional<TStringList>, 2> loaded;
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::optional<TStringList>& rules = loaded[language == LEXMEND_LANGUAGE_PASCAL ? 0 : 1];
+    if (!rules) {
+        rules = TLexmendGlob::LoadParserRules(language);
+    }
+    return *rules;
+}
+} // namespace
+
 std::int32_t ServiceProcessSource(const TSourceCheckRequest& request, TWordFoundEvent onWordFound) {
     TLexmendGlob& glob = RequireLexmendGlob();
     TDMStoredComp& dm = RequireDMStoredComp();
@@ -327,7 +349,7 @@ std::int32_t ServiceProcessSource(const TSourceCheckRequest& request, TWordFound
     }
     lexmender.OnSelectWord = request.OnSelectWord;
     lexmender.OnReplaceText = request.OnReplaceText;
-    lexmender.SetRules(TLexmendGlob::LoadParserRules(request.Language));
+    lexmender.SetRules(ParserRules(request.Language));
     lexmender.Language = request.Language;
     lexmender.OnWordFound = std::move(onWordFound);
     lexmender.StartLine = request.StartLine;

@@ -1,5 +1,7 @@
 #include "tokenizer/EasyParser.h"
 
+#include <mutex>
+
 #include "platform/StringList.h"
 
 namespace lexmend {
@@ -111,8 +113,35 @@ TEasyParserRule& TEasyParserState::Bucket(unsigned char c) {
     return *slot;
 }
 
+namespace {
+int IndexOfName(const std::vector<TEasyStateName>& names, std::string_view name) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (SameText(names[i].Name, name)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int IndexOfName(const std::vector<std::string>& names, std::string_view name) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (SameText(names[i], name)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+const std::shared_ptr<const TEasyRuleTables>& NoRules() {
+    static const auto none = std::make_shared<const TEasyRuleTables>();
+    return none;
+}
+} // namespace
+
+TCustomEasyParser::TCustomEasyParser() : tables_(NoRules()) {}
+
 std::string TCustomEasyParser::Description(std::string_view word) const {
-    for (const auto& [name, text] : descriptions_) {
+    for (const auto& [name, text] : tables_->Descriptions) {
         if (SameText(name, word)) {
             return text;
         }
@@ -120,10 +149,12 @@ std::string TCustomEasyParser::Description(std::string_view word) const {
     return {};
 }
 
+namespace {
+
 // Reads rule lines into a parser's lists and tables.
 class TEasyRuleReader {
 public:
-    explicit TEasyRuleReader(TEasyParser& target) : p_(target) {}
+    explicit TEasyRuleReader(TEasyRuleTables& target) : p_(target) {}
 
     void ReadLine(std::string_view raw) {
         const std::string_view line = Trim(raw);
@@ -135,7 +166,7 @@ public:
             return;
         }
         if (line == "CaseSensitive") {
-            p_.caseSensitive_ = true;
+            p_.CaseSensitive = true;
             return;
         }
         const std::size_t eq = line.find('=');
@@ -147,11 +178,11 @@ public:
                 return;
             }
             if (SameText(key, "Token")) {
-                p_.tokenNames_.emplace_back(value);
+                p_.TokenNames.emplace_back(value);
                 return;
             }
             if (SameText(key, "Delimiters")) {
-                p_.delimiters_ = std::string(line.substr(eq + 1));
+                p_.Delimiters = std::string(line.substr(eq + 1));
                 return;
             }
         }
@@ -169,14 +200,14 @@ private:
                 while (!rest.empty() && (IsBlank(rest[0]) || rest[0] == ':' || rest[0] == '=')) {
                     rest.remove_prefix(1);
                 }
-                p_.descriptions_.emplace_back(std::string(header), std::string(Trim(rest)));
+                p_.Descriptions.emplace_back(std::string(header), std::string(Trim(rest)));
                 return;
             }
         }
         if (text.find('@') != std::string_view::npos ||
             FindText(text, "http") != std::string_view::npos ||
             FindText(text, "www.") != std::string_view::npos) {
-            p_.descriptions_.emplace_back("Address", std::string(text));
+            p_.Descriptions.emplace_back("Address", std::string(text));
         }
     }
 
@@ -192,8 +223,8 @@ private:
         if (line.find("CaseSensitive") != std::string_view::npos) {
             state.CaseSensitive = true;
         }
-        p_.stateNames_.push_back(std::move(state));
-        p_.states_.emplace_back();
+        p_.StateNames.push_back(std::move(state));
+        p_.States.emplace_back();
     }
 
     void ReadRule(std::string_view line) {
@@ -201,15 +232,15 @@ private:
         if (from.empty() || to.empty() || token.empty()) {
             return;
         }
-        const TEasyRule rule{p_.StateIndex(to), p_.TokenIndex(token)};
-        const int state = p_.StateIndex(from);
+        const TEasyRule rule{IndexOfName(p_.StateNames, to), IndexOfName(p_.TokenNames, token)};
+        const int state = IndexOfName(p_.StateNames, from);
         if (state < 0 || rule.NewState < 0 || rule.Token < 0 || pattern.empty()) {
             return;
         }
-        std::unique_ptr<TEasyParserState>& slot = p_.states_[static_cast<std::size_t>(state)];
+        std::unique_ptr<TEasyParserState>& slot = p_.States[static_cast<std::size_t>(state)];
         if (!slot) {
             slot = std::make_unique<TEasyParserState>(
-                p_.stateNames_[static_cast<std::size_t>(state)].CaseSensitive);
+                p_.StateNames[static_cast<std::size_t>(state)].CaseSensitive);
         }
         TEasyParserState& table = *slot;
 
@@ -253,50 +284,83 @@ private:
         }
     }
 
-    TEasyParser& p_;
+    TEasyRuleTables& p_;
 };
 
-void TEasyParser::SetRules(const std::vector<std::string>& rules) {
-    // Built aside, so that an invalid pattern leaves the old tables in place.
-    TEasyParser fresh;
-    TEasyRuleReader reader(fresh);
-    for (const std::string& line : rules) {
-        reader.ReadLine(line);
+// The tables of the rule lists assigned lately, newest last: the batch
+// check assigns the same rules for every file it checks.
+class TRuleTablesCache {
+public:
+    template <typename Lines> std::shared_ptr<const TEasyRuleTables> Get(const Lines& lines) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+                if (Same((*it)->Rules, lines)) {
+                    auto found = *it;
+                    entries_.erase(it);
+                    entries_.push_back(found);
+                    return found;
+                }
+            }
+        }
+        // Compiled outside the lock; an invalid pattern throws here.
+        auto fresh = std::make_shared<TEasyRuleTables>();
+        TEasyRuleReader reader(*fresh);
+        for (const auto& line : lines) {
+            reader.ReadLine(Text(line));
+        }
+        for (const auto& line : lines) {
+            fresh->Rules.emplace_back(Text(line));
+        }
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (entries_.size() >= kEntries) {
+            entries_.erase(entries_.begin());
+        }
+        entries_.push_back(fresh);
+        return fresh;
     }
-    fresh.rules_ = rules;
-    descriptions_ = std::move(fresh.descriptions_);
-    delimiters_ = std::move(fresh.delimiters_);
-    caseSensitive_ = fresh.caseSensitive_;
-    rules_ = std::move(fresh.rules_);
-    stateNames_ = std::move(fresh.stateNames_);
-    tokenNames_ = std::move(fresh.tokenNames_);
-    states_ = std::move(fresh.states_);
+
+private:
+    static constexpr std::size_t kEntries = 8;
+    static std::string_view Text(const std::string& line) { return line; }
+    static std::string_view Text(const TStringList::Item& item) { return item.text; }
+    template <typename Lines>
+    static bool Same(const std::vector<std::string>& rules, const Lines& lines) {
+        std::size_t i = 0;
+        for (const auto& line : lines) {
+            if (i >= rules.size() || rules[i] != Text(line)) {
+                return false;
+            }
+            ++i;
+        }
+        return i == rules.size();
+    }
+
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<const TEasyRuleTables>> entries_;
+};
+
+TRuleTablesCache& RuleTablesCache() {
+    static TRuleTablesCache cache;
+    return cache;
+}
+
+} // namespace
+
+void TEasyParser::SetRules(const std::vector<std::string>& rules) {
+    tables_ = RuleTablesCache().Get(rules);
 }
 
 void TEasyParser::SetRules(const TStringList& rules) {
-    std::vector<std::string> lines;
-    for (const auto& item : rules) {
-        lines.push_back(item.text);
-    }
-    SetRules(lines);
+    tables_ = RuleTablesCache().Get(rules);
 }
 
 int TEasyParser::StateIndex(std::string_view name) const {
-    for (std::size_t i = 0; i < stateNames_.size(); ++i) {
-        if (SameText(stateNames_[i].Name, name)) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return IndexOfName(tables_->StateNames, name);
 }
 
 int TEasyParser::TokenIndex(std::string_view name) const {
-    for (std::size_t i = 0; i < tokenNames_.size(); ++i) {
-        if (SameText(tokenNames_[i], name)) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return IndexOfName(tables_->TokenNames, name);
 }
 
 } // namespace lexmend

@@ -61,59 +61,65 @@ struct TEasyStateName {
     bool CaseSensitive = false;
 };
 
+// What assigning a rule list builds: the lists and tables of the parser.
+// Never changed once built, so parsers given the same rules share one.
+struct TEasyRuleTables {
+    std::vector<std::string> Rules;
+    std::vector<std::pair<std::string, std::string>> Descriptions;
+    std::string Delimiters;
+    bool CaseSensitive = false;
+    std::vector<TEasyStateName> StateNames;
+    std::vector<std::string> TokenNames;
+    std::vector<std::unique_ptr<TEasyParserState>> States;
+};
+
 // The parser's descriptive texts; none of them affects tokenizing.
 class TCustomEasyParser {
 public:
+    TCustomEasyParser();
     virtual ~TCustomEasyParser() = default;
 
     // Texts of header comment lines ("// Language: Pascal"), by header word:
     // "Language", "Author", "Version", "Copyright", and "Address" for a line
     // holding an e-mail or web address.
     const std::vector<std::pair<std::string, std::string>>& Descriptions() const {
-        return descriptions_;
+        return tables_->Descriptions;
     }
     std::string Description(std::string_view word) const;
     std::string Language() const { return Description("Language"); }
-    const std::string& Delimiters() const { return delimiters_; }
+    const std::string& Delimiters() const { return tables_->Delimiters; }
     // The file-wide "CaseSensitive" line.
-    bool CaseSensitive() const { return caseSensitive_; }
+    bool CaseSensitive() const { return tables_->CaseSensitive; }
 
 protected:
-    std::vector<std::pair<std::string, std::string>> descriptions_;
-    std::string delimiters_;
-    bool caseSensitive_ = false;
+    // Never null.
+    std::shared_ptr<const TEasyRuleTables> tables_;
 };
 
 class TEasyParser : public TCustomEasyParser {
 public:
-    // Assigning the rules rebuilds every table. An invalid pattern throws
-    // Exception "MASK is invalid mask at (POS)" and leaves the tables as
-    // they were.
+    // Assigning the rules rebuilds every table (a rule list assigned lately
+    // in the process is compiled once and its tables shared). An invalid
+    // pattern throws Exception "MASK is invalid mask at (POS)" and leaves the
+    // tables as they were.
     void SetRules(const std::vector<std::string>& rules);
     void SetRules(const TStringList& rules);
-    const std::vector<std::string>& Rules() const { return rules_; }
+    const std::vector<std::string>& Rules() const { return tables_->Rules; }
 
-    const std::vector<TEasyStateName>& StateNames() const { return stateNames_; }
-    const std::vector<std::string>& TokenNames() const { return tokenNames_; }
+    const std::vector<TEasyStateName>& StateNames() const { return tables_->StateNames; }
+    const std::vector<std::string>& TokenNames() const { return tables_->TokenNames; }
     // Index of a declared name, compared without regard to letter case, or -1.
     int StateIndex(std::string_view name) const;
     int TokenIndex(std::string_view name) const;
 
     // The table of state index, or nullptr when no rule built it.
     const TEasyParserState* States(int index) const {
-        return index >= 0 && static_cast<std::size_t>(index) < states_.size()
-                   ? states_[static_cast<std::size_t>(index)].get()
+        const auto& states = tables_->States;
+        return index >= 0 && static_cast<std::size_t>(index) < states.size()
+                   ? states[static_cast<std::size_t>(index)].get()
                    : nullptr;
     }
-    int StateCount() const { return static_cast<int>(states_.size()); }
-
-private:
-    std::vector<std::string> rules_;
-    std::vector<TEasyStateName> stateNames_;
-    std::vector<std::string> tokenNames_;
-    std::vector<std::unique_ptr<TEasyParserState>> states_;
-
-    friend class TEasyRuleReader;
+    int StateCount() const { return static_cast<int>(tables_->States.size()); }
 };
 
 } // namespace lexmend

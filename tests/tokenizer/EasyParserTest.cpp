@@ -258,5 +258,26 @@ TEST(EasyParserTest, InvalidPatternStopsTheAssignmentAndKeepsTheTables) {
     EXPECT_EQ(p.Rules().size(), kHeader.size() + 1);
 }
 
+TEST(EasyParserTest, ParsersGivenTheSameRulesShareTablesThatOutliveTheirReuse) {
+    const TLines rules = With({"s [a-z]+ s word", "s 'if' s kw"});
+    TEasySourceParser first;
+    first.SetRules(rules);
+    TEasySourceParser second;
+    second.SetRules(rules);
+    EXPECT_EQ(first.States(0), second.States(0));
+    // Many other rule lists later, both still read with their own rules,
+    // and the same list assigned again reads as it did.
+    for (int i = 0; i < 20; ++i) {
+        TEasySourceParser other;
+        other.SetRules(With({"s [a-z]+ s op", "s 'x" + std::to_string(i) + "' s kw"}));
+        EXPECT_EQ(Lex(other, {"if"}), (TLines{"0:1:op:if"}));
+    }
+    EXPECT_EQ(Lex(first, {"if ab"}), (TLines{"0:1:kw:if", "0:3:none: ", "0:4:word:ab"}));
+    EXPECT_EQ(Lex(second, {"ab"}), (TLines{"0:1:word:ab"}));
+    TEasySourceParser third;
+    third.SetRules(rules);
+    EXPECT_EQ(Lex(third, {"if"}), (TLines{"0:1:kw:if"}));
+}
+
 } // namespace
 } // namespace lexmend
