@@ -124,7 +124,8 @@ void Perform(ide::THostIde& host, const TAction& a) {
 }
 
 // The main window for a person: the editor text of the file in front.
-void RunInteractive(ide::THostIde& host, const std::string& uiName) {
+void RunInteractive(ide::THostIde& host, const std::string& uiName,
+                    const std::vector<std::string>& notes) {
     ChooseInteractiveDriver(kName, uiName);
     ui::TForm& main = host.MainForm();
     auto* editor = ui::TComponent::CreateNamed<ui::TMemo>(&main, "Editor");
@@ -152,6 +153,9 @@ void RunInteractive(ide::THostIde& host, const std::string& uiName) {
     };
     ui::Application().SetMainForm(&main);
     main.Show();
+    for (const std::string& note : notes) {
+        ui::Application().MessageBox(note, "lexmend IDE", ui::mb::Ok | ui::mb::IconWarning);
+    }
     while (!ui::Application().Terminated()) {
         try {
             ui::Application().HandleMessage();
@@ -234,9 +238,13 @@ int Run(const std::vector<std::string>& args) {
         host.OpenFile(f);
     }
     host.LoadPackage(ide::TExpertPackage::PathOf(build));
+    const std::vector<std::string> notes = host.TakeNotes();
 
     int status = kExitOk;
     if (steps) {
+        for (const std::string& note : notes) {
+            std::cerr << "lexmend ide: " << note << "\n";
+        }
         for (const TAction& a : actions) {
             try {
                 Perform(host, a);
@@ -251,7 +259,7 @@ int Run(const std::vector<std::string>& args) {
         for (const TAction& a : actions) {
             Perform(host, a);
         }
-        RunInteractive(host, uiName);
+        RunInteractive(host, uiName, notes);
     }
     if (save) {
         for (const std::string& written : host.SaveAll()) {

@@ -191,6 +191,33 @@ TByteEdit TSourceFile::Replace(int line, int column, int length, std::string_vie
     return edit;
 }
 
+std::size_t TSourceFile::CharactersOn(std::size_t at, std::size_t count) const {
+    if (!utf8_) {
+        return std::min(at + count, bytes_.size());
+    }
+    for (; count > 0 && at < bytes_.size(); --count) {
+        ++at;
+        while (at < bytes_.size() && IsContinuation(bytes_[at])) {
+            ++at;
+        }
+    }
+    return at;
+}
+
+TByteEdit TSourceFile::ReplaceAt(std::size_t offset, std::size_t length,
+                                 std::string_view codePageText) {
+    const std::size_t from = CharactersOn(std::min(bom_, bytes_.size()), offset);
+    const std::size_t to = CharactersOn(from, length);
+    TByteEdit edit;
+    edit.Offset = from;
+    edit.Removed = bytes_.substr(from, to - from);
+    edit.Inserted = utf8_ ? codePage_->ToUtf8(codePageText) : std::string(codePageText);
+    bytes_.replace(from, to - from, edit.Inserted);
+    Moved(from, edit.Removed, edit.Inserted);
+    cursor_.line = -1;
+    return edit;
+}
+
 void TSourceFile::Undo(const TByteEdit& edit) {
     if (edit.Offset > bytes_.size() ||
         bytes_.compare(edit.Offset, edit.Inserted.size(), edit.Inserted) != 0) {

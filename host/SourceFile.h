@@ -47,6 +47,9 @@ public:
     // code-page text; column and length are clamped to the line. Returns
     // the edit for Undo.
     TByteEdit Replace(int line, int column, int length, std::string_view codePageText);
+    // Replaces `length` characters at character `offset` of CheckText with
+    // code-page text (a change that may span lines). Returns the edit for Undo.
+    TByteEdit ReplaceAt(std::size_t offset, std::size_t length, std::string_view codePageText);
     // Takes back an edit (the newest one not yet taken back).
     void Undo(const TByteEdit& edit);
     // Where a byte offset stands: line and character column, from 0.
@@ -68,6 +71,8 @@ private:
     std::size_t LineEnd(int line) const;
     // Byte offset of character `column` of a line (clamped to its end).
     std::size_t ColumnOffset(int line, int column) const;
+    // Byte offset `count` characters on from byte offset `at` (clamped).
+    std::size_t CharactersOn(std::size_t at, std::size_t count) const;
 
     const TCodePage* codePage_;
     std::string bytes_;

@@ -1,6 +1,8 @@
 #include "host/ide/Designer.h"
 
+#include "platform/CodePage.h"
 #include "platform/StringList.h"
+#include "platform/TextLines.h"
 #include "platform/ui/UITypes.h"
 
 namespace lexmend::host::ide {
@@ -184,7 +186,7 @@ void AddFileProperty(TDesignForm& form, TDesignObject& owner, TFormProperty& fp)
     leaf.Name = parts.back();
     leaf.Kind = KindOf(fp.Value);
     leaf.Source = &fp.Value;
-    leaf.Value = fp.Value.Kind == TFormValue::TKind::String ? fp.Value.Text : [&] {
+    leaf.Value = fp.Value.Kind == TFormValue::TKind::String ? form.CheckText(fp.Value) : [&] {
         TFormObject scratch;
         scratch.ClassName = "T";
         scratch.Properties.push_back(fp);
@@ -213,8 +215,8 @@ bool TDesignObject::SetProp(TDesignProp& prop, std::string_view value) {
     if (prop.ReadOnly || !IsStringKind(prop.Kind) || !prop.Source) {
         return false;
     }
+    prop.Source->Text = Form->FileText(*prop.Source, value);
     prop.Value = std::string(value);
-    prop.Source->Text = prop.Value;
     Form->Changed();
     return true;
 }
@@ -278,7 +280,7 @@ TDesignComponent* TDesignComponent::Find(std::string_view name) {
 std::string TDesignStrings::Text() const {
     TStringList lines;
     for (const TFormValue& item : list_->Items) {
-        lines.Add(item.Text);
+        lines.Add(Form->CheckText(item));
     }
     return lines.Text();
 }
@@ -286,18 +288,105 @@ std::string TDesignStrings::Text() const {
 void TDesignStrings::SetText(std::string_view text) {
     TStringList lines;
     lines.SetText(text);
-    list_->Items.clear();
+    std::vector<TFormValue> items;
     for (int i = 0; i < lines.Count(); ++i) {
-        list_->Items.push_back(TFormValue::String(lines[i]));
+        // A line in the place of one that was there keeps what it did not change.
+        if (static_cast<std::size_t>(i) < list_->Items.size()) {
+            TFormValue item = list_->Items[static_cast<std::size_t>(i)];
+            if (item.Kind == TFormValue::TKind::String) {
+                item.Text = Form->FileText(item, lines[i]);
+                items.push_back(std::move(item));
+                continue;
+            }
+        }
+        items.push_back(TFormValue::String(Form->FileText(TFormValue::String(""), lines[i])));
     }
+    list_->Items = std::move(items);
     Form->Changed();
 }
+
+namespace {
+
+std::string_view WithoutBom(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8Bom)) {
+        bytes.remove_prefix(kUtf8Bom.size());
+    }
+    return bytes;
+}
+
+// Where each character of valid UTF-8 text begins, and the text's end.
+std::vector<std::size_t> CharacterStarts(std::string_view utf8) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
+            starts.push_back(i);
+        }
+    }
+    starts.push_back(utf8.size());
+    return starts;
+}
+
+} // namespace
 
 TDesignForm::TDesignForm(std::string fileName, std::unique_ptr<TFormObject> tree)
     : fileName_(std::move(fileName)), tree_(std::move(tree)),
       root_(std::make_unique<TDesignComponent>(*this, *tree_, nullptr)),
       ota_(std::make_unique<TOtaFormEditor>(*this)),
       classic_(std::make_unique<TClassicForm>(*this)) {}
+
+TDesignForm::TDesignForm(std::string fileName, std::string_view fileBytes)
+    : fileName_(std::move(fileName)), original_(WithoutBom(fileBytes)),
+      bom_(fileBytes.starts_with(kUtf8Bom)), fromFile_(true), utf8_(IsValidUtf8(original_)),
+      tree_(ReadFormFile(original_, fileName_)),
+      root_(std::make_unique<TDesignComponent>(*this, *tree_, nullptr)),
+      ota_(std::make_unique<TOtaFormEditor>(*this)),
+      classic_(std::make_unique<TClassicForm>(*this)) {}
+
+std::string TDesignForm::FileBytes() const {
+    if (!fromFile_) {
+        return WriteFormFile(*tree_);
+    }
+    return (bom_ ? std::string(kUtf8Bom) : std::string()) +
+           RewriteFormFile(original_, *tree_, fileName_);
+}
+
+void TDesignForm::Saved(std::string_view fileBytes) {
+    if (fromFile_) {
+        original_ = std::string(WithoutBom(fileBytes));
+    }
+}
+
+std::string TDesignForm::CheckText(const TFormValue& value) const {
+    if (!utf8_ || !IsValidUtf8(value.Text)) {
+        return value.Text;
+    }
+    return TCodePage::Active().FromUtf8(value.Text, nullptr, '?');
+}
+
+std::string TDesignForm::FileText(const TFormValue& value, std::string_view checkText) const {
+    if (!utf8_ || !IsValidUtf8(value.Text)) {
+        return std::string(checkText);
+    }
+    // Only the characters between the unchanged start and end are written
+    // anew, so a character the code page lacks survives an edit elsewhere.
+    const std::string was = CheckText(value);
+    std::size_t head = 0;
+    while (head < was.size() && head < checkText.size() && was[head] == checkText[head]) {
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < was.size() - head && tail < checkText.size() - head &&
+           was[was.size() - 1 - tail] == checkText[checkText.size() - 1 - tail]) {
+        ++tail;
+    }
+    const std::vector<std::size_t> starts = CharacterStarts(value.Text);
+    if (starts.size() != was.size() + 1) {
+        return TCodePage::Active().ToUtf8(checkText);
+    }
+    return value.Text.substr(0, starts[head]) +
+           TCodePage::Active().ToUtf8(checkText.substr(head, checkText.size() - head - tail)) +
+           value.Text.substr(starts[was.size() - tail]);
+}
 
 TDesignForm::~TDesignForm() = default;
 

@@ -104,7 +104,21 @@ private:
 class TDesignForm {
 public:
     TDesignForm(std::string fileName, std::unique_ptr<TFormObject> tree);
+    // Reads the form from the file's bytes (throws EFormFileError). A file
+    // that is valid UTF-8 shows its texts in the active code page and takes
+    // changed texts back as UTF-8.
+    TDesignForm(std::string fileName, std::string_view fileBytes);
     ~TDesignForm();
+
+    // The file's bytes with the changed values written in place (the
+    // standard layout for a form that was not read from a file).
+    std::string FileBytes() const;
+    // The bytes were written: later changes are made against them.
+    void Saved(std::string_view fileBytes);
+    // A string value as the expert reads it, and the value's new text from
+    // what the expert wrote (only the changed characters re-encoded).
+    std::string CheckText(const TFormValue& value) const;
+    std::string FileText(const TFormValue& value, std::string_view checkText) const;
 
     const std::string& FileName() const { return fileName_; }
     TFormObject& Tree() { return *tree_; }
@@ -119,6 +133,10 @@ public:
 
 private:
     std::string fileName_;
+    std::string original_; // the bytes read or last saved, without a byte order mark
+    bool bom_ = false;
+    bool fromFile_ = false;
+    bool utf8_ = false;
     std::unique_ptr<TFormObject> tree_;
     std::unique_ptr<TDesignComponent> root_;
     std::vector<TDesignComponent*> selection_;

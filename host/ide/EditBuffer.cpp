@@ -5,13 +5,29 @@
 
 namespace lexmend::host::ide {
 
-void TEditBuffer::Change(std::string text) {
+void TEditBuffer::Change(std::string text, std::vector<TTextEdit> edits) {
     if (text == text_) {
         return;
+    }
+    if (edits.empty()) {
+        std::size_t head = 0;
+        while (head < text.size() && head < text_.size() && text[head] == text_[head]) {
+            ++head;
+        }
+        std::size_t tail = 0;
+        while (tail < text.size() - head && tail < text_.size() - head &&
+               text[text.size() - 1 - tail] == text_[text_.size() - 1 - tail]) {
+            ++tail;
+        }
+        edits.push_back(
+            {head, text_.size() - head - tail, text.substr(head, text.size() - head - tail)});
     }
     undo_.push_back(std::move(text_));
     text_ = std::move(text);
     modified_ = true;
+    if (OnChange) {
+        OnChange(edits);
+    }
 }
 
 bool TEditBuffer::Undo() {
@@ -22,6 +38,9 @@ bool TEditBuffer::Undo() {
     undo_.pop_back();
     modified_ = true;
     BlockVisible = false;
+    if (OnUndo) {
+        OnUndo();
+    }
     return true;
 }
 
@@ -78,7 +97,18 @@ TOTACharPos TEditBuffer::PosToCharPos(int pos) const {
 TBufferEdit::~TBufferEdit() {
     const std::string& text = buffer_->Text();
     out_.append(text, pos_, std::string::npos);
-    buffer_->Change(std::move(out_));
+    std::erase_if(edits_, [](const TTextEdit& e) { return e.Removed == 0 && e.Inserted.empty(); });
+    if (edits_.empty()) {
+        return;
+    }
+    buffer_->Change(std::move(out_), std::move(edits_));
+}
+
+TTextEdit& TBufferEdit::Here() {
+    if (edits_.empty() || edits_.back().Offset + edits_.back().Inserted.size() != out_.size()) {
+        edits_.push_back({out_.size(), 0, {}});
+    }
+    return edits_.back();
 }
 
 std::size_t TBufferEdit::Clamp(int position) const {
@@ -93,10 +123,17 @@ void TBufferEdit::CopyTo(int position) {
 }
 
 void TBufferEdit::DeleteTo(int position) {
-    pos_ = Clamp(position);
+    const std::size_t p = Clamp(position);
+    if (p > pos_) {
+        Here().Removed += p - pos_;
+    }
+    pos_ = p;
 }
 
 void TBufferEdit::Insert(std::string_view text) {
+    if (!text.empty()) {
+        Here().Inserted += text;
+    }
     out_ += text;
 }
 

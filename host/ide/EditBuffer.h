@@ -3,6 +3,7 @@
 // change through a writer is one undoable step.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,15 @@ struct TViewState {
     TOTAEditPos Top;
 };
 
+// One part of a change: `Removed` bytes at `Offset` became `Inserted`. The
+// parts of one change are in text order, each offset counted in the text
+// with the parts before it made.
+struct TTextEdit {
+    std::size_t Offset = 0;
+    std::size_t Removed = 0;
+    std::string Inserted;
+};
+
 class TEditBuffer {
 public:
     explicit TEditBuffer(std::string text) : text_(std::move(text)) {}
@@ -28,11 +38,17 @@ public:
     bool Modified() const { return modified_; }
     void SetModified(bool m) { modified_ = m; }
 
-    // Replaces the whole text as one undoable step (nothing when equal).
-    void Change(std::string text);
+    // Replaces the whole text as one undoable step (nothing when equal);
+    // `edits` tell which parts changed (found from the two texts when empty).
+    void Change(std::string text, std::vector<TTextEdit> edits = {});
     bool CanUndo() const { return !undo_.empty(); }
     // Takes back the last step; false when there is none.
     bool Undo();
+
+    // Told of each step made and of each step taken back, so that a file
+    // behind the buffer can follow.
+    std::function<void(const std::vector<TTextEdit>&)> OnChange;
+    std::function<void()> OnUndo;
 
     int LineCount() const;
     // Byte offset where a 1-based line starts (the text's end past the last).
@@ -73,9 +89,12 @@ public:
 
 private:
     std::size_t Clamp(int position) const;
+    // The part being made at the writer's place.
+    TTextEdit& Here();
     TEditBuffer* buffer_;
     std::string out_;
     std::size_t pos_ = 0;
+    std::vector<TTextEdit> edits_;
 };
 
 // The text of the buffer from `position`, at most `count` bytes.

@@ -1,5 +1,6 @@
 #include "host/ide/FormFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -124,10 +125,13 @@ private:
             Fail("expected \"object\", \"inherited\" or \"inline\"");
         }
         Ident(false);
+        Peek();
+        const std::size_t firstAt = pos_;
         std::string first = Ident(false);
         if (Peek() == ':') {
             ++pos_;
             obj->Name = std::move(first);
+            obj->NameAt = firstAt;
             obj->ClassName = Ident(true);
         } else {
             obj->ClassName = std::move(first);
@@ -174,6 +178,17 @@ private:
         if (depth > kMaxDepth) {
             Fail("values nested too deeply");
         }
+        Peek();
+        const std::size_t begin = pos_;
+        TFormValue v = ReadBareValue(depth);
+        v.Begin = begin;
+        // A string's reading looks past its end for a "+"; the others end
+        // where the reader stands.
+        v.End = v.Kind == TFormValue::TKind::String ? stringEnd_ : pos_;
+        return v;
+    }
+
+    TFormValue ReadBareValue(int depth) {
         TFormValue v;
         const char c = Peek();
         if (c == '\'' || c == '#') {
@@ -363,6 +378,7 @@ private:
             } else {
                 return;
             }
+            stringEnd_ = pos_;
             // Adjacent parts continue the string; "+" continues it on the
             // next line.
             if (pos_ < s_.size() && (s_[pos_] == '\'' || s_[pos_] == '#')) {
@@ -383,6 +399,7 @@ private:
     std::string_view s_;
     const std::string& where_;
     std::size_t pos_ = 0;
+    std::size_t stringEnd_ = 0; // just past the last part of the string read last
     int line_ = 1;
 };
 
@@ -558,6 +575,129 @@ std::string WriteFormFile(const TFormObject& root) {
     std::string out;
     WriteObject(out, root, 0);
     return out;
+}
+
+namespace {
+
+// The changes that turn the file's own tree into the edited one, each a
+// byte range of the file and its new text.
+class TRewrite {
+public:
+    explicit TRewrite(std::string_view original) : s_(original) {}
+
+    // False when the two trees differ in more than values and names.
+    bool Object(const TFormObject& was, const TFormObject& now) {
+        if (was.Kind != now.Kind || was.ClassName != now.ClassName || was.Index != now.Index ||
+            was.Properties.size() != now.Properties.size() ||
+            was.Children.size() != now.Children.size() || was.Name.empty() != now.Name.empty()) {
+            return false;
+        }
+        if (was.Name != now.Name) {
+            if (was.NameAt == kNone) {
+                return false;
+            }
+            patches_.push_back({was.NameAt, was.NameAt + was.Name.size(), now.Name});
+        }
+        if (!Properties(was.Properties, now.Properties)) {
+            return false;
+        }
+        for (std::size_t i = 0; i < was.Children.size(); ++i) {
+            if (!Object(*was.Children[i], *now.Children[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string Apply() {
+        // A property may follow a child object in the file.
+        std::sort(patches_.begin(), patches_.end(),
+                  [](const TPatch& a, const TPatch& b) { return a.Begin < b.Begin; });
+        std::string out;
+        out.reserve(s_.size());
+        std::size_t at = 0;
+        for (const TPatch& p : patches_) {
+            out.append(s_.substr(at, p.Begin - at));
+            out += p.Text;
+            at = p.End;
+        }
+        out.append(s_.substr(at));
+        return out;
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    struct TPatch {
+        std::size_t Begin, End;
+        std::string Text;
+    };
+
+    bool Properties(const std::vector<TFormProperty>& was, const std::vector<TFormProperty>& now) {
+        for (std::size_t i = 0; i < was.size(); ++i) {
+            if (!ui::SameName(was[i].Name, now[i].Name) || !Value(was[i].Value, now[i].Value)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Value(const TFormValue& was, const TFormValue& now) {
+        if (was == now) {
+            return true;
+        }
+        using TKind = TFormValue::TKind;
+        if (was.Kind == now.Kind && was.Kind == TKind::List &&
+            was.Items.size() == now.Items.size()) {
+            for (std::size_t i = 0; i < was.Items.size(); ++i) {
+                if (!Value(was.Items[i], now.Items[i])) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        if (was.Kind == now.Kind && was.Kind == TKind::Collection &&
+            was.Elements.size() == now.Elements.size()) {
+            for (std::size_t i = 0; i < was.Elements.size(); ++i) {
+                if (was.Elements[i].size() != now.Elements[i].size() ||
+                    !Properties(was.Elements[i], now.Elements[i])) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        if (was.Begin == kNone || was.End < was.Begin || was.End > s_.size()) {
+            return false;
+        }
+        // Written in the standard layout at the indentation of its line.
+        std::size_t from = was.Begin;
+        while (from > 0 && s_[from - 1] != '\n') {
+            --from;
+        }
+        int indent = 0;
+        while (from < was.Begin && (s_[from] == ' ' || s_[from] == '\t')) {
+            ++indent;
+            ++from;
+        }
+        std::string text;
+        WriteValue(text, now, indent);
+        patches_.push_back({was.Begin, was.End, std::move(text)});
+        return true;
+    }
+
+    std::string_view s_;
+    std::vector<TPatch> patches_;
+};
+
+} // namespace
+
+std::string RewriteFormFile(std::string_view original, const TFormObject& root,
+                            const std::string& where) {
+    const std::unique_ptr<TFormObject> was = ReadFormFile(original, where);
+    TRewrite rewrite(original);
+    if (!rewrite.Object(*was, root)) {
+        return WriteFormFile(root);
+    }
+    return rewrite.Apply();
 }
 
 } // namespace lexmend::host::ide

@@ -1,7 +1,8 @@
 // Text form files (.dfm and .lfm): a tree of objects, each with a name, a
 // class, its properties in file order and its child objects. Read throws
 // EFormFileError with the line of the fault; Write gives the file's
-// standard layout, which Read takes back to the same tree.
+// standard layout, which Read takes back to the same tree; Rewrite keeps a
+// file's own layout and changes only the values that differ.
 #pragma once
 
 #include <memory>
@@ -36,6 +37,10 @@ struct TFormValue {
     // String: where each byte of Text was read (byte offset in the file);
     // not compared.
     std::vector<std::size_t> Offsets;
+    // Where the value stands in the file: [Begin, End) byte offsets, npos for
+    // a value that was not read; not compared.
+    std::size_t Begin = static_cast<std::size_t>(-1);
+    std::size_t End = static_cast<std::size_t>(-1);
     std::vector<std::string> Names;                   // Set
     std::vector<TFormValue> Items;                    // List
     std::vector<std::vector<TFormProperty>> Elements; // Collection: each item's properties
@@ -65,7 +70,8 @@ inline bool operator==(const TFormValue& a, const TFormValue& b) {
 struct TFormObject {
     enum class TKind { Object, Inherited, Inline };
     TKind Kind = TKind::Object;
-    std::string Name; // may be empty
+    std::string Name;                                  // may be empty
+    std::size_t NameAt = static_cast<std::size_t>(-1); // byte offset of Name in the file
     std::string ClassName;
     int Index = -1; // "[n]" after the class, -1 when absent
     std::vector<TFormProperty> Properties;
@@ -78,5 +84,11 @@ struct TFormObject {
 // Reads a whole form file; `where` names it in error messages.
 std::unique_ptr<TFormObject> ReadFormFile(std::string_view text, const std::string& where);
 std::string WriteFormFile(const TFormObject& root);
+// The text of `original` (a form file without a byte order mark) with each
+// value and object name that differs in `root` written in place; every
+// other byte stays as it is. When objects or properties were added or
+// removed, the file is written whole in the standard layout.
+std::string RewriteFormFile(std::string_view original, const TFormObject& root,
+                            const std::string& where);
 
 } // namespace lexmend::host::ide

@@ -32,7 +32,7 @@ std::string ReadWhole(const std::string& path) {
 }
 
 std::unique_ptr<TDesignForm> LoadForm(const std::string& path) {
-    return std::make_unique<TDesignForm>(path, ReadFormFile(ReadWhole(path), path));
+    return std::make_unique<TDesignForm>(path, ReadWhole(path));
 }
 
 // The form file beside a unit, or the unit beside a form file.
@@ -102,6 +102,15 @@ THostModule& THostIde::OpenFile(const std::string& path) {
         if (std::string dfm = Sibling(full, true); !dfm.empty()) {
             form = LoadForm(dfm);
         }
+    }
+    if (source && source->FirstNul().first > 0) {
+        // The library reads a unit up to its first NUL byte; the editor
+        // holds a blank there, so the check reads on. Say so once.
+        const auto [line, column] = source->FirstNul();
+        notes_.push_back(source->FileName() + ":" + std::to_string(line) + ":" +
+                         std::to_string(column) +
+                         ": holds a NUL byte; the editor shows it as a blank, the check reads "
+                         "past it and saving keeps it");
     }
     modules_.push_back(std::make_unique<THostModule>(std::move(source), std::move(form)));
     current_ = modules_.back().get();
@@ -214,12 +223,15 @@ std::vector<std::string> THostIde::SaveAll() {
     std::vector<std::string> written;
     for (auto& m : modules_) {
         if (THostSourceEditor* s = m->Source(); s && s->Buffer().Modified()) {
-            WriteFileAtomic(s->FileName(), s->Buffer().Text());
+            if (s->Save()) {
+                written.push_back(s->FileName());
+            }
             s->Buffer().SetModified(false);
-            written.push_back(s->FileName());
         }
         if (TDesignForm* f = m->Form(); f && f->Modified()) {
-            WriteFileAtomic(f->FileName(), WriteFormFile(f->Tree()));
+            const std::string bytes = f->FileBytes();
+            WriteFileAtomic(f->FileName(), bytes);
+            f->Saved(bytes);
             f->SetModified(false);
             written.push_back(f->FileName());
         }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/ide/ExpertLoader.h"
@@ -60,6 +61,9 @@ public:
     std::vector<std::string> SaveAll();
     // Takes back the last edit of the current unit's buffer.
     bool Undo();
+    // What the user should know about the files opened since the last call
+    // (one line each, naming the file and place).
+    std::vector<std::string> TakeNotes() { return std::exchange(notes_, {}); }
 
     // IBorlandIDEServices
     lexmend::ide::INTAServices* GetNTAServices() override { return this; }
@@ -100,6 +104,7 @@ private:
     std::vector<std::unique_ptr<lexmend::ide::IOTAWizard>> wizards_;
     std::vector<TEditorRegistration> editors_;
     TPropertyInspector inspector_{editors_};
+    std::vector<std::string> notes_;
 };
 
 } // namespace lexmend::host::ide

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/CodePage.h"
 #include "platform/ui/UITypes.h"
 
 namespace lexmend::host::ide {
@@ -99,10 +100,34 @@ private:
     THostSourceEditor* e_;
 };
 
-THostSourceEditor::THostSourceEditor(std::string fileName, std::string text)
-    : fileName_(std::move(fileName)), buffer_(std::move(text)),
-      classic_(std::make_unique<TClassicEditor>(*this)) {
+THostSourceEditor::THostSourceEditor(std::string fileName, std::string fileBytes)
+    : fileName_(std::move(fileName)), file_(std::move(fileBytes), TCodePage::Active()),
+      buffer_(file_.CheckText()), classic_(std::make_unique<TClassicEditor>(*this)) {
+    if (const std::size_t nul = file_.Bytes().find('\0'); nul != std::string::npos) {
+        file_.Position(nul, firstNul_.first, firstNul_.second);
+        ++firstNul_.first;
+        ++firstNul_.second;
+    }
+    buffer_.OnChange = [this](const std::vector<TTextEdit>& edits) {
+        std::vector<TByteEdit>& step = steps_.emplace_back();
+        for (const TTextEdit& e : edits) {
+            step.push_back(file_.ReplaceAt(e.Offset, e.Removed, e.Inserted));
+        }
+    };
+    buffer_.OnUndo = [this] {
+        if (steps_.empty()) {
+            return;
+        }
+        for (auto it = steps_.back().rbegin(); it != steps_.back().rend(); ++it) {
+            file_.Undo(*it);
+        }
+        steps_.pop_back();
+    };
     SetViewCount(1);
+}
+
+bool THostSourceEditor::Save() {
+    return file_.Save(fileName_);
 }
 
 THostSourceEditor::~THostSourceEditor() = default;

@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "host/SourceFile.h"
 #include "host/ide/Designer.h"
 #include "host/ide/EditBuffer.h"
 #include "ideapi/IdeClassic.h"
@@ -15,12 +17,23 @@
 
 namespace lexmend::host::ide {
 
+// The editor of a unit. A file that is valid UTF-8 is shown in the active
+// code page, as the expert and the library read text; saving writes back
+// only the characters that edits changed, so the rest of the file stays
+// byte for byte. Any other file is the code page's own text.
 class THostSourceEditor final : public lexmend::ide::IOTASourceEditor {
 public:
-    THostSourceEditor(std::string fileName, std::string text);
+    THostSourceEditor(std::string fileName, std::string fileBytes);
     ~THostSourceEditor() override;
 
     TEditBuffer& Buffer() { return buffer_; }
+    const TSourceFile& File() const { return file_; }
+    // Writes the file when its bytes changed since it was read or saved;
+    // true when it wrote.
+    bool Save();
+    // Where the file's first NUL byte stands (1-based line and column), or
+    // line 0 when it has none. The editor shows a NUL as a blank.
+    std::pair<int, int> FirstNul() const { return firstNul_; }
     lexmend::ide::TIEditorInterface& Classic() { return *classic_; }
     // Sets the number of views (0 for an editor that no window shows).
     void SetViewCount(int count);
@@ -47,6 +60,10 @@ public:
 private:
     friend class TClassicEditor;
     std::string fileName_;
+    TSourceFile file_;
+    std::pair<int, int> firstNul_{0, 0};
+    // The file's edits of each step of the buffer, to take back with it.
+    std::vector<std::vector<TByteEdit>> steps_;
     TEditBuffer buffer_;
     int shown_ = 0;
     std::vector<std::unique_ptr<lexmend::ide::IOTAEditView>> views_;

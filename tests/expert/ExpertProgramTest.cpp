@@ -51,6 +51,30 @@ TEST_F(IdeProgramTest, EveryBuildCorrectsTheUnitThroughItsMenu) {
     }
 }
 
+// A UTF-8 unit reaches the library as code-page text; the corrections go
+// back into the UTF-8 file and nothing else changes, NUL byte included,
+// which the program reports.
+TEST_F(IdeProgramTest, Utf8UnitIsCheckedWholeAndCorrectedInPlace) {
+    using namespace std::string_literals;
+    const std::string text = "unit U;\ninterface\nconst\n  A = 'Caf\xC3\xA9 \xE6\x97\xA5 wrold';\n"
+                             "  B = 'x\0y Helo';\nimplementation\nend.\n"s;
+    const std::string unit = Write("U.pas", text);
+    TRun r = Ide("--project P.dpr --run " + Quote("Spell Check Source") + " " + Quote(unit),
+                 "expect TlxSpellForm.NotFoundEdit wrold\n"
+                 "type TlxSpellForm.ReplaceWithEdit world\n"
+                 "click TlxSpellForm.btnChange\n"
+                 "expect TlxSpellForm.NotFoundEdit Helo\n"
+                 "type TlxSpellForm.ReplaceWithEdit Hello\n"
+                 "click TlxSpellForm.btnChange\n"
+                 "answer ok\n");
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    std::string expected = text;
+    expected.replace(expected.find("wrold"), 5, "world");
+    expected.replace(expected.find("Helo"), 4, "Hello");
+    EXPECT_EQ(Slurp(unit), expected);
+    EXPECT_NE(r.Err.find(unit + ":5:9: holds a NUL byte"), std::string::npos) << r.Err;
+}
+
 TEST_F(IdeProgramTest, UndoAfterTheCheckLeavesTheFileAsItWas) {
     const std::string unit = Write("Unit1.pas", kUnit);
     TRun r =
@@ -98,29 +122,32 @@ TEST_F(IdeProgramTest, ThePropertyCheckerHandsItsInputToTheWindowsItOpens) {
         std::string script;
         const char* caption;
     } const cases[] = {
-        {"Check", "click TfrmSpellChecker.btnCheck\n"
-                  "expect TlxSpellForm.NotFoundEdit Wellcome\n"
-                  "click TlxSpellForm.btnChange\n"
-                  "expect TlxSpellForm.NotFoundEdit hom\n"
-                  "type TlxSpellForm.ReplaceWithEdit home\n"
-                  "click TlxSpellForm.btnChange\n"
-                  "expect TfrmSpellChecker.RichViewEdit1 \"Welcome home\"\n"
-                  "click TfrmSpellChecker.btnAccept\n"
-                  "answer ok\n",
+        {"Check",
+         "click TfrmSpellChecker.btnCheck\n"
+         "expect TlxSpellForm.NotFoundEdit Wellcome\n"
+         "click TlxSpellForm.btnChange\n"
+         "expect TlxSpellForm.NotFoundEdit hom\n"
+         "type TlxSpellForm.ReplaceWithEdit home\n"
+         "click TlxSpellForm.btnChange\n"
+         "expect TfrmSpellChecker.RichViewEdit1 \"Welcome home\"\n"
+         "click TfrmSpellChecker.btnAccept\n"
+         "answer ok\n",
          "Welcome home"},
-        {"the spelling menu's dialog", "select TfrmSpellChecker.RichViewEdit1 2\n"
-                                       "popup TfrmSpellChecker.RichViewEdit1\n"
-                                       "click TfrmSpellChecker.Spelling ...\n"
-                                       "expect TlxSpellForm.NotFoundEdit Wellcome\n"
-                                       "click TlxSpellForm.btnChange\n"
-                                       "click TfrmSpellChecker.btnAccept\n"
-                                       "answer ok\n",
+        {"the spelling menu's dialog",
+         "select TfrmSpellChecker.RichViewEdit1 2\n"
+         "popup TfrmSpellChecker.RichViewEdit1\n"
+         "click TfrmSpellChecker.Spelling ...\n"
+         "expect TlxSpellForm.NotFoundEdit Wellcome\n"
+         "click TlxSpellForm.btnChange\n"
+         "click TfrmSpellChecker.btnAccept\n"
+         "answer ok\n",
          "Welcome hom"},
-        {"Filter", "click TfrmSpellChecker.btnFilter\n"
-                   "expect TfrmExclude.edtPropName Caption\n"
-                   "click TfrmExclude.btnCancel\n"
-                   "click TfrmSpellChecker.btnIgnore\n"
-                   "answer ok\n",
+        {"Filter",
+         "click TfrmSpellChecker.btnFilter\n"
+         "expect TfrmExclude.edtPropName Caption\n"
+         "click TfrmExclude.btnCancel\n"
+         "click TfrmSpellChecker.btnIgnore\n"
+         "answer ok\n",
          "Wellcome hom"},
     };
     for (const TCase& c : cases) {
@@ -129,8 +156,7 @@ TEST_F(IdeProgramTest, ThePropertyCheckerHandsItsInputToTheWindowsItOpens) {
         const std::string path = Write("Unit1.lfm", form);
         TRun r = Ide("--run " + Quote("Spell Check Form") + " " + Quote(path), c.script);
         EXPECT_EQ(r.Status, 0) << r.Err;
-        EXPECT_NE(Slurp(path).find(std::string("Caption = '") + c.caption + "'"),
-                  std::string::npos)
+        EXPECT_NE(Slurp(path).find(std::string("Caption = '") + c.caption + "'"), std::string::npos)
             << Slurp(path);
     }
 }

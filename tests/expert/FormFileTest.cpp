@@ -1,8 +1,12 @@
 // The text form file reader and writer, and the designer built on them.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/ide/Designer.h"
 #include "host/ide/FormFile.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
 
 namespace lexmend::host::ide {
 namespace {
@@ -103,6 +107,118 @@ TEST(FormFileTest, DeepNestingIsRefusedNotFollowed) {
     std::string text = "object F: TF\n  V = ";
     text += std::string(5000, '(') + std::string(5000, ')') + "\nend";
     EXPECT_THROW(ReadFormFile(text, "F.lfm"), EFormFileError);
+}
+
+// A form shaped like a Lazarus database form, with trailing blanks on some
+// lines, a grid's column collection, UTF-8 texts and name-like properties.
+std::string ContactsForm() {
+    return ReadFileToString(std::string(LEXMEND_SOURCE_DIR) + "/tests/expert/forms/Contacts.lfm")
+        .value_or("");
+}
+
+// The text with each (old, new) replaced once, in order.
+std::string Replaced(std::string text,
+                     std::initializer_list<std::pair<std::string, std::string>> edits) {
+    for (const auto& [from, to] : edits) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) {
+            text.replace(at, from.size(), to);
+        }
+    }
+    return text;
+}
+
+TEST(FormFileTest, RewriteKeepsEveryByteButTheChangedValues) {
+    const std::string original = ContactsForm();
+    ASSERT_FALSE(original.empty());
+    auto tree = ReadFormFile(original, "Contacts.lfm");
+    // The file as read is written back as it is, trailing blanks and all.
+    EXPECT_EQ(RewriteFormFile(original, *tree, "Contacts.lfm"), original);
+
+    tree->FindProperty("Caption")->Value.Text = "Contact's";
+    TFormValue& columns = tree->Children[0]->FindProperty("Columns")->Value;
+    columns.Elements[1][0].Value.Text = "Telephone";
+    tree->Children[1]->Name = "NoteLabel";
+    EXPECT_EQ(RewriteFormFile(original, *tree, "Contacts.lfm"),
+              Replaced(original, {{"'Contacts'", "'Contact''s'"},
+                                  {"'Telefone '", "'Telephone'"},
+                                  {"object LabelNote:", "object NoteLabel:"}}));
+}
+
+TEST(FormFileTest, RewriteOfOtherLayouts) {
+    struct TCase {
+        const char* name;
+        std::string text;
+        std::function<void(TFormObject&)> change;
+        std::string expected;
+    } const cases[] = {
+        {"line ends CR LF, trailing blanks",
+         "object F: TF  \r\n  Caption = 'Helo'\r\n  Hint = 'x' \r\nend\r\n",
+         [](TFormObject& f) { f.FindProperty("Caption")->Value.Text = "Hello"; },
+         "object F: TF  \r\n  Caption = 'Hello'\r\n  Hint = 'x' \r\nend\r\n"},
+        {"a string continued over lines becomes one literal",
+         "object F: TF\n  Caption = 'ab' +\n    'cd'  \n  Tag = 1\nend\n",
+         [](TFormObject& f) { f.FindProperty("Caption")->Value.Text = "abce"; },
+         "object F: TF\n  Caption = 'abce'  \n  Tag = 1\nend\n"},
+        {"one line of a list",
+         "object F: TF\n  Lines.Strings = (\n    'one'   \n    'tow'\n  )\nend\n",
+         [](TFormObject& f) { f.FindProperty("Lines.Strings")->Value.Items[1].Text = "two"; },
+         "object F: TF\n  Lines.Strings = (\n    'one'   \n    'two'\n  )\nend\n"},
+        {"a list of another length is written at its indentation",
+         "object F: TF\n    Lines.Strings = ( 'one' )  \nend\n",
+         [](TFormObject& f) {
+             f.FindProperty("Lines.Strings")->Value.Items.push_back(TFormValue::String("two"));
+         },
+         "object F: TF\n    Lines.Strings = (\n      'one'\n      'two')  \nend\n"},
+        {"a property added: the standard layout", "object F: TF\n  Left = 1   \nend\n",
+         [](TFormObject& f) {
+             f.Properties.push_back({"Caption", TFormValue::String("x")});
+         },
+         "object F: TF\n  Left = 1\n  Caption = 'x'\nend\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tree = ReadFormFile(c.text, "F.lfm");
+        c.change(*tree);
+        EXPECT_EQ(RewriteFormFile(c.text, *tree, "F.lfm"), c.expected);
+    }
+}
+
+TEST(DesignerTest, Utf8FormTextsAreCodePageTextAndOnlyChangedCharactersAreWritten) {
+    const std::string original = ContactsForm();
+    TDesignForm form("Contacts.lfm", original);
+    TDesignComponent* label = form.Root().Find("LabelNote");
+    ASSERT_NE(label, nullptr);
+    const TCodePage& cp = TCodePage::Active();
+    EXPECT_EQ(label->FindProp("Caption")->Value, cp.FromUtf8("Straße and café notes"));
+    // Characters the code page lacks are shown as "?" but kept in the file.
+    TDesignProp* hint = label->FindProp("Hint");
+    EXPECT_EQ(hint->Value, "Shown in the ?? office");
+    EXPECT_TRUE(label->SetProp(*hint, "Shown in the ?? offices"));
+    EXPECT_TRUE(label->SetProp(*label->FindProp("Caption"), cp.FromUtf8("Straße and café note")));
+    const std::string saved = form.FileBytes();
+    EXPECT_EQ(saved, Replaced(original, {{"office'", "offices'"}, {"café notes", "café note"}}));
+    EXPECT_TRUE(IsValidUtf8(saved));
+
+    // Later changes are made against what was saved.
+    form.Saved(saved);
+    EXPECT_TRUE(label->SetProp(*hint, "Shown"));
+    EXPECT_EQ(form.FileBytes(), Replaced(saved, {{"'Shown in the 日本 offices'", "'Shown'"}}));
+}
+
+TEST(DesignerTest, ByteOrderMarkAndCodePageFormsStayAsTheyAre) {
+    const std::string cp1252 = "object F: TF\n  Caption = 'caf\xE9 '\nend\n";
+    TDesignForm plain("F.dfm", cp1252);
+    EXPECT_EQ(plain.Root().FindProp("Caption")->Value, "caf\xE9 ");
+    EXPECT_EQ(plain.FileBytes(), cp1252);
+
+    const std::string marked = "\xEF\xBB\xBFobject F: TF\n  Caption = 'caf\xC3\xA9s'\nend\n";
+    TDesignForm utf8("F.lfm", marked);
+    TDesignProp* caption = utf8.Root().FindProp("Caption");
+    EXPECT_EQ(caption->Value, "caf\xE9s");
+    EXPECT_TRUE(utf8.Root().SetProp(*caption, "caf\xE9"));
+    EXPECT_EQ(utf8.FileBytes(), "\xEF\xBB\xBFobject F: TF\n  Caption = 'caf\xC3\xA9'\nend\n");
 }
 
 TEST(DesignerTest, PropertiesTakeKindsObjectsAndListsFromTheFile) {
