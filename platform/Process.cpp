@@ -122,17 +122,18 @@ std::string ModuleFolder(const void* address) {
         return {};
     }
     std::string path = info.dli_fname;
-    if (path.front() != '/') {
-        // The main program is named as it was started; /proc knows its path.
-        if (path.find('/') == std::string::npos) {
-            return HostProgramFolder();
-        }
-        char* real = ::realpath(path.c_str(), nullptr);
-        if (!real) {
-            return {};
-        }
+    // The main program is named as it was started; /proc knows its path.
+    if (path.front() != '/' && path.find('/') == std::string::npos) {
+        return HostProgramFolder();
+    }
+    // A library loaded through a link belongs to the folder the link leads
+    // to: its installation, with the files installed beside it.
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real) {
         path = real;
         std::free(real);
+    } else if (path.front() != '/') {
+        return {};
     }
     return ExtractFileDir(path);
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/Errors.h"
+#include "platform/Process.h"
 #include "platform/ui/ScriptDriver.h"
 
 namespace lexmend::ui {
@@ -30,15 +31,10 @@ void LoadDriverModule(const std::string& name) {
         return;
     }
     const std::string file = "liblexmend_" + name + ".so";
-    std::string path = file;
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&CreateDriver), &info) && info.dli_fname) {
-        const std::string self = info.dli_fname;
-        const std::size_t slash = self.rfind('/');
-        if (slash != std::string::npos) {
-            path = self.substr(0, slash + 1) + file;
-        }
-    }
+    // Beside this library's real file, even when it was loaded through a
+    // link from another folder.
+    const std::string folder = ModuleFolder(reinterpret_cast<const void*>(&CreateDriver));
+    const std::string path = folder.empty() ? file : folder + "/" + file;
     if (!dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) &&
         !dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
         const char* why = dlerror();
