@@ -58,7 +58,7 @@ TfrmExclude::TfrmExclude() {
 }
 
 bool ShowExcludeDialog(IOptionsHost& host, const std::string& className,
-                       const std::string& propName) {
+                       const std::string& propName, bool store) {
     auto* form = TComponent::Create<TfrmExclude>(nullptr);
     TScopeExit freeForm{[form] { form->Free(); }};
     host.ApplySkin(*form);
@@ -71,8 +71,17 @@ bool ShowExcludeDialog(IOptionsHost& host, const std::string& className,
         return false;
     }
     const bool global = !(form->rbProject->Checked() && host.ProjectSelected());
-    host.ExcludedProps().AddExclusion(std::make_unique<TExcludeProp>(
+    TExcludedPropList& list = host.ExcludedProps();
+    const int at = list.AddExclusion(std::make_unique<TExcludeProp>(
         form->edtClassName->Text(), form->edtPropName->Text(), global));
+    if (store) {
+        try {
+            host.StoreExclusion(list.Items(at));
+        } catch (const std::exception& e) {
+            // The entry holds for this session; the user learns it was not kept.
+            host.MessageDlg(e.what(), mb::Ok | mb::IconError);
+        }
+    }
     return true;
 }
 

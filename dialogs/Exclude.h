@@ -34,8 +34,10 @@ public:
 };
 
 // Shows the dialog prefilled with the names; on OK adds the entry (unless
-// an equal one is listed) and returns true. Nothing is written here.
+// an equal one is listed) and returns true. With `store` the entry is also
+// written at once (the property checker's Filter, which has no OK of its
+// own to write it later); otherwise the options dialog's OK writes it.
 bool ShowExcludeDialog(IOptionsHost& host, const std::string& className,
-                       const std::string& propName);
+                       const std::string& propName, bool store = false);
 
 } // namespace lexmend

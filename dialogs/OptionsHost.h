@@ -34,6 +34,10 @@ public:
     virtual bool ProjectSelected() const = 0;
     // Writes the options; throws Exception when it cannot.
     virtual void Save() = 0;
+    // Writes one exclusion to where its scope keeps it (the registry, or the
+    // selected project's exclusion file), leaving the other stored entries
+    // as they are; throws Exception when it cannot.
+    virtual void StoreExclusion(const TExcludeProp& entry) = 0;
     // The skinned message box; returns the button's result.
     virtual int MessageDlg(std::string_view text, unsigned flags) = 0;
     virtual void ApplySkin(ui::TForm& form) = 0;

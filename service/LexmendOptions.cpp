@@ -149,6 +149,34 @@ void TLexmendOptions::SaveProject(const std::string& projectFile) {
     }
 }
 
+void TLexmendOptions::StoreExclusion(const TExcludeProp& entry, const std::string& projectFile) {
+    const std::string name = entry.ClassName + "." + entry.PropName;
+    if (entry.IsGlobal) {
+        TRegistry reg(HKEY_CURRENT_USER);
+        reg.Transaction([&] {
+            OpenForWriting(reg, Rooted(key_, kExcludePropsKey));
+            reg.WriteString(name, "");
+        });
+        return;
+    }
+    if (projectFile.empty()) {
+        return;
+    }
+    const std::string path = ProjectExclusionFile(projectFile);
+    TStringList lines = SortedLines();
+    if (FileExists(path) && !lines.LoadFromFile(path)) {
+        throw Exception("Cannot read the excluded properties file " + path +
+                        ": check that it is readable");
+    }
+    lines.Add(name);
+    try {
+        lines.SaveToFile(path);
+    } catch (const std::exception& e) {
+        throw Exception("Cannot write the excluded properties file " + path + " (" + e.what() +
+                        "): check that its folder is writable");
+    }
+}
+
 void TLexmendOptions::SetSkin(const std::string& fileName) {
     if (fileName.empty() || !FileExists(fileName)) {
         return;

@@ -42,6 +42,10 @@ public:
     // also that project's exclusion file (empty when it has no entries).
     // Throws Exception when the registry or the file cannot be written.
     void Save(const std::string& projectFile);
+    // Adds one exclusion to the store at once: a global one to the registry,
+    // a project one to `projectFile`'s exclusion file, merged with what the
+    // file holds now. Throws Exception when it cannot be written.
+    void StoreExclusion(const TExcludeProp& entry, const std::string& projectFile);
     // Selects and loads a skin file; a name of no existing file does nothing.
     void SetSkin(const std::string& fileName);
     // Drops the project entries and reads those of `projectFile` (none for

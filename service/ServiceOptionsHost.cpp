@@ -43,6 +43,9 @@ bool TServiceOptionsHost::ProjectSelected() const {
 void TServiceOptionsHost::Save() {
     glob_.SaveOptions();
 }
+void TServiceOptionsHost::StoreExclusion(const TExcludeProp& entry) {
+    glob_.Options().StoreExclusion(entry, glob_.ProjectFile());
+}
 
 int TServiceOptionsHost::MessageDlg(std::string_view text, unsigned flags) {
     if (dm_) {

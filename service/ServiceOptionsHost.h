@@ -24,6 +24,7 @@ public:
     std::string AppPath() const override;
     bool ProjectSelected() const override;
     void Save() override;
+    void StoreExclusion(const TExcludeProp& entry) override;
     int MessageDlg(std::string_view text, unsigned flags) override;
     void ApplySkin(ui::TForm& form) override;
     void ShowConfigDialog(ui::TForm& owner) override;

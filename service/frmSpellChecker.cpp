@@ -149,7 +149,7 @@ void TfrmSpellChecker::FormShow() {
 
 void TfrmSpellChecker::btnFilterClick() {
     TServiceOptionsHost host(RequireLexmendGlob(), DMStoredComp());
-    ShowExcludeDialog(host, CurrentClassName, CurrentPropName);
+    ShowExcludeDialog(host, CurrentClassName, CurrentPropName, true);
 }
 
 namespace {

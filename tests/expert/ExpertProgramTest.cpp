@@ -2,6 +2,7 @@
 // menu commands under the script driver, and saves what changed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "tests/cli/ProgramRun.h"
@@ -158,6 +159,46 @@ TEST_F(IdeProgramTest, ThePropertyCheckerHandsItsInputToTheWindowsItOpens) {
         EXPECT_EQ(r.Status, 0) << r.Err;
         EXPECT_NE(Slurp(path).find(std::string("Caption = '") + c.caption + "'"), std::string::npos)
             << Slurp(path);
+    }
+}
+
+// An exclusion made with Filter is stored at once: the next property of
+// the same check is not offered, and the store holds it after the run
+// although no options dialog was confirmed.
+TEST_F(IdeProgramTest, FilterStoresTheExclusionAtOnce) {
+    const char* const form = "object Form1: TForm1\n"
+                             "  object Label1: TLabel\n"
+                             "    Caption = 'Wellcome'\n"
+                             "  end\n"
+                             "  object Label2: TLabel\n"
+                             "    Caption = 'Wellcome too'\n"
+                             "  end\n"
+                             "end\n";
+    // The project run first: it writes nothing to the registry.
+    for (const bool project : {true, false}) {
+        SCOPED_TRACE(project ? "project" : "global");
+        Write("Unit1.pas", kUnit);
+        const std::string path = Write("Unit1.lfm", form);
+        const std::string dpr = dir_.File("P.dpr");
+        std::filesystem::remove(dir_.File("P.xelp"));
+        TRun r = Ide("--project " + Quote(dpr) + " --run " + Quote("Spell Check Form") + " " +
+                         Quote(path),
+                     std::string("click TfrmSpellChecker.btnFilter\n") +
+                         (project ? "click TfrmExclude.Project\n" : "") +
+                         "click TfrmExclude.btnOK\n"
+                         "click TfrmSpellChecker.btnIgnore\n"
+                         "answer ok\n");
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        if (project) {
+            EXPECT_EQ(Slurp(dir_.File("P.xelp")), "TLabel.Caption\r\n");
+        } else {
+            std::string store;
+            for (const auto& f : std::filesystem::directory_iterator(registry_.Path())) {
+                store += Slurp(f.path().string());
+            }
+            EXPECT_NE(store.find("\"TLabel.Caption\"=\"\""), std::string::npos) << store;
+            EXPECT_FALSE(std::filesystem::exists(dir_.File("P.xelp")));
+        }
     }
 }
 
