@@ -43,6 +43,7 @@ struct TWords {
 const TWords& Words(lexmend::TMainDictionary& d) {
     static TWords words = [&] {
         TWords w;
+        d.SetMapped(true); // the near misses are looked up
         std::string text = lexmend::ReadFileToString(kWordList).value_or("");
         const lexmend::TCodePage& page = lexmend::TCodePage::Get(1252);
         std::size_t start = 0;

@@ -14,7 +14,7 @@ TStringList TConfigurationDialogCtrl::MSWordCustomDictionaryFiles() const {
     return SpellChecker() ? SpellChecker()->GetMSWordCustomDictionaryFiles() : TStringList{};
 }
 bool TConfigurationDialogCtrl::UseExcludeWords() const {
-    return SpellChecker() ? SpellChecker()->UseExcludeWords : true;
+    return SpellChecker() ? SpellChecker()->UseExcludeWords.load() : true;
 }
 bool TConfigurationDialogCtrl::CanUndo() const {
     return SpellChecker() && SpellChecker()->CanUndo();

@@ -505,8 +505,8 @@ const std::uint8_t* TMainDictionary::ScanLinks(const TChildren& children, std::u
     return nullptr;
 }
 
-bool TMainDictionary::IsWord(std::string_view word) {
-    if (word.empty() || !EnsureMapped()) {
+bool TMainDictionary::IsWord(std::string_view word) const {
+    if (word.empty() || !mapped_) {
         return false;
     }
     const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(word.data());

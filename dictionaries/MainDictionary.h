@@ -1,5 +1,6 @@
 // A read-only main dictionary (.zvm): a compressed character tree in one file,
-// mapped into memory on first use. Answers exact, case-sensitive word tests
+// mapped into memory by SetMapped (the walks map it on first use; the word
+// test reads only a file already mapped). Answers exact, case-sensitive word tests
 // and enumerates the words that sound like a given word.
 #pragma once
 
@@ -40,8 +41,10 @@ public:
     void SetMapped(bool value);
     bool Mapped() const { return mapped_; }
 
-    // Exact, case-sensitive test; maps the file first if needed.
-    bool IsWord(std::string_view word);
+    // Exact, case-sensitive test over the mapped file: false while it is
+    // not mapped (SetMapped(true) first). Reads nothing but the mapping, so
+    // any number of threads may ask at once.
+    bool IsWord(std::string_view word) const;
     // Adds to `list` the words whose phonetic code equals that of `word`,
     // searching below its first map.PrefixDepth() bytes.
     void FindPhoneticCandidates(std::string_view word, TPhoneticsMap& map, TStringList& list);

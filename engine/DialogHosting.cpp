@@ -35,10 +35,10 @@ protected:
             owner_.SpellForm = nullptr;
             owner_.DialogControl = nullptr;
             owner_.DialogShown = false;
-            owner_.hooksInstalled_ = false;
-            owner_.savedOnShow_ = nullptr;
-            owner_.savedOnActivate_ = nullptr;
-            owner_.savedOnDeactivate_ = nullptr;
+            owner_.run_.hooksInstalled = false;
+            owner_.run_.savedOnShow = nullptr;
+            owner_.run_.savedOnActivate = nullptr;
+            owner_.run_.savedOnDeactivate = nullptr;
         }
     }
 
@@ -64,16 +64,16 @@ void TZelvikSpell3Base::SetSpellForm(ui::TForm* form) {
 }
 
 void TZelvikSpell3Base::RestoreFormHandlers() {
-    if (!hooksInstalled_ || !SpellForm) {
+    if (!run_.hooksInstalled || !SpellForm) {
         return;
     }
-    SpellForm->OnShow = std::move(savedOnShow_);
-    SpellForm->OnDeactivate = std::move(savedOnDeactivate_);
-    SpellForm->OnActivate = std::move(savedOnActivate_);
-    savedOnShow_ = nullptr;
-    savedOnDeactivate_ = nullptr;
-    savedOnActivate_ = nullptr;
-    hooksInstalled_ = false;
+    SpellForm->OnShow = std::move(run_.savedOnShow);
+    SpellForm->OnDeactivate = std::move(run_.savedOnDeactivate);
+    SpellForm->OnActivate = std::move(run_.savedOnActivate);
+    run_.savedOnShow = nullptr;
+    run_.savedOnDeactivate = nullptr;
+    run_.savedOnActivate = nullptr;
+    run_.hooksInstalled = false;
 }
 
 // ---- binding ----------------------------------------------------------------------
@@ -129,14 +129,14 @@ void TZelvikSpell3Base::ShowSpellDialog() {
             if (!DialogShowModal) {
                 SpellForm->Show();
             }
-            if (SpellForm && !hooksInstalled_) {
-                savedOnShow_ = std::move(SpellForm->OnShow);
-                savedOnDeactivate_ = std::move(SpellForm->OnDeactivate);
-                savedOnActivate_ = std::move(SpellForm->OnActivate);
+            if (SpellForm && !run_.hooksInstalled) {
+                run_.savedOnShow = std::move(SpellForm->OnShow);
+                run_.savedOnDeactivate = std::move(SpellForm->OnDeactivate);
+                run_.savedOnActivate = std::move(SpellForm->OnActivate);
                 SpellForm->OnShow = [this](ui::TForm& f) { DialogShowHook(f); };
                 SpellForm->OnDeactivate = [this](ui::TForm& f) { DialogDeactivateHook(f); };
                 SpellForm->OnActivate = [this](ui::TForm& f) { DialogActivateHook(f); };
-                hooksInstalled_ = true;
+                run_.hooksInstalled = true;
             }
         }
     }
@@ -154,8 +154,8 @@ void TZelvikSpell3Base::DialogShowHook(ui::TForm& Form) {
             PromptWord();
         }
     }
-    if (savedOnShow_) {
-        savedOnShow_(Form);
+    if (run_.savedOnShow) {
+        run_.savedOnShow(Form);
     }
 }
 
@@ -166,14 +166,14 @@ void TZelvikSpell3Base::DialogDeactivateHook(ui::TForm& Form) {
             OnDialogDeactivate(*this);
         }
     }
-    if (savedOnDeactivate_) {
-        savedOnDeactivate_(Form);
+    if (run_.savedOnDeactivate) {
+        run_.savedOnDeactivate(Form);
     }
 }
 
 void TZelvikSpell3Base::DialogActivateHook(ui::TForm& Form) {
-    if (savedOnActivate_) {
-        savedOnActivate_(Form);
+    if (run_.savedOnActivate) {
+        run_.savedOnActivate(Form);
     }
     if (DialogDeactivated) {
         DialogDeactivated = false;
@@ -395,7 +395,7 @@ void TZelvikSpell3Base::PlaceDialogBesideControl() {
 // ---- the end message --------------------------------------------------------------
 
 void TZelvikSpell3Base::ShowEndMessage() {
-    if (UIType == suiSilent || MultiPart || quietEnd_) {
+    if (UIType == suiSilent || MultiPart || run_.quietEnd) {
         return;
     }
     bool show = false;

@@ -18,10 +18,6 @@ namespace lexmend {
 
 namespace {
 
-bool IsEnglish(std::int32_t language) {
-    return PrimaryLanguageOf(language) == kPrimaryLanguageEnglish;
-}
-
 // True when the whole word reads as a decimal number ("3.5", "42", "1e3").
 bool IsFloat(std::string_view s) {
     if (s.empty()) {
@@ -36,29 +32,68 @@ bool IsFloat(std::string_view s) {
     return result.ec == std::errc() && result.ptr == s.data() + s.size();
 }
 
-// Nodes a two-edit walk of the primary dictionary may visit for one word.
-constexpr std::uint32_t kNearWordNodeBudget = 8000;
-
 void* DistanceObject(int distance) {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(distance));
 }
 
 } // namespace
 
+// Opens the set's dictionaries through the component's overridable openers.
+class TZelvikSpell3Base::TOpener final : public IDictionaryOpener {
+public:
+    explicit TOpener(TZelvikSpell3Base& owner) : owner_(owner) {}
+    std::unique_ptr<TMainDictionary> OpenMain(const std::string& name) override {
+        return owner_.OpenMainDictionary(name);
+    }
+    std::unique_ptr<TCustomDictionary> OpenCustom(const std::string& name) override {
+        return owner_.OpenCustomDictionary(name);
+    }
+    std::unique_ptr<TCustomDictionary> OpenWordList(const std::string& name) override {
+        return owner_.OpenMSWordCustomDictionary(name);
+    }
+    std::unique_ptr<TMainDictionary> OpenProfile() override {
+        owner_.suggester_->ForgetMainBytes();
+        return owner_.codeProfile_
+                   ? owner_.OpenMainDictionary(std::string(TCodeProfile::kDictionaryName))
+                   : nullptr;
+    }
+
+private:
+    TZelvikSpell3Base& owner_;
+};
+
+// The component's answers for a suggestion.
+class TZelvikSpell3Base::TSuggestionHost final : public ISuggestionHost {
+public:
+    explicit TSuggestionHost(TZelvikSpell3Base& owner) : owner_(owner) {}
+    bool AcceptsCandidate(std::string_view candidate) override {
+        bool accept = false;
+        owner_.SuggestionFilter(candidate, accept);
+        return accept;
+    }
+    bool ExcludesWord(const std::string& word) override { return owner_.WordExcluded(word); }
+    bool AcceptsWord(const std::string& word) override { return owner_.WordAcceptable(word); }
+    void PhoneticsMapSwitched() override {
+        if (owner_.OnAdjustPhoneticsMap) {
+            owner_.OnAdjustPhoneticsMap(owner_);
+        }
+    }
+
+private:
+    TZelvikSpell3Base& owner_;
+};
+
 // ---- construction ---------------------------------------------------------------
 
 TZelvikSpell3Base::TZelvikSpell3Base()
-    : engine_(std::make_unique<TMainParsingEngine>()),
-      generator_(std::make_unique<TSuggestionsGenerator>()),
-      phonetics_(std::make_unique<TPhoneticsMap>()),
-      internalDictionary_(std::make_unique<TCustomDictionary>()),
-      ownerThread_(std::this_thread::get_id()) {
+    : engine_(std::make_unique<TMainParsingEngine>()), set_(std::make_unique<TDictionarySet>()),
+      suggester_(std::make_unique<TSpellSuggester>()), ownerThread_(std::this_thread::get_id()) {
     config_ = std::make_unique<TZelvikConfig>(this);
     BindEngine();
     configDictionaryDir_.Add("%AppDir%");
     configDictionaryDir_.OnChange = [this](TStringList&) { DictionaryDirChanged(); };
     configDefaultMain_.Add("American.zvm");
-    dictionaryFolders_.Add("%AppDir%");
+    set_->Folders().Add("%AppDir%");
 }
 
 TZelvikSpell3Base::~TZelvikSpell3Base() {
@@ -98,17 +133,14 @@ void TZelvikSpell3Base::SetCodeProfile(std::shared_ptr<TCodeProfile> profile) {
     }
     // Code is checked with the suggestions beyond the first stage.
     if (codeProfile_) {
-        std::lock_guard guard(suggestMutex_);
-        generator_->SetExtended(true);
+        std::lock_guard guard(suggester_->Mutex());
+        suggester_->Generator().SetExtended(true);
     }
 }
 
 void TZelvikSpell3Base::OpenProfileDictionary() {
-    profileDictionary_.reset();
-    mainBytesValid_ = false;
-    if (codeProfile_) {
-        profileDictionary_ = OpenMainDictionary(std::string(TCodeProfile::kDictionaryName));
-    }
+    set_->SetProfileDictionary(nullptr);
+    set_->SetProfileDictionary(TOpener(*this).OpenProfile());
 }
 
 void TZelvikSpell3Base::SetUnitVocabulary(TProjectVocabulary vocabulary) {
@@ -128,16 +160,15 @@ void TZelvikSpell3Base::SetMainDictionaryOverride(const TStringList& names) {
 
 void TZelvikSpell3Base::SetSuggestionsGenerator(std::unique_ptr<TSuggestionsGenerator> generator) {
     if (generator) {
-        std::lock_guard guard(suggestMutex_);
-        generator_ = std::move(generator);
+        std::lock_guard guard(suggester_->Mutex());
+        suggester_->SetGenerator(std::move(generator));
     }
 }
 
 void TZelvikSpell3Base::SetPhoneticsMap(std::unique_ptr<TPhoneticsMap> map) {
     if (map) {
-        std::lock_guard guard(suggestMutex_);
-        phonetics_ = std::move(map);
-        spareMap_.reset();
+        std::lock_guard guard(suggester_->Mutex());
+        suggester_->SetPhonetics(std::move(map));
     }
 }
 
@@ -197,8 +228,8 @@ void TZelvikSpell3Base::SetMappingDictionaryName(const std::string& value) {
     }
     TDictionaryChange change(*this);
     mappingDictionaryName_ = value;
-    mappingDictionary_.reset();
-    if (!mainDictionaries_.empty()) {
+    set_->ForgetMapping();
+    if (!set_->Main().empty()) {
         ActivateDictionaries();
     }
 }
@@ -208,7 +239,7 @@ void TZelvikSpell3Base::SetSuggestionsLearning(bool value) {
         return;
     }
     TDictionaryChange change(*this);
-    learningDictionary_.reset();
+    set_->ForgetLearning();
     suggestionsLearning_ = value;
     if (value && config_->ConfigReady()) {
         ActivateDictionaries();
@@ -221,8 +252,8 @@ void TZelvikSpell3Base::SetSuggestionsLearningDict(const std::string& value) {
     }
     TDictionaryChange change(*this);
     suggestionsLearningDict_ = value;
-    if (learningDictionary_ && suggestionsLearning_) {
-        learningDictionary_.reset();
+    if (set_->Learning() && suggestionsLearning_) {
+        set_->ForgetLearning();
         ActivateDictionaries();
     }
 }
@@ -233,115 +264,61 @@ void TZelvikSpell3Base::SetQuoteChars(const std::string& value) {
 }
 
 int TZelvikSpell3Base::PhoneticMaxDistance() const {
-    return phonetics_->MaxDistance();
+    return suggester_->Phonetics().MaxDistance();
 }
 void TZelvikSpell3Base::SetPhoneticMaxDistance(int value) {
-    std::lock_guard guard(suggestMutex_);
-    phonetics_->SetMaxDistance(value);
+    std::lock_guard guard(suggester_->Mutex());
+    suggester_->Phonetics().SetMaxDistance(value);
 }
 int TZelvikSpell3Base::PhoneticDivisor() const {
-    return phonetics_->DistanceDivisor();
+    return suggester_->Phonetics().DistanceDivisor();
 }
 void TZelvikSpell3Base::SetPhoneticDivisor(int value) {
-    std::lock_guard guard(suggestMutex_);
-    phonetics_->SetDistanceDivisor(value);
+    std::lock_guard guard(suggester_->Mutex());
+    suggester_->Phonetics().SetDistanceDivisor(value);
 }
 int TZelvikSpell3Base::PhoneticDepth() const {
-    return phonetics_->PrefixDepth();
+    return suggester_->Phonetics().PrefixDepth();
 }
 void TZelvikSpell3Base::SetPhoneticDepth(int value) {
-    std::lock_guard guard(suggestMutex_);
-    phonetics_->SetStartDepth(value);
+    std::lock_guard guard(suggester_->Mutex());
+    suggester_->Phonetics().SetStartDepth(value);
 }
 
 // ---- reading the set ----------------------------------------------------------------
 
 template <class Question> auto TZelvikSpell3Base::Ask(Question&& question) {
-    if (lock_.Held() != TDictionaryLock::THeld::None) {
+    TDictionaryLock& lock = set_->Lock();
+    if (lock.Held() != TDictionaryLock::THeld::None) {
         return question();
     }
     for (;;) {
         {
-            TDictionaryLock::TRead read(lock_);
-            if (ready_.load() && config_->ConfigReady()) {
+            TDictionaryLock::TRead read(lock);
+            if (set_->Ready() && config_->ConfigReady()) {
                 return question();
             }
         }
-        TDictionaryLock::TWrite write(lock_);
+        TDictionaryLock::TWrite write(lock);
         MakeReady();
     }
 }
 
 void TZelvikSpell3Base::MakeReady() {
     config_->SetConfigLoaded(true);
-    for (auto& d : mainDictionaries_) {
-        d->SetMapped(true);
-    }
-    if (profileDictionary_) {
-        profileDictionary_->SetMapped(true);
-    }
-    for (auto* list : {&customDictionaries_, &msWordDictionaries_}) {
-        for (auto& d : *list) {
-            d->SetContentLoaded(true);
-        }
-    }
-    for (TCustomDictionary* d : {activeCustom_.get(), mappingDictionary_.get(),
-                                 learningDictionary_.get(), internalDictionary_.get()}) {
-        if (d != nullptr) {
-            d->SetContentLoaded(true);
-        }
-    }
-    ready_.store(true);
-}
-
-// Under the shared lock only what MakeReady mapped or loaded is read: a
-// dictionary that failed to load would otherwise try again, which writes.
-bool TZelvikSpell3Base::CanRead(TMainDictionary& d) const {
-    return d.Mapped() || lock_.Held() != TDictionaryLock::THeld::Shared;
-}
-
-bool TZelvikSpell3Base::CanRead(TCustomDictionary& d) const {
-    return d.ContentLoaded() || lock_.Held() != TDictionaryLock::THeld::Shared;
+    set_->MapAndLoad();
 }
 
 TControlParser* TZelvikSpell3Base::QuestionParser() const {
     return std::this_thread::get_id() == ownerThread_ ? CurrentParser : nullptr;
 }
 
-bool TZelvikSpell3Base::MainKnows(std::size_t index, const std::string& word) {
-    TMainDictionary& d = *mainDictionaries_[index];
-    if (CanRead(d) && d.IsWord(word)) {
-        mainHits_[index]->fetch_add(1, std::memory_order_relaxed);
-        return true;
-    }
-    return false;
-}
-
 bool TZelvikSpell3Base::InMainDictionaries(const std::string& word) {
-    for (std::size_t i = 0; i < mainDictionaries_.size(); ++i) {
-        if (MainKnows(i, word)) {
-            return true;
-        }
-    }
-    // The profile's dictionary counts no hits: it never becomes the primary one.
-    return profileDictionary_ && CanRead(*profileDictionary_) && profileDictionary_->IsWord(word);
+    return set_->InMainDictionaries(word);
 }
 
 bool TZelvikSpell3Base::InAnyDictionary(const std::string& word) {
-    if (InMainDictionaries(word)) {
-        return true;
-    }
-    if (activeCustom_ && CanRead(*activeCustom_) && activeCustom_->IsIgnored(word)) {
-        return true;
-    }
-    for (auto* list : {&customDictionaries_, &msWordDictionaries_}) {
-        for (auto& d : *list) {
-            if (CanRead(*d) && d->IsIgnored(word)) {
-                return true;
-            }
-        }
-    }
-    return CanRead(*internalDictionary_) && internalDictionary_->IsIgnored(word);
+    return set_->InAnyDictionary(word);
 }
 
 void TZelvikSpell3Base::AdjustCase(const std::string& word, std::string& adjusted) {
@@ -350,7 +327,7 @@ void TZelvikSpell3Base::AdjustCase(const std::string& word, std::string& adjuste
         return;
     }
     const TCodePage& cp = TCodePage::Active();
-    switch (AllowedCases) {
+    switch (AllowedCases.load()) {
     case cmNone:
         break;
     case cmInitialCaps:
@@ -395,26 +372,11 @@ bool TZelvikSpell3Base::PossessiveOfKnownWord(const std::string& word) {
     const std::string stem = word.substr(0, word.size() - 2);
     std::string adjusted;
     AdjustCase(stem, adjusted);
-    for (auto& d : mainDictionaries_) {
-        if (IsEnglish(d->LanguageId()) && CanRead(*d) && (d->IsWord(adjusted) || d->IsWord(stem))) {
-            return true;
-        }
-    }
-    return false;
+    return set_->InEnglishMainDictionary(adjusted, stem);
 }
 
 bool TZelvikSpell3Base::WordExcluded(const std::string& word) {
-    if (activeCustom_ && CanRead(*activeCustom_) && activeCustom_->IsExcluded(word)) {
-        return true;
-    }
-    for (auto& d : customDictionaries_) {
-        if (CanRead(*d) && d->IsExcluded(word)) {
-            return true;
-        }
-    }
-    std::string replacement;
-    return mappingDictionary_ && CanRead(*mappingDictionary_) &&
-           mappingDictionary_->FindCorrection(word, replacement);
+    return set_->Excluded(word);
 }
 
 bool TZelvikSpell3Base::WordAcceptable(const std::string& word) {
@@ -439,8 +401,8 @@ bool TZelvikSpell3Base::WordAcceptableAsItStands(const std::string& word) {
     if (InAnyDictionary(adjusted)) {
         return !(UseExcludeWords && WordExcluded(adjusted));
     }
-    return (EnglishLoaded_ && PossessiveOfKnownWord(word)) || IsFloat(word) || word.size() == 1 ||
-           (codeProfile_ && CodeProfileAccepts(word, adjusted)) ||
+    return (set_->EnglishLoaded() && PossessiveOfKnownWord(word)) || IsFloat(word) ||
+           word.size() == 1 || (codeProfile_ && CodeProfileAccepts(word, adjusted)) ||
            RulesIgnoreWord(word, QuestionParser());
 }
 
@@ -492,20 +454,15 @@ bool TZelvikSpell3Base::IsPossessiveOfKnownWord(const std::string& word) {
 bool TZelvikSpell3Base::FindAutoCorrection(const std::string& word, std::string& replacement) {
     return Ask([&] {
         auto found = [&](TCustomDictionary* d) {
-            return d != nullptr && CanRead(*d) && d->FindCorrection(word, replacement);
+            return d != nullptr && set_->CanRead(*d) && d->FindCorrection(word, replacement);
         };
-        if (found(activeCustom_.get()) || found(internalDictionary_.get())) {
+        if (set_->FindCorrection(word, replacement)) {
             return true;
         }
-        for (auto& d : customDictionaries_) {
-            if (found(d.get())) {
-                return true;
-            }
-        }
-        if (MappingAutoReplace && found(mappingDictionary_.get())) {
+        if (MappingAutoReplace && found(set_->Mapping())) {
             return true;
         }
-        if (SuggestionsAutoReplace && found(learningDictionary_.get())) {
+        if (SuggestionsAutoReplace && found(set_->Learning())) {
             if (WordAcceptable(replacement)) {
                 return true;
             }
@@ -543,7 +500,7 @@ void TZelvikSpell3Base::SuggestionFilter(std::string_view candidate, bool& accep
             ok = InAnyDictionary(word) ||
                  (AdjustCase(word, adjusted), adjusted != word && InAnyDictionary(adjusted));
         }
-        if (!ok && EnglishLoaded_) {
+        if (!ok && set_->EnglishLoaded()) {
             ok = PossessiveOfKnownWord(word);
         }
         return ok;
@@ -579,173 +536,27 @@ int TZelvikSpell3Base::SuggestionDistance(const TStringList& list, int index) {
 
 void TZelvikSpell3Base::Suggest(const std::string& word, int maximum, TStringList& list) {
     Ask([&] {
-        std::lock_guard guard(suggestMutex_);
+        std::lock_guard guard(suggester_->Mutex());
         const std::string reads = WithoutAccelerator(word);
-        SuggestLocked(reads.empty() ? word : reads, maximum, list);
+        TSuggestionOptions options;
+        options.PrimaryOnly = PrimaryOnly;
+        options.CustomCases = AllowedCases == cmCustom;
+        options.Phonetic = PhoneticSuggestions;
+        options.UseExcludeWords = UseExcludeWords;
+        TSuggestionHost host(*this);
+        TSuggestions found =
+            suggester_->Suggest(reads.empty() ? word : reads, maximum, *set_, options, host);
+        if (found.Mapped) {
+            list.Add(found.Replacement);
+            return 0;
+        }
+        TStringList result;
+        for (const TScoredWord& c : found.Ranked) {
+            result.AddObject(c.Word, DistanceObject(c.Score));
+        }
+        list.Assign(result);
         return 0;
     });
-}
-
-void TZelvikSpell3Base::SuggestLocked(const std::string& word, int maximum, TStringList& list) {
-    std::string replacement;
-    if (mappingDictionary_ && CanRead(*mappingDictionary_) &&
-        mappingDictionary_->FindCorrection(word, replacement)) {
-        list.Add(replacement);
-        return;
-    }
-
-    TStringList work;
-    // With primary-only suggestions, a candidate holding a byte that no main
-    // dictionary word holds (in either case) cannot pass: skip its look-ups.
-    const bool prefilter = PrimaryOnly && AllowedCases != cmCustom;
-    if (prefilter && !mainBytesValid_) {
-        mainBytes_.fill(false);
-        for (const char c : std::string_view("'\x92sS")) {
-            mainBytes_[static_cast<unsigned char>(c)] = true;
-        }
-        for (auto& d : mainDictionaries_) {
-            if (CanRead(*d)) {
-                d->EnumerateWords([&](std::string_view w) {
-                    for (const char c : w) {
-                        mainBytes_[static_cast<unsigned char>(c)] = true;
-                    }
-                });
-            }
-        }
-        mainBytesValid_ = true;
-    }
-    const TCodePage& cp = TCodePage::Active();
-    const TSuggestionsGenerator::TCandidateTest test = [&](std::string_view candidate) {
-        if (prefilter) {
-            for (const char c : candidate) {
-                if (!mainBytes_[static_cast<unsigned char>(c)] &&
-                    !mainBytes_[static_cast<unsigned char>(cp.Lower(c))]) {
-                    return false;
-                }
-            }
-        }
-        bool accept = false;
-        SuggestionFilter(candidate, accept);
-        return accept;
-    };
-    const bool weighted = generator_->WeightedRanking();
-    // The weighted ranking looks at more candidates than it keeps.
-    const int pool = weighted && maximum >= 0 ? std::max(4 * maximum, 30) : maximum;
-    if (generator_->ExtendedKinds() & sgTwoEdits) {
-        generator_->SetNearWords([this](std::string_view typed, int edits,
-                                        const std::function<void(std::string_view)>& visit) {
-            if (!mainDictionaries_.empty() && CanRead(*mainDictionaries_[0])) {
-                mainDictionaries_[0]->FindNearWords(typed, edits, kNearWordNodeBudget, visit);
-            }
-        });
-    }
-    generator_->GenerateWithCase(word, pool, test, &work);
-    const int generated = work.Count();
-
-    if (PhoneticSuggestions && !mainDictionaries_.empty() && CanRead(*mainDictionaries_[0])) {
-        TMainDictionary& primary = *mainDictionaries_[0];
-        if (phonetics_->RuleLanguage() != primary.LanguageId()) {
-            SwitchPhoneticLanguage(primary.LanguageId());
-            if (OnAdjustPhoneticsMap) {
-                OnAdjustPhoneticsMap(*this);
-            }
-        }
-        primary.FindPhoneticCandidates(word, *phonetics_, work);
-        // English rules find too little for some words: try the general table too.
-        if (IsEnglish(phonetics_->RuleLanguage()) && work.Count() < 20) {
-            SwitchPhoneticLanguage(0);
-            if (OnAdjustPhoneticsMap) {
-                OnAdjustPhoneticsMap(*this);
-            }
-            primary.FindPhoneticCandidates(word, *phonetics_, work);
-        }
-    }
-
-    std::vector<TScoredWord> ranked;
-    ranked.reserve(static_cast<std::size_t>(work.Count()));
-    const TWordCommonness* commonness =
-        weighted && !mainDictionaries_.empty() ? &Commonness(*mainDictionaries_[0]) : nullptr;
-    for (int i = 0; i < work.Count(); ++i) {
-        const std::int32_t distance = EditDistance(word, work[i]);
-        // Phonetic candidates further away than the map allows are left out.
-        if (i >= generated && !phonetics_->DistanceAcceptable(word, distance)) {
-            continue;
-        }
-        if (!weighted) {
-            ranked.push_back({work[i], distance});
-            continue;
-        }
-        // Never the word itself, nor a word the user excluded.
-        if (work[i] == word || (UseExcludeWords && WordExcluded(work[i]))) {
-            continue;
-        }
-        TCandidateTraits traits;
-        traits.SoundsAlike = i >= generated;
-        traits.Commonness = commonness ? commonness->Rank(work[i]) : 0;
-        ranked.push_back({work[i], CandidateScore(word, work[i], traits)});
-    }
-
-    if (learningDictionary_ && CanRead(*learningDictionary_)) {
-        if (learningDictionary_->FindCorrection(word, replacement)) {
-            auto at = std::find_if(ranked.begin(), ranked.end(),
-                                   [&](const TScoredWord& c) { return c.Word == replacement; });
-            if (at != ranked.end()) {
-                at->Score = 0;
-            } else if (WordAcceptable(replacement)) {
-                ranked.insert(ranked.begin(), TScoredWord{replacement, 0});
-            }
-        }
-        // A word chosen before wins among equals.
-        for (TScoredWord& c : ranked) {
-            c.Score = learningDictionary_->IsIgnored(c.Word) ? 2 * c.Score - 1 : 2 * c.Score;
-        }
-    }
-
-    RankByScore(ranked, weighted ? TTieOrder::Stable : TTieOrder::Exchange);
-    if (maximum >= 0 && ranked.size() > static_cast<std::size_t>(maximum)) {
-        ranked.resize(static_cast<std::size_t>(maximum));
-    }
-    TStringList result;
-    for (const TScoredWord& c : ranked) {
-        result.AddObject(c.Word, DistanceObject(c.Score));
-    }
-    list.Assign(result);
-}
-
-const TWordCommonness& TZelvikSpell3Base::Commonness(const TMainDictionary& primary) {
-    if (!commonness_) {
-        commonness_ = std::make_unique<TWordCommonness>();
-    }
-    const std::string side = TWordCommonness::SideFileOf(primary.DictionaryFile());
-    if (side != commonnessTried_) {
-        commonnessTried_ = side;
-        commonness_->Close();
-        if (!primary.DictionaryFile().empty()) {
-            commonness_->Open(side);
-        }
-    }
-    return *commonness_;
-}
-
-// The English pass and the general pass alternate on every suggestion: the
-// map of the other language is kept, settings copied, instead of rebuilding
-// the rule tree each time. A host's own map class is switched in place.
-void TZelvikSpell3Base::SwitchPhoneticLanguage(std::int32_t language) {
-    const TPhoneticsMap& current = *phonetics_;
-    if (typeid(current) != typeid(TPhoneticsMap)) {
-        phonetics_->SetLanguage(language);
-        return;
-    }
-    if (!spareMap_) {
-        spareMap_ = std::make_unique<TPhoneticsMap>();
-    }
-    spareMap_->SetStartDepth(phonetics_->PrefixDepth());
-    spareMap_->SetCollapseRepeats(phonetics_->CollapseRepeats());
-    spareMap_->SetCodeLimit(phonetics_->CodeLimit());
-    spareMap_->SetDistanceDivisor(phonetics_->DistanceDivisor());
-    spareMap_->SetMaxDistance(phonetics_->MaxDistance());
-    spareMap_->SetLanguage(language);
-    std::swap(phonetics_, spareMap_);
 }
 
 void TZelvikSpell3Base::GetSuggestions(const std::string& word, TStringList& list) {
@@ -755,9 +566,9 @@ void TZelvikSpell3Base::GetSuggestions(const std::string& word, TStringList& lis
 void TZelvikSpell3Base::LearnReplacement(const std::string& word, const std::string& replacement) {
     TDictionaryChange change(*this);
     config_->SetConfigLoaded(true);
-    if (learningDictionary_) {
-        learningDictionary_->AddCorrection(word, replacement);
-        learningDictionary_->AddIgnored(replacement);
+    if (TCustomDictionary* learning = set_->Learning()) {
+        learning->AddCorrection(word, replacement);
+        learning->AddIgnored(replacement);
     }
 }
 
@@ -823,70 +634,35 @@ void TZelvikSpell3Base::RebuildIgnoreRules(bool force) {
 // ---- the dictionary set --------------------------------------------------------------------
 
 void TZelvikSpell3Base::RebuildFolders() {
-    dictionaryFolders_.Assign(configDictionaryDir_);
+    set_->Folders().Assign(configDictionaryDir_);
     if (config_->ConfigReady()) {
-        dictionaryFolders_.AddStrings(config_->AddedDictionaryFolders());
+        set_->Folders().AddStrings(config_->AddedDictionaryFolders());
     }
     ForgetFileCaches();
 }
 
 void TZelvikSpell3Base::ForgetFileCaches() {
-    mainFiles_.Clear();
-    customFiles_.Clear();
-    msWordFiles_.Clear();
-    mainFilesValid_ = customFilesValid_ = msWordFilesValid_ = false;
+    set_->ForgetFileLists();
 }
 
 void TZelvikSpell3Base::ActivateDictionaries() {
     TDictionaryChange change(*this);
-    EnglishLoaded_ = false;
     ReorderCountdown = 100;
-
-    mainDictionaries_.clear();
-    mainHits_.clear();
-    mainProblems_.clear();
-    mainBytesValid_ = false;
-    const TStringList mainNames =
-        mainOverride_.Count() > 0 ? mainOverride_ : config_->ConfiguredMainDictionaries();
-    for (const std::string& name : mainNames) {
-        if (auto d = OpenMainDictionary(name)) {
-            EnglishLoaded_ = EnglishLoaded_ || IsEnglish(d->LanguageId());
-            mainDictionaries_.push_back(std::move(d));
-            mainHits_.push_back(std::make_unique<std::atomic<std::uint32_t>>(0));
+    suggester_->ForgetMainBytes();
+    TDictionaryNames names;
+    names.Main = mainOverride_.Count() > 0 ? mainOverride_ : config_->ConfiguredMainDictionaries();
+    names.ActiveCustom = config_->ActiveCustomPath();
+    for (const std::string& name : config_->ConfiguredCustomDictionaries()) {
+        if (name != names.ActiveCustom) {
+            names.Custom.Add(name);
         }
     }
-    OpenProfileDictionary();
-
-    customDictionaries_.clear();
-    const std::string activePath = config_->ActiveCustomPath();
-    const TStringList customNames = config_->ConfiguredCustomDictionaries();
-    for (const std::string& name : customNames) {
-        if (name != activePath) {
-            if (auto d = OpenCustomDictionary(name)) {
-                customDictionaries_.push_back(std::move(d));
-            }
-        }
-    }
-
-    msWordDictionaries_.clear();
-    const TStringList wordNames = config_->ConfiguredWordDictionaries();
-    for (const std::string& name : wordNames) {
-        if (auto d = OpenMSWordCustomDictionary(name)) {
-            msWordDictionaries_.push_back(std::move(d));
-        }
-    }
-
-    activeCustom_.reset();
-    if (!activePath.empty()) {
-        activeCustom_ = OpenCustomDictionary(activePath);
-    }
-
-    if (!mappingDictionary_ && !mappingDictionaryName_.empty()) {
-        mappingDictionary_ = OpenCustomDictionary(mappingDictionaryName_);
-    }
-    if (!learningDictionary_ && suggestionsLearning_) {
-        learningDictionary_ = OpenCustomDictionary(suggestionsLearningDict_);
-    }
+    names.WordLists = config_->ConfiguredWordDictionaries();
+    names.Mapping = mappingDictionaryName_;
+    names.Learn = suggestionsLearning_;
+    names.Learning = suggestionsLearningDict_;
+    TOpener opener(*this);
+    set_->Activate(names, opener);
     if (OnDictionariesChanged) {
         OnDictionariesChanged(*this);
     }
@@ -900,32 +676,12 @@ void TZelvikSpell3Base::DeactivateDictionaries() {
     // Every store is saved even when one fails; the failures are reported
     // together afterwards, and what failed stays pending.
     std::string failures;
-    auto attempt = [&](const auto& save) {
-        try {
-            save();
-        } catch (const Exception& e) {
-            failures += failures.empty() ? "" : "; ";
-            failures += e.what();
-        }
-    };
-    attempt([&] { config_->Save(); });
-    for (auto& d : mainDictionaries_) {
-        d->SetMapped(false);
+    try {
+        config_->Save();
+    } catch (const Exception& e) {
+        failures = e.what();
     }
-    if (activeCustom_) {
-        // A damaged active dictionary took none of this run's additions.
-        if (!activeCustom_->LoadError().empty() && activeCustom_->ContentLoaded()) {
-            failures += failures.empty() ? "" : "; ";
-            failures += activeCustom_->LoadError();
-        }
-        attempt([&] { activeCustom_->SetContentLoaded(false); });
-    }
-    for (auto& d : customDictionaries_) {
-        attempt([&] { d->SetContentLoaded(false); });
-    }
-    if (learningDictionary_) {
-        attempt([&] { learningDictionary_->SetContentLoaded(false); });
-    }
+    set_->Release(failures);
     if (!failures.empty()) {
         throw Exception(failures);
     }
@@ -935,11 +691,13 @@ void TZelvikSpell3Base::ConfigChanged(bool reload) {
     TDictionaryChange change(*this);
     RebuildFolders();
     if (reload) {
-        const std::string before = activeCustom_ ? activeCustom_->DictionaryFile() : std::string();
-        const bool hadActive = activeCustom_ != nullptr;
+        TCustomDictionary* active = set_->ActiveCustom();
+        const std::string before = active ? active->DictionaryFile() : std::string();
+        const bool hadActive = active != nullptr;
         ActivateDictionaries();
         // Undo entries of Add and Auto-Correct refer to the old active dictionary.
-        if (!activeCustom_ || !hadActive || activeCustom_->DictionaryFile() != before) {
+        active = set_->ActiveCustom();
+        if (!active || !hadActive || active->DictionaryFile() != before) {
             ClearUndo();
         }
     }
@@ -964,31 +722,23 @@ void TZelvikSpell3Base::DictionaryDirChanged() {
 }
 
 int TZelvikSpell3Base::GetPrimaryLanguage() {
-    return mainDictionaries_.empty() ? 0 : mainDictionaries_.front()->LanguageId();
+    const TMainDictionary* primary = set_->Primary();
+    return primary ? primary->LanguageId() : 0;
 }
 
 void TZelvikSpell3Base::ReorderMainDictionaries() {
     TDictionaryChange change(*this);
     config_->SetConfigLoaded(true);
-    if (mainDictionaries_.size() >= 2) {
-        std::size_t best = 0;
-        for (std::size_t i = 1; i < mainDictionaries_.size(); ++i) {
-            if (mainHits_[i]->load() > mainHits_[best]->load()) {
-                best = i;
-            }
-        }
-        std::rotate(mainDictionaries_.begin(), mainDictionaries_.begin() + best,
-                    mainDictionaries_.begin() + best + 1);
-        std::rotate(mainHits_.begin(), mainHits_.begin() + best, mainHits_.begin() + best + 1);
-    }
-    if (!mainDictionaries_.empty()) {
+    set_->ReorderByHits();
+    if (const TMainDictionary* primary = set_->Primary()) {
         {
-            std::lock_guard guard(suggestMutex_);
-            generator_->SetLanguage(mainDictionaries_.front()->LanguageId());
+            std::lock_guard guard(suggester_->Mutex());
+            suggester_->Generator().SetLanguage(primary->LanguageId());
         }
         if (auto* engine = dynamic_cast<TMainParsingEngine*>(engine_.get())) {
-            engine->SetSplitApostrophes(PrimaryLanguageOf(generator_->GeneratorLanguage()) ==
-                                        kPrimaryLanguageFrench);
+            engine->SetSplitApostrophes(
+                PrimaryLanguageOf(suggester_->Generator().GeneratorLanguage()) ==
+                kPrimaryLanguageFrench);
         }
     }
 }
@@ -999,7 +749,7 @@ void TZelvikSpell3Base::ReloadConfig() {
 }
 
 std::uint32_t TZelvikSpell3Base::MainDictionaryHits(std::size_t index) const {
-    return index < mainHits_.size() ? mainHits_[index]->load() : 0;
+    return set_->MainHits(index);
 }
 
 void TZelvikSpell3Base::SetLoading(bool value) {
@@ -1018,35 +768,18 @@ std::string TZelvikSpell3Base::ExpandConfigID(std::string_view path) const {
 
 std::unique_ptr<TMainDictionary> TZelvikSpell3Base::OpenMainDictionary(const std::string& name) {
     std::string problem;
-    auto dictionary = lexmend::OpenMainDictionary(name, dictionaryFolders_, configId_, &problem);
+    auto dictionary = lexmend::OpenMainDictionary(name, set_->Folders(), configId_, &problem);
     if (!dictionary) {
-        mainProblems_.push_back(std::move(problem));
+        set_->AddMainProblem(std::move(problem));
     }
     return dictionary;
 }
 
 void TZelvikSpell3Base::SavePendingChanges() {
     std::string failure;
-    auto save = [&](TCustomDictionary* d) {
-        if (d == nullptr || !d->HasChanges()) {
-            return;
-        }
-        try {
-            d->Save();
-        } catch (const std::exception& e) {
-            if (failure.empty()) {
-                failure = e.what();
-            }
-        }
-    };
     {
         TDictionaryChange change(*this);
-        save(activeCustom_.get());
-        for (auto& d : customDictionaries_) {
-            save(d.get());
-        }
-        save(learningDictionary_.get());
-        save(mappingDictionary_.get());
+        failure = set_->SaveChanged();
     }
     if (config_->ConfigDirty()) {
         config_->Save();
@@ -1057,7 +790,7 @@ void TZelvikSpell3Base::SavePendingChanges() {
 }
 
 std::vector<std::string> TZelvikSpell3Base::MainDictionaryProblems() {
-    return Ask([&] { return mainProblems_; });
+    return Ask([&] { return set_->MainProblems(); });
 }
 
 void TZelvikSpell3Base::RequireMainDictionaries() {
@@ -1086,15 +819,16 @@ TZelvikSpell3Base::OpenCustomDictionary(const std::string& name) {
     // dictionaries, else to the first folder that can be written, so that
     // added words are not lost in a read-only %AppDir%.
     const std::string path =
-        ResolveCustomDictionaryPath(name, dictionaryFolders_, configId_, newDictionaryFolder_);
+        ResolveCustomDictionaryPath(name, set_->Folders(), configId_, newDictionaryFolder_);
     // Another instance on the same file must have written its changes first.
-    for (auto& d : customDictionaries_) {
+    for (auto& d : set_->Custom()) {
         if (d->DictionaryFile() == path) {
             d->Save();
         }
     }
-    if (activeCustom_ && activeCustom_->DictionaryFile() == path) {
-        activeCustom_->Save();
+    if (TCustomDictionary* active = set_->ActiveCustom();
+        active && active->DictionaryFile() == path) {
+        active->Save();
     }
     if (!dictionary->SetDictionaryFile(path)) {
         return nullptr;
@@ -1118,7 +852,7 @@ void TZelvikSpell3Base::NewCustomDictionary(const std::string& name) {
     if (list.IndexOf(fileName) < 0) {
         list.Add(fileName);
     }
-    customFilesValid_ = false;
+    set_->CustomFiles().Valid = false;
 }
 
 bool TZelvikSpell3Base::RenameCustomDictionary(const std::string& oldName,
@@ -1152,14 +886,14 @@ bool TZelvikSpell3Base::RenameCustomDictionary(const std::string& oldName,
     if (config_->ActiveCustomName() == oldName) {
         config_->SetActiveCustom(newFile);
     }
-    customFilesValid_ = false;
+    set_->CustomFiles().Valid = false;
     return true;
 }
 
 void TZelvikSpell3Base::DeleteCustomDictionary(const std::string& name) {
     TDictionaryChange change(*this);
     SetCustomDictionaryListed(name, false);
-    customFilesValid_ = false;
+    set_->CustomFiles().Valid = false;
     std::string path;
     if (auto d = OpenCustomDictionary(name)) {
         path = d->DictionaryFile();
@@ -1202,38 +936,41 @@ void TZelvikSpell3Base::FindDictionaryFiles(std::string_view extension, TStringL
         TDictionaryChange change(*this);
         config_->SetConfigLoaded(true);
     }
-    lexmend::FindDictionaryFiles(dictionaryFolders_, extension, configId_, list);
+    lexmend::FindDictionaryFiles(set_->Folders(), extension, configId_, list);
 }
 
 const TStringList& TZelvikSpell3Base::GetMainDictionaryFiles() {
-    if (!mainFilesValid_) {
-        mainFiles_.Clear();
-        FindDictionaryFiles("zvm", mainFiles_);
-        mainFilesValid_ = true;
+    TFileListCache& cache = set_->MainFiles();
+    if (!cache.Valid) {
+        cache.Files.Clear();
+        FindDictionaryFiles("zvm", cache.Files);
+        cache.Valid = true;
     }
-    return mainFiles_;
+    return cache.Files;
 }
 
 const TStringList& TZelvikSpell3Base::GetCustomDictionaryFiles() {
-    if (!customFilesValid_) {
-        customFiles_.Clear();
-        FindDictionaryFiles("zvu", customFiles_);
+    TFileListCache& cache = set_->CustomFiles();
+    if (!cache.Valid) {
+        cache.Files.Clear();
+        FindDictionaryFiles("zvu", cache.Files);
         const std::string active = config_->ActiveCustomPath();
-        if (!active.empty() && customFiles_.IndexOf(active) < 0) {
-            customFiles_.Insert(0, active);
+        if (!active.empty() && cache.Files.IndexOf(active) < 0) {
+            cache.Files.Insert(0, active);
         }
-        customFilesValid_ = true;
+        cache.Valid = true;
     }
-    return customFiles_;
+    return cache.Files;
 }
 
 const TStringList& TZelvikSpell3Base::GetMSWordCustomDictionaryFiles() {
-    if (!msWordFilesValid_) {
-        msWordFiles_.Clear();
-        FindMSWordCustomDictionaryFiles(msWordFiles_);
-        msWordFilesValid_ = true;
+    TFileListCache& cache = set_->WordListFiles();
+    if (!cache.Valid) {
+        cache.Files.Clear();
+        FindMSWordCustomDictionaryFiles(cache.Files);
+        cache.Valid = true;
     }
-    return msWordFiles_;
+    return cache.Files;
 }
 
 void TZelvikSpell3Base::ClearUndo() {

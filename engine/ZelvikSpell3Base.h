@@ -1,14 +1,17 @@
-// The spell checker component: the dictionary set built from the stored
-// configuration, the ignore rules, the single-word decisions, suggestions and
-// learning, and the run state a check run works with.
+// The spell checker component, the one class its users program against: a
+// façade over the dictionary set (TDictionarySet: the dictionaries, their
+// lock and readiness, activation, the dictionary files) and the suggestions
+// (TSpellSuggester: generation and ranking), with the stored configuration,
+// the ignore rules, the single-word decisions, learning, and check runs.
 //
 // Threads: everything runs on the thread that made the component, except
 // IsWordAcceptable and IsWordExcluded, which another thread may ask at any
 // time. The dictionary set is guarded by a reader-writer lock: questions
 // read under the shared lock once every dictionary is mapped and loaded;
 // changes (words added through LockDictionaries, ReloadConfig, activation,
-// release, the property setters) hold it exclusively. A question from
-// another thread sees no run parser.
+// release, the property setters) hold it exclusively. The options such a
+// question reads are atomics. A question from another thread sees no run
+// parser.
 #pragma once
 
 #include <array>
@@ -31,10 +34,12 @@
 #include "engine/CodeProfile.h"
 #include "engine/ControlParser.h"
 #include "engine/DictionaryLock.h"
+#include "engine/DictionarySet.h"
 #include "engine/ParserIgnoreList.h"
 #include "engine/ParsingEngine.h"
 #include "engine/SpellCheckerTypes.h"
 #include "engine/SpellStrings.h"
+#include "engine/SpellSuggester.h"
 #include "engine/SpellTypes.h"
 #include "platform/StringList.h"
 #include "platform/ui/UITypes.h"
@@ -75,8 +80,8 @@ public:
 
     // ---- owned parts ---------------------------------------------------------
     TParsingEngine& ParsingEngine() { return *engine_; }
-    TSuggestionsGenerator& SuggestionsGenerator() { return *generator_; }
-    TPhoneticsMap& PhoneticsMap() { return *phonetics_; }
+    TSuggestionsGenerator& SuggestionsGenerator() { return suggester_->Generator(); }
+    TPhoneticsMap& PhoneticsMap() { return suggester_->Phonetics(); }
     TZelvikConfig& Config() { return *config_; }
     // A null argument is ignored; the old part is freed.
     virtual void SetParsingEngine(std::unique_ptr<TParsingEngine> engine);
@@ -138,7 +143,7 @@ public:
     std::string HelpFile;
     int HelpCtxSpellDialog = 0, HelpCtxConfigDialog = 0, HelpCtxDictionariesDialog = 0,
         HelpCtxDictionaryEditDialog = 0;
-    bool SuggestionsAutoReplace = false;
+    std::atomic<bool> SuggestionsAutoReplace = false;
     TSpellDialogInitialPos DialogInitialPos = ipLastUserPos;
     TSpellDialogAvoidPos DialogSelectionAvoid = saAvoid;
     bool DialogShowImmediate = false;
@@ -147,18 +152,19 @@ public:
     TSpellEndPosition EndCursorPosition = epOriginal;
     bool EndMessageWordCount = false;
     int MaxUndo = -1;
-    int MaxSuggestions = -1;
+    std::atomic<int> MaxSuggestions = -1;
     bool SynchronousCheck = true;
     bool UseHourglassCursor = true;
     TSpellDialogCommands CommandsVisible = TSpellDialogCommands::All();
     TSpellDialogCommands CommandsEnabled = TSpellDialogCommands::All();
-    bool PhoneticSuggestions = true;
-    bool MappingAutoReplace = true;
-    bool UseExcludeWords = true;
+    // Read by questions and suggestions from any thread.
+    std::atomic<bool> PhoneticSuggestions = true;
+    std::atomic<bool> MappingAutoReplace = true;
+    std::atomic<bool> UseExcludeWords = true;
     bool UseAutoCorrectFirst = false;
     bool RecheckReplacedWords = true;
     bool ResumeFromLastPosition = true;
-    TCaseModification AllowedCases = cmInitialCapsOrUpcase;
+    std::atomic<TCaseModification> AllowedCases = cmInitialCapsOrUpcase;
     TSpellLanguageType UILanguage = ltEnglish;
     TSpellUI UIType = suiSilent;
 
@@ -259,7 +265,7 @@ public:
     // ask questions. Questions on the holding thread still work.
     class TDictionaryChange {
     public:
-        explicit TDictionaryChange(TZelvikSpell3Base& owner) : write_(owner.lock_) {
+        explicit TDictionaryChange(TZelvikSpell3Base& owner) : write_(owner.set_->Lock()) {
             owner.SetChanged();
         }
 
@@ -269,7 +275,7 @@ public:
     [[nodiscard]] TDictionaryChange LockDictionaries() { return TDictionaryChange(*this); }
 
     const std::vector<std::unique_ptr<TMainDictionary>>& MainDictionaries() const {
-        return mainDictionaries_;
+        return set_->Main();
     }
     // Writes every dictionary with unsaved changes and the configuration when
     // it changed, now rather than when the checker is destroyed (which may be
@@ -283,18 +289,18 @@ public:
     // its main dictionaries would report every word.
     void RequireMainDictionaries();
     const std::vector<std::unique_ptr<TCustomDictionary>>& CustomDictionaries() const {
-        return customDictionaries_;
+        return set_->Custom();
     }
     const std::vector<std::unique_ptr<TCustomDictionary>>& MSWordDictionaries() const {
-        return msWordDictionaries_;
+        return set_->WordLists();
     }
-    TCustomDictionary* ActiveCustomDictionary() const { return activeCustom_.get(); }
-    TCustomDictionary* MappingDictionary() const { return mappingDictionary_.get(); }
-    TCustomDictionary* LearningDictionary() const { return learningDictionary_.get(); }
-    TCustomDictionary& InternalDictionary() { return *internalDictionary_; }
+    TCustomDictionary* ActiveCustomDictionary() const { return set_->ActiveCustom(); }
+    TCustomDictionary* MappingDictionary() const { return set_->Mapping(); }
+    TCustomDictionary* LearningDictionary() const { return set_->Learning(); }
+    TCustomDictionary& InternalDictionary() { return set_->Internal(); }
     // ConfigDictionaryDir followed by the configuration's added folders.
-    const TStringList& DictionaryFolders() const { return dictionaryFolders_; }
-    bool EnglishLoaded() const { return EnglishLoaded_; }
+    const TStringList& DictionaryFolders() const { return set_->Folders(); }
+    bool EnglishLoaded() const { return set_->EnglishLoaded(); }
     // Words the main dictionary at `index` confirmed since it was opened.
     std::uint32_t MainDictionaryHits(std::size_t index) const;
 
@@ -473,9 +479,10 @@ public:
     std::int32_t StartCursorY = 0;
     bool MultiPart = false;
     bool HideDialogAtEnd = true;
-    bool PrimaryOnly = false;
+    // Set from the options word; read by questions and suggestions from any thread.
+    std::atomic<bool> PrimaryOnly = false;
     bool PromptRepeated = true;
-    bool FixDualCaps = true;
+    std::atomic<bool> FixDualCaps = true;
     std::uint16_t CachedOptions = 0;
     std::vector<std::unique_ptr<TZelvikUndo>> UndoList;
 
@@ -488,9 +495,6 @@ protected:
     // The run parser, for questions asked on the component's own thread.
     TControlParser* QuestionParser() const;
 
-    bool CanRead(TMainDictionary& d) const;
-    bool CanRead(TCustomDictionary& d) const;
-    bool MainKnows(std::size_t index, const std::string& word);
     bool InMainDictionaries(const std::string& word);
     bool InAnyDictionary(const std::string& word);
     bool PossessiveOfKnownWord(const std::string& word);
@@ -499,17 +503,13 @@ protected:
     bool WordExcluded(const std::string& word);
     bool CodeProfileAccepts(const std::string& word, const std::string& adjusted);
     void OpenProfileDictionary();
-    void SwitchPhoneticLanguage(std::int32_t language);
-    void SuggestLocked(const std::string& word, int maximum, TStringList& list);
-    // The commonness of words of the primary main dictionary (its side file).
-    const TWordCommonness& Commonness(const TMainDictionary& primary);
     void BindEngine();
     void EngineCharacter(char ch, TControlParser* parser, bool& skip);
     void EngineWordFound(const std::string& word, TControlParser* parser, bool& again);
     void RebuildFolders();
     void ForgetFileCaches();
     // Marks the set as needing MakeReady before the next shared read.
-    void SetChanged() { ready_.store(false); }
+    void SetChanged() { set_->SetChanged(); }
     // Run and dialog helpers.
     void ScanToNextStop();
     void FreeParser(TControlParser* parser);
@@ -521,36 +521,18 @@ protected:
     void RestoreFormHandlers();
 
 private:
+    class TOpener;
+    class TSuggestionHost;
     bool ActiveCustomTakesWords();
     std::unique_ptr<TParsingEngine> engine_;
-    std::unique_ptr<TSuggestionsGenerator> generator_;
-    std::unique_ptr<TPhoneticsMap> phonetics_;
-    std::unique_ptr<TPhoneticsMap> spareMap_;     // the other language's map (Suggest)
-    std::unique_ptr<TWordCommonness> commonness_; // of the primary main dictionary
-    std::string commonnessTried_;                 // the side file last looked for
-    std::array<bool, 256> mainBytes_{};           // bytes of the main dictionaries' words
-    bool mainBytesValid_ = false;
-    std::vector<std::string> mainProblems_; // of the last ActivateDictionaries
+    std::unique_ptr<TDictionarySet> set_;
+    std::unique_ptr<TSpellSuggester> suggester_;
     std::unique_ptr<TZelvikConfig> config_;
-    std::unique_ptr<TCustomDictionary> internalDictionary_;
     TParserIgnoreList rules_;
 
-    std::vector<std::unique_ptr<TMainDictionary>> mainDictionaries_;
     std::shared_ptr<TCodeProfile> codeProfile_;
-    std::unique_ptr<TMainDictionary> profileDictionary_;
     TStringList mainOverride_;
-    std::vector<std::unique_ptr<std::atomic<std::uint32_t>>> mainHits_;
-    std::vector<std::unique_ptr<TCustomDictionary>> customDictionaries_;
-    std::vector<std::unique_ptr<TCustomDictionary>> msWordDictionaries_;
-    std::unique_ptr<TCustomDictionary> activeCustom_;
-    std::unique_ptr<TCustomDictionary> mappingDictionary_;
-    std::unique_ptr<TCustomDictionary> learningDictionary_;
-    bool EnglishLoaded_ = false;
-
-    TStringList dictionaryFolders_;
     std::string newDictionaryFolder_;
-    TStringList mainFiles_, customFiles_, msWordFiles_;
-    bool mainFilesValid_ = false, customFilesValid_ = false, msWordFilesValid_ = false;
 
     TConfigStorage configStorage_ = TConfigStorage::csRegistry;
     std::string configId_ = "%UserName%";
@@ -575,16 +557,22 @@ private:
     bool loading_ = false;
     bool rulesBuilt_ = false;
 
-    // Parsers handed over to a run.
-    std::vector<std::unique_ptr<TControlParser>> heldParsers_;
-    bool inPrompt_ = false;          // a run's prompt is being raised
-    bool continueRequested_ = false; // a command in the prompt asked to go on
-    bool completing_ = false;
-    bool quietEnd_ = false; // a run ended by an error shows no end message
-    bool savedHideDialogAtEnd_ = true;
-    bool savedKeepActive_ = false;
-    std::function<void(ui::TForm&)> savedOnShow_, savedOnDeactivate_, savedOnActivate_;
-    bool hooksInstalled_ = false;
+    // What a check run keeps between its steps.
+    struct TRunState {
+        // Parsers handed over to a run.
+        std::vector<std::unique_ptr<TControlParser>> heldParsers;
+        bool inPrompt = false;          // a run's prompt is being raised
+        bool continueRequested = false; // a command in the prompt asked to go on
+        bool completing = false;
+        bool quietEnd = false; // a run ended by an error shows no end message
+        // Settings of a multi-part run, put back at its end.
+        bool savedHideDialogAtEnd = true;
+        bool savedKeepActive = false;
+        // The spell dialog's own handlers while the run's hooks are installed.
+        std::function<void(ui::TForm&)> savedOnShow, savedOnDeactivate, savedOnActivate;
+        bool hooksInstalled = false;
+    };
+    TRunState run_;
     // Watches the spell dialog's lifetime; frees it when the component goes.
     class TFormWatch;
     struct TFormWatchDeleter {
@@ -593,11 +581,6 @@ private:
     std::unique_ptr<TFormWatch, TFormWatchDeleter> formWatch_;
     friend class TFormWatch;
 
-    TDictionaryLock lock_;
-    std::atomic<bool> ready_{false};
-    // Suggest keeps per-call state in the generator, the phonetic map and
-    // the dictionary's phonetic search.
-    std::mutex suggestMutex_;
     std::thread::id ownerThread_;
 };
 

@@ -77,7 +77,7 @@ void TZelvikSpell3Base::CheckParser(std::unique_ptr<TControlParser> Parser, TSpe
         return; // a refused parser is freed here
     }
     TControlParser* parser = Parser.get();
-    heldParsers_.push_back(std::move(Parser));
+    run_.heldParsers.push_back(std::move(Parser));
     CheckParser(parser, Mode);
 }
 
@@ -85,12 +85,12 @@ void TZelvikSpell3Base::FreeParser(TControlParser* parser) {
     if (!OwnsParser || parser == nullptr) {
         return;
     }
-    auto it = std::find_if(heldParsers_.begin(), heldParsers_.end(),
+    auto it = std::find_if(run_.heldParsers.begin(), run_.heldParsers.end(),
                            [parser](const auto& p) { return p.get() == parser; });
-    if (it != heldParsers_.end()) {
+    if (it != run_.heldParsers.end()) {
         // Moved out first: freeing may end up here again.
         std::unique_ptr<TControlParser> gone = std::move(*it);
-        heldParsers_.erase(it);
+        run_.heldParsers.erase(it);
     }
 }
 
@@ -161,12 +161,12 @@ void TZelvikSpell3Base::AbortRun() {
         return;
     }
     Cancelled = true;
-    quietEnd_ = true;
+    run_.quietEnd = true;
     try {
         CompleteCheck();
     } catch (...) {
     }
-    quietEnd_ = false;
+    run_.quietEnd = false;
     if (Checking) {
         // CompleteCheck failed part way: finish what it left.
         TControlParser* parser = CurrentParser;
@@ -174,7 +174,7 @@ void TZelvikSpell3Base::AbortRun() {
         FreeParser(parser);
         ClearUndo();
         Checking = false;
-        completing_ = false;
+        run_.completing = false;
     }
 }
 
@@ -184,17 +184,17 @@ void TZelvikSpell3Base::ContinueCheck() {
     if (!Checking) {
         return;
     }
-    if (inPrompt_) {
+    if (run_.inPrompt) {
         // A command given from the prompt event: the loop that raised it goes
         // on once the event returns, instead of nesting one loop per word.
-        continueRequested_ = true;
+        run_.continueRequested = true;
         return;
     }
     do {
-        continueRequested_ = false;
+        run_.continueRequested = false;
         ScanToNextStop();
-    } while (continueRequested_ && Checking);
-    continueRequested_ = false;
+    } while (run_.continueRequested && Checking);
+    run_.continueRequested = false;
 }
 
 void TZelvikSpell3Base::ScanToNextStop() {
@@ -256,8 +256,8 @@ void TZelvikSpell3Base::ScanToNextStop() {
             CurrentParser->CenterSelection();
             ShowSpellDialog();
             if (Checking) {
-                inPrompt_ = true;
-                TScopeExit prompted{[this] { inPrompt_ = false; }};
+                run_.inPrompt = true;
+                TScopeExit prompted{[this] { run_.inPrompt = false; }};
                 PromptWord();
             }
             return;
@@ -268,11 +268,11 @@ void TZelvikSpell3Base::ScanToNextStop() {
 // ---- the end of a run -------------------------------------------------------------
 
 void TZelvikSpell3Base::CompleteCheck() {
-    if (completing_ || !Checking) {
+    if (run_.completing || !Checking) {
         return;
     }
-    completing_ = true;
-    TScopeExit done{[this] { completing_ = false; }};
+    run_.completing = true;
+    TScopeExit done{[this] { run_.completing = false; }};
     if (OnCompleteCheck) {
         OnCompleteCheck(*this);
     }
@@ -338,12 +338,12 @@ void TZelvikSpell3Base::CheckWithWrap(TControlParser* Parser) {
         }
     } catch (...) {
         Cancelled = true;
-        quietEnd_ = true;
+        run_.quietEnd = true;
         try {
             EndMultiPart();
         } catch (...) {
         }
-        quietEnd_ = false;
+        run_.quietEnd = false;
         restore();
         throw;
     }
@@ -356,8 +356,8 @@ void TZelvikSpell3Base::BeginMultiPart() {
     ReorderCountdown = kReorderAfter;
     Cancelled = false;
     MultiPart = true;
-    savedHideDialogAtEnd_ = HideDialogAtEnd;
-    savedKeepActive_ = KeepDictionariesActive();
+    run_.savedHideDialogAtEnd = HideDialogAtEnd;
+    run_.savedKeepActive = KeepDictionariesActive();
     HideDialogAtEnd = false;
     SetKeepDictionariesActive(true);
 }
@@ -370,8 +370,8 @@ void TZelvikSpell3Base::EndMultiPart() {
     HideDialogAtEnd = true;
     ShowEndMessage();
     CloseSpellDialog();
-    HideDialogAtEnd = savedHideDialogAtEnd_;
-    SetKeepDictionariesActive(savedKeepActive_);
+    HideDialogAtEnd = run_.savedHideDialogAtEnd;
+    SetKeepDictionariesActive(run_.savedKeepActive);
 }
 
 void TZelvikSpell3Base::StopCheck(bool Flag) {
@@ -419,7 +419,7 @@ void TZelvikSpell3Base::IgnoreAll() {
     AddUndo(saIgnoreAll, {}, false);
     {
         TDictionaryChange change(*this);
-        internalDictionary_->AddIgnored(CurrentWord);
+        set_->Internal().AddIgnored(CurrentWord);
     }
     SkipWord(11);
     ContinueCheck();
@@ -447,7 +447,7 @@ void TZelvikSpell3Base::ChangeAll(const std::string& Replacement) {
     AddUndo(saChangeAll, Replacement, false);
     {
         TDictionaryChange change(*this);
-        internalDictionary_->AddCorrection(CurrentWord, Replacement);
+        set_->Internal().AddCorrection(CurrentWord, Replacement);
     }
     ReplaceWord(Replacement, 1);
     LearnReplacement(CurrentWord, Replacement);
@@ -457,10 +457,11 @@ void TZelvikSpell3Base::ChangeAll(const std::string& Replacement) {
 // False, after telling the user, when the active custom dictionary cannot
 // take words (its file is damaged or was replaced by another kind).
 bool TZelvikSpell3Base::ActiveCustomTakesWords() {
-    if (!activeCustom_ || activeCustom_->CanAddWords()) {
+    TCustomDictionary* active = set_->ActiveCustom();
+    if (!active || active->CanAddWords()) {
         return true;
     }
-    ui::Application().MessageBox(activeCustom_->LoadError(), GetString(lsSpelling),
+    ui::Application().MessageBox(active->LoadError(), GetString(lsSpelling),
                                  ui::mb::Ok | ui::mb::IconWarning);
     return false;
 }
@@ -475,8 +476,8 @@ void TZelvikSpell3Base::Add() {
     AddUndo(saAdd, {}, false);
     {
         TDictionaryChange change(*this);
-        if (activeCustom_) {
-            activeCustom_->AddIgnored(CurrentWord);
+        if (TCustomDictionary* active = set_->ActiveCustom()) {
+            active->AddIgnored(CurrentWord);
         }
     }
     SkipWord(12);
@@ -493,8 +494,8 @@ void TZelvikSpell3Base::AutoCorrect(const std::string& Replacement) {
     AddUndo(saAutoCorrect, Replacement, false);
     {
         TDictionaryChange change(*this);
-        if (activeCustom_) {
-            activeCustom_->AddCorrection(CurrentWord, Replacement);
+        if (TCustomDictionary* active = set_->ActiveCustom()) {
+            active->AddCorrection(CurrentWord, Replacement);
         }
     }
     LearnReplacement(CurrentWord, Replacement);
@@ -618,7 +619,7 @@ void TZelvikSpell3Base::UndoLast() {
         case saIgnoreAll: {
             {
                 TDictionaryChange change(*this);
-                internalDictionary_->RemoveIgnored(e.Word);
+                set_->Internal().RemoveIgnored(e.Word);
             }
             CurrentParser->SetPosition(e.X, e.Y, ppCursor);
             break;
@@ -629,7 +630,7 @@ void TZelvikSpell3Base::UndoLast() {
         case saChangeAll: {
             {
                 TDictionaryChange change(*this);
-                internalDictionary_->RemoveCorrection(e.Word);
+                set_->Internal().RemoveCorrection(e.Word);
             }
             restoreText(4);
             break;
@@ -637,8 +638,8 @@ void TZelvikSpell3Base::UndoLast() {
         case saAdd: {
             {
                 TDictionaryChange change(*this);
-                if (activeCustom_) {
-                    activeCustom_->RemoveIgnored(e.Word);
+                if (TCustomDictionary* active = set_->ActiveCustom()) {
+                    active->RemoveIgnored(e.Word);
                 }
             }
             CurrentParser->SetPosition(e.X, e.Y, ppCursor);
@@ -647,10 +648,10 @@ void TZelvikSpell3Base::UndoLast() {
         case saAutoCorrect: {
             {
                 TDictionaryChange change(*this);
-                if (activeCustom_) {
-                    activeCustom_->RemoveCorrection(e.Word);
+                if (TCustomDictionary* active = set_->ActiveCustom()) {
+                    active->RemoveCorrection(e.Word);
                 }
-                internalDictionary_->RemoveCorrection(e.Word);
+                set_->Internal().RemoveCorrection(e.Word);
             }
             restoreText(5);
             break;
@@ -745,14 +746,14 @@ int TZelvikSpell3Base::CountWords(std::unique_ptr<TControlParser> Parser, TSpell
         return 0;
     }
     TControlParser* parser = Parser.get();
-    heldParsers_.push_back(std::move(Parser));
+    run_.heldParsers.push_back(std::move(Parser));
     const int words = CountWords(parser, Mode);
     FreeParser(parser);
     // Not owned by the component's setting: still freed once counted.
-    auto it = std::find_if(heldParsers_.begin(), heldParsers_.end(),
+    auto it = std::find_if(run_.heldParsers.begin(), run_.heldParsers.end(),
                            [parser](const auto& p) { return p.get() == parser; });
-    if (it != heldParsers_.end() && parser != CurrentParser) {
-        heldParsers_.erase(it);
+    if (it != run_.heldParsers.end() && parser != CurrentParser) {
+        run_.heldParsers.erase(it);
     }
     return words;
 }

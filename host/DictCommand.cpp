@@ -157,6 +157,7 @@ int Info(const std::vector<std::string>& args) {
     }
     TMainDictionary d;
     OpenMain(d, args[0]);
+    d.SetMapped(true);
     const TCodePage& page = TCodePage::Active();
     std::cout << "File: " << d.DictionaryFile() << "\n"
               << "Title: " << page.ToUtf8(d.DictionaryTitle()) << "\n"

@@ -218,6 +218,7 @@ TEST(DictionaryFiles, MainDictionaryOpensFromTheFirstFolderThatHoldsIt) {
     auto found = OpenMainDictionary("Words.zvm", folders, "me");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->DictionaryFile(), dir.File("two/Words.zvm"));
+    found->SetMapped(true);
     EXPECT_TRUE(found->IsWord("alpha"));
 
     auto direct = OpenMainDictionary(dir.File("%ConfigID%/Words.zvm"), folders, "me");

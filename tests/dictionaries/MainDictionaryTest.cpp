@@ -105,6 +105,7 @@ TEST(DictionaryCompiler, SkipsWhatTheCodePageCannotHold) {
     EXPECT_TRUE(compiler.AddWord(std::string(500, 'x')));
     TMainDictionary d;
     d.OpenImage("mem", compiler.Build());
+    d.SetMapped(true);
     EXPECT_EQ(compiler.Stats().skipped, 5u);
     EXPECT_EQ(compiler.Stats().words, 2u);
     EXPECT_TRUE(d.IsWord("caf\xE9"));
@@ -118,7 +119,9 @@ TEST(MainDictionary, ReadsTheExampleFile) {
     TMainDictionary d;
     d.Open(path);
     ASSERT_EQ(d.DictionaryFile(), path);
-    EXPECT_FALSE(d.Mapped()); // mapped lazily
+    EXPECT_FALSE(d.Mapped()); // mapped when asked to
+    EXPECT_FALSE(d.IsWord("a"));
+    d.SetMapped(true);
     EXPECT_EQ(d.LanguageId(), 1033);
     EXPECT_EQ(d.DeclaredWordCount(), 4u);
     EXPECT_EQ(d.TotalNodes(), 6u);
@@ -136,7 +139,9 @@ TEST(MainDictionary, ReadsTheExampleFile) {
     EXPECT_EQ(Dump(d), (std::vector<std::string>{"a", "at", "ate", "to"}));
     d.SetMapped(false);
     EXPECT_FALSE(d.Mapped());
-    EXPECT_TRUE(d.IsWord("ate")); // maps again
+    EXPECT_FALSE(d.IsWord("ate"));
+    d.SetMapped(true);
+    EXPECT_TRUE(d.IsWord("ate"));
 }
 
 TEST(MainDictionary, RunsOfExtraCharacters) {
@@ -144,6 +149,7 @@ TEST(MainDictionary, RunsOfExtraCharacters) {
     const std::string longWord = "antidisestablishment";
     TMainDictionary d;
     d.OpenImage("mem", Compile({"quit", "quiz", longWord, "The", "the"}));
+    d.SetMapped(true);
     ASSERT_EQ(d.DictionaryFile(), "mem");
     ASSERT_TRUE(d.IsWord("quit"));
     const auto& counts = d.SectionCounts();
@@ -209,6 +215,7 @@ TEST(MainDictionary, RandomWordSetsRoundTrip) {
         std::shuffle(list.begin(), list.end(), rng);
         TMainDictionary d;
         d.OpenImage("mem", Compile(list));
+        d.SetMapped(true);
         ASSERT_EQ(d.DictionaryFile(), "mem");
         EXPECT_EQ(d.TotalNodes() >= 65535, c.wideLinks) << d.TotalNodes();
         EXPECT_EQ(d.DeclaredWordCount(), words.size());
@@ -270,6 +277,7 @@ TEST(MainDictionary, ListsTooLargeForAPlainTreeShareTheirEndings) {
     EXPECT_LT(compiler.Stats().nodes, list.size() / 4);
     TMainDictionary d;
     d.OpenImage("mem", image);
+    d.SetMapped(true);
     EXPECT_EQ(d.DeclaredWordCount(), list.size());
     TCodePage::SetActive(1252);
     const TCodePage& cp = TCodePage::Active();
@@ -299,6 +307,7 @@ TEST(MainDictionary, WideLinksAreVariableBigEndian) {
     const std::string image = Compile(words);
     TMainDictionary d;
     d.OpenImage("mem", image);
+    d.SetMapped(true);
     ASSERT_GE(d.TotalNodes(), 65535u);
     std::size_t end = 1075;
     for (int k = 0; k < 9; ++k) {
@@ -396,6 +405,7 @@ TEST(MainDictionary, LongChildListsFollowFileOrderWhenDamaged) {
     for (const auto& c : cases) {
         TMainDictionary d;
         d.OpenImage("mem", *c.bytes);
+        d.SetMapped(true);
         EXPECT_EQ(d.IsWord(c.word), c.found) << c.word
                                              << (c.bytes == &noNode  ? " (no node)"
                                                  : c.bytes == &twice ? " (twice)"
@@ -431,6 +441,7 @@ TEST(MainDictionary, RefusesForeignShortAndTruncatedFiles) {
         WriteBytes(path, c.bytes);
         TMainDictionary d;
         d.Open(path);
+        d.SetMapped(true);
         EXPECT_EQ(d.DictionaryFile(), "");
         EXPECT_EQ(d.OpenError(), c.error);
         EXPECT_FALSE(d.IsWord("alpha"));
@@ -446,6 +457,7 @@ TEST(MainDictionary, RefusesForeignShortAndTruncatedFiles) {
     TMainDictionary fine;
     WriteBytes(dir.File("good.zvm"), good);
     fine.Open(dir.File("good.zvm"));
+    fine.SetMapped(true);
     EXPECT_EQ(fine.OpenError(), "");
     EXPECT_TRUE(fine.IsWord("alpha"));
 }
@@ -459,6 +471,7 @@ TEST(MainDictionary, ReopenResetsHitCounterAndKeepsMapping) {
                           "ais"));
     TMainDictionary d;
     d.Open(a);
+    d.SetMapped(true);
     EXPECT_TRUE(d.IsWord("one"));
     d.IncHitCounter();
     EXPECT_EQ(d.DictionaryTitle(), "First");

@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TMainDictionary d;
     d.OpenImage("fuzz", image);
+    d.SetMapped(true);
     const std::string tail(reinterpret_cast<const char*>(data) + (size > 24 ? size - 24 : 0),
                            size > 24 ? 24 : size);
     for (std::size_t cut = 0; cut <= tail.size(); cut += 3) {
