@@ -1,17 +1,10 @@
-// The main dictionaries the build ships, by the names `--language` takes.
+// The names of the main dictionaries live with the service, which takes a
+// project's language too; the host's commands use them under their own names.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
+#include "service/Languages.h"
 
 namespace lexmend::host {
-
-// "british" (or its language number, 2057) gives "British.zvm"; a name
-// ending in ".zvm" is taken as it stands; nothing for an unknown name.
-std::optional<std::string> LanguageDictionary(std::string_view name);
-
-// The names LanguageDictionary knows, for messages and help.
-std::string LanguageNames();
-
+using lexmend::LanguageDictionary;
+using lexmend::LanguageNames;
 } // namespace lexmend::host

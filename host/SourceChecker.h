@@ -13,10 +13,11 @@
 
 #include "engine/ProjectVocabulary.h"
 #include "lexmend.h"
+#include "service/SourceLanguage.h"
 
 namespace lexmend::host {
 
-enum class TSourceLanguage { Pascal = LEXMEND_LANGUAGE_PASCAL, Cpp = LEXMEND_LANGUAGE_CPP };
+using lexmend::TSourceLanguage;
 
 struct TCheckSettings {
     bool Comments = false;   // check comments too, whatever the stored option says

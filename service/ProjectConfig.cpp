@@ -1,6 +1,6 @@
 // Project files: the search upward, the keys of [lexmend] and
 // [corrections], word lists and path globs.
-#include "host/ProjectConfig.h"
+#include "service/ProjectConfig.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 #include "platform/IniFile.h"
 #include "platform/TextLines.h"
 
-namespace lexmend::host {
+namespace lexmend {
 
 namespace fs = std::filesystem;
 
@@ -373,4 +373,4 @@ std::shared_ptr<const TProjectConfig> TProjectConfigs::For(const std::string& pa
     return Get(it->second);
 }
 
-} // namespace lexmend::host
+} // namespace lexmend

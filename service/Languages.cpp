@@ -1,10 +1,10 @@
-#include "host/Languages.h"
+#include "service/Languages.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 
-namespace lexmend::host {
+namespace lexmend {
 
 namespace {
 struct TLanguage {
@@ -54,4 +54,4 @@ std::string LanguageNames() {
     return out;
 }
 
-} // namespace lexmend::host
+} // namespace lexmend

@@ -1,10 +1,10 @@
 // Accepted words with the dictionaries' letter-case rule.
-#include "host/WordSet.h"
+#include "service/WordSet.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace lexmend::host {
+namespace lexmend {
 
 namespace {
 
@@ -55,4 +55,4 @@ bool TWordSet::Contains(std::string_view word) const {
     return false;
 }
 
-} // namespace lexmend::host
+} // namespace lexmend

@@ -1,6 +1,6 @@
 // Finding the directives: the file's comment tokens by the lexer of its
 // language, and the "lexmend:" commands in their text.
-#include "host/InlineDirectives.h"
+#include "service/InlineDirectives.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include "tokenizer/EasySourceParser.h"
 #include "tokenizer/RuleSets.h"
 
-namespace lexmend::host {
+namespace lexmend {
 
 namespace {
 
@@ -152,4 +152,4 @@ TInlineDirectives TInlineDirectives::Scan(const std::vector<std::string>& lines,
     return directives;
 }
 
-} // namespace lexmend::host
+} // namespace lexmend

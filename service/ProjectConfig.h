@@ -1,0 +1,80 @@
+// A project's own settings for lexmend: the file .lexmend.ini found from a
+// checked file's folder upward (the nearest wins; the search stops at a
+// folder holding .git and at the root), its word lists, the paths it keeps
+// out of the check and its corrections.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "platform/Errors.h"
+
+namespace lexmend {
+
+inline constexpr std::string_view kProjectFileName = ".lexmend.ini";
+
+// A fault in a project file or one of its word lists: "FILE:LINE: what".
+class EProjectConfigError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+struct TProjectConfig {
+    std::string File;   // the project file's path, empty for none
+    std::string Folder; // its folder, ending without "/"
+    // The key "words": the word lists (paths as resolved) and their words.
+    std::vector<std::string> WordFiles;
+    std::vector<std::string> Words;
+    // The key "ignore-paths": globs relative to Folder.
+    std::vector<std::string> IgnorePaths;
+    std::optional<bool> Comments;
+    std::optional<std::string> Profile; // "code" or "prose"
+    std::optional<std::string> Language;
+    std::optional<int> Suggestions;
+    // "extensions.pascal" and "extensions.cpp": lower-case, with the dot.
+    std::optional<std::vector<std::string>> PascalExtensions, CppExtensions;
+    // [corrections]: wrong = right, in file order.
+    std::vector<std::pair<std::string, std::string>> Corrections;
+
+    // Reads a project file; throws EProjectConfigError.
+    static TProjectConfig Load(const std::string& path);
+    // True when `path` (a file or folder below Folder) matches an ignore glob.
+    bool Ignores(const std::string& path) const;
+};
+
+// The nearest project file for a file or folder, or empty.
+std::string FindProjectFile(const std::string& path);
+
+// Reads a plain-text word list (UTF-8, one word a line, "#" starts a
+// comment line); throws EProjectConfigError naming the file and line.
+std::vector<std::string> ReadWordList(const std::string& path);
+
+// Glob over "/"-separated paths: "*" and "?" within a name, "**" across
+// folders. A pattern without "/" matches a name at any depth.
+bool MatchGlob(std::string_view pattern, std::string_view path);
+
+// The project files of a run, each read once: --config FILE for every file,
+// --no-config for none, else the nearest one.
+class TProjectConfigs {
+public:
+    // An empty `forced` and `none` false: search upward.
+    TProjectConfigs(std::string forced, bool none) : forced_(std::move(forced)), none_(none) {}
+    // The settings for a file or folder; a shared empty config when there is
+    // no project file. Throws EProjectConfigError.
+    std::shared_ptr<const TProjectConfig> For(const std::string& path);
+
+private:
+    std::shared_ptr<const TProjectConfig> Get(const std::string& file);
+    std::string forced_;
+    bool none_;
+    std::map<std::string, std::shared_ptr<const TProjectConfig>> byFile_;
+    std::map<std::string, std::string> byFolder_; // folder -> project file (or "")
+};
+
+} // namespace lexmend
