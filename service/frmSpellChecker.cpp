@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "dialogs/Exclude.h"
@@ -153,18 +154,11 @@ void TfrmSpellChecker::btnFilterClick() {
 }
 
 namespace {
-// Puts a setting of the spell checker back when it goes, also on error.
-template <class T> class TRestore {
-public:
-    explicit TRestore(T& place) : place_(place), saved_(place) {}
-    ~TRestore() { place_ = std::move(saved_); }
-    TRestore(const TRestore&) = delete;
-    TRestore& operator=(const TRestore&) = delete;
-
-private:
-    T& place_;
-    T saved_;
-};
+// Puts a setting of the spell checker back when the returned guard goes,
+// also on error.
+template <class T> [[nodiscard]] auto RestoreOnExit(T& place) {
+    return TScopeExit{[&place, saved = place]() mutable { place = std::move(saved); }};
+}
 } // namespace
 
 namespace {
@@ -185,7 +179,7 @@ private:
 
 void TfrmSpellChecker::btnCheckClick() {
     TZelvikSpell3Base& spell = Spell();
-    TRestore endMessage(spell.OnShowEndMessage);
+    auto endMessage = RestoreOnExit(spell.OnShowEndMessage);
     spell.OnShowEndMessage = [](TZelvikSpell3Base&) {};
     spell.CheckParser(std::make_unique<TAcceleratorParser>(RichViewEdit1, spell), ckEntireText);
 }
@@ -210,8 +204,8 @@ void TfrmSpellChecker::EasyEdit1ContextPopup(TPoint mousePos, bool& handled) {
     parser->SetPosition(from.Offset, from.Item, ppCursor);
     switch (choice) {
     case spDialog: {
-        TRestore endMessage(spell.EndMessage);
-        TRestore initialPos(spell.DialogInitialPos);
+        auto endMessage = RestoreOnExit(spell.EndMessage);
+        auto initialPos = RestoreOnExit(spell.DialogInitialPos);
         spell.EndMessage = emNever;
         spell.DialogInitialPos = ipUnderSelection;
         spell.CheckParser(std::move(parser), ckSelection);

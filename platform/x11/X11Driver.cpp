@@ -295,8 +295,8 @@ TX11Driver::TX11Driver(const std::string& argument) {
 
     int fds[2];
     if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
-        wakeRead_ = fds[0];
-        wakeWrite_ = fds[1];
+        wakeRead_.Reset(fds[0]);
+        wakeWrite_.Reset(fds[1]);
     }
 }
 
@@ -326,10 +326,6 @@ TX11Driver::~TX11Driver() {
         // Nothing may talk to a lost connection any more, not even to
         // free what hangs on it: the fonts and the connection are left.
         [[maybe_unused]] TX11Fonts* left = fonts_.release();
-    }
-    if (wakeRead_ >= 0) {
-        close(wakeRead_);
-        close(wakeWrite_);
     }
 }
 
@@ -580,15 +576,15 @@ void TX11Driver::WaitForInput(std::optional<std::int64_t> timerDeadline) {
         if ((!modal.empty() || (!ownProgram_ && Screen().ActiveForm())) && !grabbed_) {
             timeout = timeout < 0 ? 50 : std::min(timeout, 50);
         }
-        pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        const int ready = poll(fds, wakeRead_ >= 0 ? 2 : 1, timeout);
+        pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeRead_.Get(), POLLIN, 0}};
+        const int ready = poll(fds, wakeRead_ ? 2 : 1, timeout);
         if (ready < 0 && errno != EINTR) {
             throw Exception(std::string("Waiting for the X display failed: ") +
                             std::strerror(errno));
         }
-        if (wakeRead_ >= 0 && (fds[1].revents & POLLIN)) {
+        if (wakeRead_ && (fds[1].revents & POLLIN)) {
             char buffer[64];
-            while (read(wakeRead_, buffer, sizeof buffer) > 0) {
+            while (read(wakeRead_.Get(), buffer, sizeof buffer) > 0) {
             }
         }
         if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
@@ -999,9 +995,9 @@ void TX11Driver::ServeSelection(XSelectionRequestEvent& request) {
 }
 
 void TX11Driver::Wake() {
-    if (wakeWrite_ >= 0) {
+    if (wakeWrite_) {
         const char byte = 1;
-        [[maybe_unused]] ssize_t n = write(wakeWrite_, &byte, 1);
+        [[maybe_unused]] ssize_t n = write(wakeWrite_.Get(), &byte, 1);
     }
 }
 

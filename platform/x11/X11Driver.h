@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/UniqueFd.h"
 #include "platform/terminal/MenuTracker.h"
 #include "platform/terminal/TerminalInput.h"
 #include "platform/ui/Driver.h"
@@ -98,7 +99,7 @@ private:
     terminal::TTerminalInput input_{menus_};
     Window grabbed_ = 0, focused_ = 0;
     bool ownProgram_ = false;
-    int wakeRead_ = -1, wakeWrite_ = -1;
+    TUniqueFd wakeRead_, wakeWrite_;
     std::string clipboardText_; // UTF-8 that we own as CLIPBOARD
     // The mouse button held on a control, for clicks, double clicks and
     // drags.
