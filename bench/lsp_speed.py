@@ -86,8 +86,14 @@ class Client:
 
 
 def published(uri):
-    marker = b'"uri":' + json.dumps(uri).encode()
-    return lambda raw: b"publishDiagnostics" in raw and marker in raw.replace(b'": ', b'":')
+    # The method and the URI come first in the server's messages with many
+    # diagnostics; small ones are looked at whole.
+    marker = json.dumps(uri).encode()
+
+    def match(raw):
+        head = raw if len(raw) < 4096 else raw[:512]
+        return b"publishDiagnostics" in head and marker in head
+    return match
 
 
 def answer(request_id):

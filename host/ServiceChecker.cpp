@@ -205,9 +205,48 @@ std::vector<TWordStop> TServiceSourceChecker::Check(std::string_view text,
     stops_ = &stops;
     answered_ = 0;
     TScopeExit reset{[this] { stops_ = nullptr; }};
-    ServiceProcessSource(request, [this](const std::string& word, int line, int column) {
-        WordFound(word, line, column);
-    });
+    // The lengths of the lines as the run splits them (at CR LF, LF or CR).
+    std::vector<int> lengths;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = source.find_first_of("\r\n", at);
+        if (end == std::string::npos) {
+            if (at < source.size()) {
+                lengths.push_back(static_cast<int>(source.size() - at));
+            }
+            break;
+        }
+        lengths.push_back(static_cast<int>(end - at));
+        at = end +
+             (source[end] == '\r' && end + 1 < source.size() && source[end + 1] == '\n' ? 2 : 1);
+    }
+    // A line is fresh when the run stands outside everything at the end of
+    // the line before (and of the empty lines between, which the lexer
+    // steps over).
+    const int count = static_cast<int>(lengths.size());
+    std::vector<char> fresh(static_cast<std::size_t>(count) + 1, 0);
+    fresh[0] = 1;
+    auto onStep = [&](int line, int column, bool neutral) {
+        if (!neutral || line < 0 || line >= count ||
+            column <= lengths[static_cast<std::size_t>(line)]) {
+            return;
+        }
+        for (int next = line + 1; next <= count && !fresh[static_cast<std::size_t>(next)]; ++next) {
+            fresh[static_cast<std::size_t>(next)] = 1;
+            if (next == count || lengths[static_cast<std::size_t>(next)] != 0) {
+                break;
+            }
+        }
+    };
+    ServiceProcessSource(
+        request,
+        [this](const std::string& word, int line, int column) { WordFound(word, line, column); },
+        onStep);
+    freshLines_.clear();
+    for (int line = 0; line <= count; ++line) {
+        if (fresh[static_cast<std::size_t>(line)]) {
+            freshLines_.push_back(line);
+        }
+    }
     return stops;
 }
 

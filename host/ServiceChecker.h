@@ -29,6 +29,7 @@ public:
     std::vector<TWordStop> Check(std::string_view text, TSourceLanguage language) override;
     void SetComments(std::optional<bool> comments) override;
     std::vector<std::string> Suggest(std::string_view word, int maximum) override;
+    std::vector<int> FreshLines() const override { return freshLines_; }
     // Adds a UTF-8 word to the user's active custom dictionary and saves it
     // (merged with what another writer saved); the checks from now on
     // accept it. Throws Exception when there is none or it cannot be saved.
@@ -52,7 +53,8 @@ private:
     std::string pendingWord_, pendingCorrection_;
     // How the line spells the word the run selected last.
     std::string pendingSpelling_;
-    bool comments_ = false; // as set up
+    bool comments_ = false;       // as set up
+    std::vector<int> freshLines_; // of the last check
 };
 
 // Adds the global excluded properties the user keeps in the service's store.

@@ -67,6 +67,12 @@ public:
     virtual std::vector<std::string> Suggest(std::string_view /*word*/, int /*maximum*/) {
         return {};
     }
+    // The lines (from 0, ascending) of the text checked last at whose start
+    // the run stood outside every literal, comment and asm operand list:
+    // checking the text from such a line on alone gives the same stops from
+    // there. The text's line count is among them when the run ended so.
+    // Empty when the checker cannot tell.
+    virtual std::vector<int> FreshLines() const { return {}; }
 };
 
 using TCheckerFactory = std::function<std::unique_ptr<TSourceChecker>(const TCheckSettings&)>;

@@ -265,6 +265,10 @@ void TLexmender::Run() {
     int asmDepth = 0;       // parentheses open in the operands of asm
     for (;;) {
         const int before = parser.CurrentState();
+        if (OnStep) {
+            OnStep(parser.LineIndex(), parser.Column(),
+                   before == kNormal && asmDepth == 0 && !asmWanted);
+        }
         const int token = parser.NextToken();
         if (parser.AtEnd()) {
             break;
@@ -333,7 +337,8 @@ const TStringList& ParserRules(int language) {
 }
 } // namespace
 
-std::int32_t ServiceProcessSource(const TSourceCheckRequest& request, TWordFoundEvent onWordFound) {
+std::int32_t ServiceProcessSource(const TSourceCheckRequest& request, TWordFoundEvent onWordFound,
+                                  std::function<void(int, int, bool)> onStep) {
     TLexmendGlob& glob = RequireLexmendGlob();
     TDMStoredComp& dm = RequireDMStoredComp();
     TLexmender lexmender(dm.ZelvikSpell(), glob.Options().CheckComments);
@@ -352,6 +357,7 @@ std::int32_t ServiceProcessSource(const TSourceCheckRequest& request, TWordFound
     lexmender.SetRules(ParserRules(request.Language));
     lexmender.Language = request.Language;
     lexmender.OnWordFound = std::move(onWordFound);
+    lexmender.OnStep = std::move(onStep);
     lexmender.StartLine = request.StartLine;
     lexmender.StartColumn = request.StartColumn;
     lexmender.UserData = request.UserData;

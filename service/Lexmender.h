@@ -60,6 +60,11 @@ public:
     int Language = 0;
     // Each prompted word, for callers in the process.
     TWordFoundEvent OnWordFound;
+    // Told before each token the run reads: the lexer's line (from 0), the
+    // column it reads on from (from 1), and whether the run stands outside
+    // every literal, comment and asm operand list there, where a run over
+    // the rest of the text alone would stand too.
+    std::function<void(int line, int column, bool neutral)> OnStep;
 
     intptr_t UserData = 0;
     bool ShowViewer = false;
@@ -97,7 +102,9 @@ private:
 
 // ProcessSource behind the boundary: checks the request and runs it.
 // `onWordFound` is told each prompted word as the checker read it.
+// `onStep` is the run's OnStep.
 std::int32_t ServiceProcessSource(const TSourceCheckRequest& request,
-                                  TWordFoundEvent onWordFound = {});
+                                  TWordFoundEvent onWordFound = {},
+                                  std::function<void(int, int, bool)> onStep = {});
 
 } // namespace lexmend

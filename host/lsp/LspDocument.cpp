@@ -105,6 +105,21 @@ int TLspDocument::CharacterOfColumn(int line, int column) const {
     return units;
 }
 
+int TLspDocument::CharacterOfColumn(int line, int column, TColumnCursor& cursor) const {
+    if (cursor.Line != line || column < cursor.Column) {
+        cursor = TColumnCursor{line, 0, 0, 0};
+    }
+    const std::string_view text = Line(line);
+    while (cursor.Column < column && cursor.Byte < text.size()) {
+        const int n = std::min<int>(SequenceLength(static_cast<unsigned char>(text[cursor.Byte])),
+                                    static_cast<int>(text.size() - cursor.Byte));
+        cursor.Units += encoding_ == TPositionEncoding::Utf8 ? n : (n == 4 ? 2 : 1);
+        cursor.Byte += static_cast<std::size_t>(n);
+        ++cursor.Column;
+    }
+    return cursor.Units;
+}
+
 int TLspDocument::Units(std::string_view utf8) const {
     if (encoding_ == TPositionEncoding::Utf8) {
         return static_cast<int>(utf8.size());

@@ -26,6 +26,10 @@ public:
     int LineCount() const { return static_cast<int>(starts_.size()); }
     // Line `line` (from 0) without its line end; empty past the last line.
     std::string_view Line(int line) const;
+    // The byte offset where a line begins (the text's size past the last).
+    std::size_t LineStart(int line) const {
+        return line < LineCount() ? starts_[static_cast<std::size_t>(line)] : text_.size();
+    }
 
     // The byte offset of a position; a character past the line's end means
     // its end, a line past the last line the end of the text.
@@ -33,6 +37,15 @@ public:
     // The protocol character of a character column (code points from the
     // line's start, as the check counts them) of a line.
     int CharacterOfColumn(int line, int column) const;
+    // The same for ascending columns of one line, each going on from where
+    // the one before stopped (a long line with many words is walked once).
+    struct TColumnCursor {
+        int Line = -1;
+        int Column = 0;
+        std::size_t Byte = 0;
+        int Units = 0;
+    };
+    int CharacterOfColumn(int line, int column, TColumnCursor& cursor) const;
     // The protocol length of UTF-8 text.
     int Units(std::string_view utf8) const;
 

@@ -2,6 +2,7 @@
 #include "host/lsp/LspServer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 
@@ -79,15 +80,6 @@ std::optional<TFileKind> KindByLanguageId(const std::string& id) {
         return TFileKind{TSourceLanguage::Cpp, false};
     }
     return std::nullopt;
-}
-
-// The number of code points of UTF-8 text (a stray byte counts as one).
-int CodePoints(std::string_view utf8) {
-    int n = 0;
-    for (unsigned char c : utf8) {
-        n += (c & 0xC0) != 0x80;
-    }
-    return n;
 }
 
 // The byte offset of code point `column` of a line.
@@ -362,6 +354,7 @@ void TLspServer::DidOpen(const json& params) {
     document.Version = version.is_number_integer() ? version.get<int>() : 0;
     document.Text = std::make_unique<TLspDocument>(StringMember(item, "text"), encoding_);
     const std::string uri = document.Uri;
+    directives_.erase(uri);
     TOpenDocument& open = documents_[uri] = std::move(document);
     Publish(open);
 }
@@ -380,11 +373,41 @@ void TLspServer::DidChange(const json& params) {
     for (const json& change : changes) {
         const std::string text = StringMember(change, "text");
         const json& range = Member(change, "range");
-        if (range.is_object()) {
-            document.Text->Replace(PositionOf(Member(range, "start")),
-                                   PositionOf(Member(range, "end")), text);
+        if (!range.is_object() || document.Lines.empty() ||
+            document.Lines.size() != static_cast<std::size_t>(document.Text->LineCount())) {
+            if (range.is_object()) {
+                document.Text->Replace(PositionOf(Member(range, "start")),
+                                       PositionOf(Member(range, "end")), text);
+            } else {
+                document.Text->SetText(text);
+            }
+            document.Lines.clear(); // checked from scratch
+            continue;
+        }
+        const TLspPosition from = PositionOf(Member(range, "start"));
+        const TLspPosition to = PositionOf(Member(range, "end"));
+        const int before = document.Text->LineCount();
+        document.Text->Replace(from, to, text);
+        const int after = document.Text->LineCount();
+        // The lines from the one before the change (whose line end a CR LF
+        // split or joined may move) to the change's last line are new; the
+        // lines after it are the old ones, moved.
+        const int first = std::max(std::min(from.Line, to.Line) - 1, 0);
+        const int oldEnd = std::clamp(std::max(from.Line, to.Line) + 1, first, before);
+        const int newEnd = std::max(oldEnd + after - before, first);
+        auto& lines = document.Lines;
+        const bool fresh = first < static_cast<int>(lines.size()) && lines[first].Fresh;
+        lines.erase(lines.begin() + first, lines.begin() + oldEnd);
+        lines.insert(lines.begin() + first, static_cast<std::size_t>(newEnd - first), TLineState{});
+        lines[static_cast<std::size_t>(first)].Fresh = fresh; // it hangs on the lines before
+        if (document.DirtyFrom < 0) {
+            document.DirtyFrom = first;
+            document.DirtyTo = newEnd;
         } else {
-            document.Text->SetText(text);
+            document.DirtyTo =
+                document.DirtyTo >= oldEnd ? document.DirtyTo + after - before : newEnd;
+            document.DirtyTo = std::max(document.DirtyTo, newEnd);
+            document.DirtyFrom = std::min(document.DirtyFrom, first);
         }
     }
     const json& version = Member(Member(params, "textDocument"), "version");
@@ -396,53 +419,333 @@ void TLspServer::DidChange(const json& params) {
 
 void TLspServer::DidClose(const json& params) {
     const std::string uri = StringMember(Member(params, "textDocument"), "uri");
+    directives_.erase(uri);
     if (documents_.erase(uri) > 0) {
         Notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}});
     }
 }
 
-void TLspServer::Publish(TOpenDocument& document) {
-    document.Findings.clear();
-    json diagnostics = json::array();
-    if (document.Kind) {
-        TCheckInput input;
-        input.Path = document.Path.empty() ? document.Uri : document.Path;
-        input.Language = document.Kind->Language;
-        input.Form = document.Kind->Form;
-        input.Bytes = std::make_shared<const std::string>(document.Text->Text());
-        if (settings_.CodeProfile && !input.Form) {
-            vocabulary_->Merge(UnitIdentifiers(*input.Bytes, static_cast<int>(input.Language)));
-            const std::string name = fs::path(input.Path).stem().string();
-            vocabulary_->Add(name);
+std::string TLspServer::CheckLine(const TOpenDocument& document, int line) const {
+    std::string_view text = document.Text->Line(line);
+    if (line == 0 && text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3); // the byte order mark is no character of the text
+    }
+    std::string out = TCodePage::Active().FromUtf8(text, nullptr, '?');
+    std::replace(out.begin(), out.end(), '\0', ' ');
+    return out;
+}
+
+void TLspServer::Place(const TOpenDocument& document, int line, TLineFinding& f,
+                       TLspDocument::TColumnCursor& cursor) const {
+    // A byte order mark is a character of the line for the client.
+    const int shift = line == 0 && document.Text->Line(0).starts_with("\xEF\xBB\xBF") ? 1 : 0;
+    const std::string& spelling = f.Spelling.empty() ? f.Word : f.Spelling;
+    f.Start = document.Text->CharacterOfColumn(line, f.Column + shift, cursor);
+    f.End = f.Start + document.Text->Units(spelling);
+}
+
+void TLspServer::RecheckAll() {
+    for (auto& [uri, document] : documents_) {
+        document.Lines.clear();
+    }
+}
+
+void TLspServer::Check(TOpenDocument& document) {
+    const int count = document.Text->LineCount();
+    std::shared_ptr<const TFileRules> rules;
+    document.Skipped = false;
+    {
+        const std::string where =
+            !document.Path.empty() ? document.Path : (root_.empty() ? "." : root_ + "/.");
+        rules = Project().RulesFor(where);
+    }
+    if (!document.Rules || document.Rules->Comments != rules->Comments) {
+        document.Lines.clear(); // comments are checked or not now
+    }
+    document.Rules = rules;
+    // A NUL byte in the first block marks a binary file, which is skipped.
+    if (document.Text->Text().find('\0') < 8192) {
+        document.Lines.assign(static_cast<std::size_t>(count), TLineState{});
+        document.Skipped = true;
+        document.DirtyFrom = document.DirtyTo = -1;
+        return;
+    }
+    if (document.Kind->Form) {
+        CheckForm(document);
+    } else if (document.Lines.size() != static_cast<std::size_t>(count)) {
+        document.Lines.assign(static_cast<std::size_t>(count), TLineState{});
+        CheckLines(document, 0, count);
+    } else if (document.DirtyFrom >= 0) {
+        int from = std::min(document.DirtyFrom, count - 1);
+        while (from > 0 && !document.Lines[static_cast<std::size_t>(from)].Fresh) {
+            --from;
         }
-        std::string error;
-        try {
-            const std::string where =
-                !document.Path.empty() ? document.Path : (root_.empty() ? "." : root_ + "/.");
-            input.Rules = Project().RulesFor(where);
-            TFileReport report = CheckFile(input, Checker(), settings_);
-            error = report.Error;
-            document.Findings = std::move(report.Findings);
-        } catch (const std::exception& e) {
-            error = e.what();
+        CheckLines(document, from, std::min(document.DirtyTo, count));
+    }
+    document.DirtyFrom = document.DirtyTo = -1;
+    // The file's directives, when it may hold any.
+    const std::string& text = document.Text->Text();
+    const auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+    const bool mayHoldDirectives =
+        !document.Kind->Form && std::search(text.begin(), text.end(), std::begin("lexmend"),
+                                            std::end("lexmend") - 1, [&](char a, char b) {
+                                                return lower(static_cast<unsigned char>(a)) == b;
+                                            }) != text.end();
+    if (mayHoldDirectives) {
+        std::vector<std::string> lines;
+        lines.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            lines.push_back(CheckLine(document, i));
         }
-        if (!error.empty()) {
-            ShowMessage(1, "lexmend: " + error);
+        directives_[document.Uri] = TInlineDirectives::Scan(lines, document.Kind->Language);
+    } else {
+        directives_.erase(document.Uri);
+    }
+}
+
+void TLspServer::CheckLines(TOpenDocument& document, int from, int to) {
+    auto& lines = document.Lines;
+    const int count = static_cast<int>(lines.size());
+    TSourceChecker& checker = Checker();
+    checker.SetComments(document.Rules->Comments);
+    const TCodePage& page = TCodePage::Active();
+    for (;;) {
+        // The lines with their own line ends, as the check reads them.
+        std::size_t begin = document.Text->LineStart(from);
+        if (from == 0 && document.Text->Text().starts_with("\xEF\xBB\xBF")) {
+            begin = 3; // the byte order mark is no character of the text
         }
-        std::erase_if(document.Findings,
-                      [this](const TFinding& f) { return ignored_.Contains(f.Word); });
-        for (const TFinding& f : document.Findings) {
-            diagnostics.push_back({{"range", Range(document, f)},
-                                   {"severity", 3},
-                                   {"code", "misspelled"},
-                                   {"source", "lexmend"},
-                                   {"message", "misspelled \"" + f.Word + "\""},
-                                   {"data", {{"word", f.Word}}}});
+        std::string text = page.FromUtf8(std::string_view(document.Text->Text())
+                                             .substr(begin, document.Text->LineStart(to) - begin),
+                                         nullptr, '?');
+        std::replace(text.begin(), text.end(), '\0', ' ');
+        if (settings_.CodeProfile) {
+            vocabulary_->Merge(UnitIdentifiers(text, static_cast<int>(document.Kind->Language)));
+        }
+        std::vector<TWordStop> stops = checker.Check(text, document.Kind->Language);
+        const std::vector<int> fresh = checker.FreshLines();
+        if (fresh.empty() && (from > 0 || to < count)) {
+            // The checker cannot tell where a check may begin: all of it.
+            from = 0;
+            to = count;
+            continue;
+        }
+        if (to < count && (fresh.empty() || fresh.back() != to - from)) {
+            // The run ends inside something the change opened: on to the
+            // next line where the old run stood outside everything, at
+            // least as far again.
+            int next = std::min(to + std::max(to - from, 16), count);
+            while (next < count && !lines[static_cast<std::size_t>(next)].Fresh) {
+                ++next;
+            }
+            to = next;
+            continue;
+        }
+        for (int i = from; i < to; ++i) {
+            lines[static_cast<std::size_t>(i)] = TLineState{};
+        }
+        for (int line : fresh) {
+            if (from + line < count) {
+                lines[static_cast<std::size_t>(from + line)].Fresh = true;
+            }
+        }
+        TLspDocument::TColumnCursor cursor;
+        for (TWordStop& stop : stops) {
+            const int line = from + stop.Line;
+            if (line < from || line >= to) {
+                continue;
+            }
+            TLineFinding f;
+            f.Column = stop.Column;
+            f.Word = page.ToUtf8(stop.Word);
+            if (!stop.Spelling.empty()) {
+                f.Spelling = page.ToUtf8(stop.Spelling);
+            }
+            if (!stop.Correction.empty()) {
+                f.Correction = page.ToUtf8(stop.Correction);
+            }
+            f.CodePageWord = std::move(stop.Word);
+            Place(document, line, f, cursor);
+            lines[static_cast<std::size_t>(line)].Findings.push_back(std::move(f));
+        }
+        break;
+    }
+    if (settings_.CodeProfile) {
+        const std::string name =
+            fs::path(document.Path.empty() ? document.Uri : document.Path).stem().string();
+        vocabulary_->Add(name);
+    }
+}
+
+void TLspServer::CheckForm(TOpenDocument& document) {
+    const int count = document.Text->LineCount();
+    document.Lines.assign(static_cast<std::size_t>(count), TLineState{});
+    TCheckInput input;
+    input.Path = document.Path.empty() ? document.Uri : document.Path;
+    input.Language = TSourceLanguage::Pascal;
+    input.Form = true;
+    input.Bytes = std::make_shared<const std::string>(document.Text->Text());
+    input.Rules = document.Rules;
+    TFileReport report = CheckFile(input, Checker(), settings_);
+    if (!report.Error.empty()) {
+        throw Exception(report.Error);
+    }
+    const TCodePage& page = TCodePage::Active();
+    TLspDocument::TColumnCursor cursor;
+    for (TFinding& finding : report.Findings) {
+        const int line = finding.Line - 1;
+        if (line < 0 || line >= count) {
+            continue;
+        }
+        TLineFinding f;
+        f.Column = finding.Column - 1;
+        f.CodePageWord = page.FromUtf8(finding.Word, nullptr, '?');
+        f.Word = std::move(finding.Word);
+        f.Spelling = std::move(finding.Spelling);
+        Place(document, line, f, cursor);
+        document.Lines[static_cast<std::size_t>(line)].Findings.push_back(std::move(f));
+    }
+}
+
+bool TLspServer::Reported(const TOpenDocument& document, const TLineFinding& f) const {
+    if (ignored_.Contains(f.Word) || (document.Rules && document.Rules->Words.Contains(f.Word))) {
+        return false;
+    }
+    return true;
+}
+
+void TLspServer::RecheckKnownWords(const TOpenDocument* checked) {
+    if (!settings_.CodeProfile || vocabulary_->Size() == vocabularySize_) {
+        return;
+    }
+    // The vocabulary only grows: a line that holds a word it has come to
+    // hold is checked again (the word may still be reported, as an
+    // excluded word is).
+    vocabularySize_ = vocabulary_->Size();
+    for (auto& [uri, document] : documents_) {
+        if (&document == checked || (document.Kind && document.Kind->Form)) {
+            continue;
+        }
+        for (std::size_t i = 0; i < document.Lines.size(); ++i) {
+            for (const TLineFinding& f : document.Lines[i].Findings) {
+                if (vocabulary_->Contains(f.CodePageWord)) {
+                    const int line = static_cast<int>(i);
+                    document.DirtyFrom =
+                        document.DirtyFrom < 0 ? line : std::min(document.DirtyFrom, line);
+                    document.DirtyTo = std::max(document.DirtyTo, line + 1);
+                    break;
+                }
+            }
         }
     }
-    json params = {{"uri", document.Uri}, {"diagnostics", std::move(diagnostics)}};
-    params["version"] = document.Version;
-    Notify("textDocument/publishDiagnostics", std::move(params));
+}
+
+namespace {
+
+// Text inside a JSON string, escaped.
+void AppendJsonText(std::string& out, std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    AppendJsonText(out, text);
+    out += '"';
+}
+
+void AppendInt(std::string& out, int value) {
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+} // namespace
+
+void TLspServer::Publish(TOpenDocument& document) {
+    std::string error;
+    if (document.Kind) {
+        try {
+            const bool whole = document.Lines.empty();
+            Check(document);
+            // A document checked whole has just been checked with all of it.
+            RecheckKnownWords(whole ? &document : nullptr);
+            if (document.DirtyFrom >= 0) {
+                Check(document);
+            }
+        } catch (const std::exception& e) {
+            error = e.what();
+            document.Lines.clear();
+        }
+    }
+    if (!error.empty()) {
+        ShowMessage(1,
+                    "lexmend: " + (error.starts_with(document.Path + ":") || document.Path.empty()
+                                       ? error
+                                       : document.Path + ": " + error));
+    }
+    // The message is written as text: a unit holds thousands of findings.
+    std::string body =
+        R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)";
+    AppendJsonString(body, document.Uri);
+    body += R"(,"version":)";
+    AppendInt(body, document.Version);
+    body += R"(,"diagnostics":[)";
+    const auto found = directives_.find(document.Uri);
+    const TInlineDirectives* directives = found == directives_.end() ? nullptr : &found->second;
+    bool first = true;
+    for (std::size_t i = 0; i < document.Lines.size() && !document.Skipped; ++i) {
+        const int line = static_cast<int>(i);
+        if (directives && directives->LineDisabled(line)) {
+            continue;
+        }
+        for (const TLineFinding& f : document.Lines[i].Findings) {
+            if (!Reported(document, f) ||
+                (directives && (directives->Words().Contains(f.CodePageWord) ||
+                                directives->InDirective(line, f.Column)))) {
+                continue;
+            }
+            body += first ? "" : ",";
+            first = false;
+            body += R"({"range":{"start":{"line":)";
+            AppendInt(body, line);
+            body += R"(,"character":)";
+            AppendInt(body, f.Start);
+            body += R"(},"end":{"line":)";
+            AppendInt(body, line);
+            body += R"(,"character":)";
+            AppendInt(body, f.End);
+            body += R"(}},"severity":3,"code":"misspelled","source":"lexmend")";
+            body += R"(,"message":"misspelled \")";
+            AppendJsonText(body, f.Word);
+            body += R"(\"","data":{"word":")";
+            AppendJsonText(body, f.Word);
+            body += "\"}}";
+        }
+    }
+    body += "]}}";
+    if (writer_) {
+        writer_->Write(body);
+    }
+    // Words of this check that are in the vocabulary now may be accepted in
+    // the other documents.
+    for (auto& [uri, other] : documents_) {
+        if (&other != &document && other.DirtyFrom >= 0 && !other.Lines.empty()) {
+            Publish(other);
+        }
+    }
 }
 
 void TLspServer::PublishAll() {
@@ -451,20 +754,18 @@ void TLspServer::PublishAll() {
     }
 }
 
-json TLspServer::Range(const TOpenDocument& document, const TFinding& f) const {
-    const int line = f.Line - 1;
-    const int start = document.Text->CharacterOfColumn(line, f.Column - 1);
-    const std::string& spelling = f.Spelling.empty() ? f.Word : f.Spelling;
-    const int end = document.Text->CharacterOfColumn(line, f.Column - 1 + CodePoints(spelling));
-    return {{"start", {{"line", line}, {"character", start}}},
-            {"end", {{"line", line}, {"character", end}}}};
+json TLspServer::Range(int line, const TLineFinding& f) const {
+    return {{"start", {{"line", line}, {"character", f.Start}}},
+            {"end", {{"line", line}, {"character", f.End}}}};
 }
 
-std::optional<std::string> TLspServer::Replacement(const TOpenDocument& document, const TFinding& f,
+std::optional<std::string> TLspServer::Replacement(const TOpenDocument& document, int lineIndex,
+                                                   const TLineFinding& f,
                                                    const std::string& utf8) const {
     const std::string& spelling = f.Spelling.empty() ? f.Word : f.Spelling;
-    const std::string_view line = document.Text->Line(f.Line - 1);
-    const std::size_t at = ByteOfColumn(line, f.Column - 1);
+    const std::string_view line = document.Text->Line(lineIndex);
+    const int shift = lineIndex == 0 && line.starts_with("\xEF\xBB\xBF") ? 1 : 0;
+    const std::size_t at = ByteOfColumn(line, f.Column + shift);
     if (line.compare(at, spelling.size(), spelling) != 0) {
         return std::nullopt;
     }
@@ -492,14 +793,23 @@ std::optional<std::string> TLspServer::Replacement(const TOpenDocument& document
     return page.ToUtf8(encoded.Bytes);
 }
 
-std::vector<std::string> TLspServer::Suggestions(const TOpenDocument& document, const TFinding& f) {
+std::vector<std::string> TLspServer::Suggestions(const TOpenDocument& document,
+                                                 const TLineFinding& f) {
     std::vector<std::string> out;
-    const int maximum = 5;
-    if (!f.Correction.empty()) {
-        out.push_back(f.Correction);
+    const int maximum =
+        std::clamp(document.Rules ? document.Rules->Suggestions.value_or(5) : 5, 0, 5);
+    if (maximum == 0) {
+        return out;
+    }
+    std::string correction = document.Rules ? document.Rules->CorrectionFor(f.Word) : "";
+    if (correction.empty()) {
+        correction = f.Correction;
+    }
+    if (!correction.empty()) {
+        out.push_back(correction);
     }
     const TCodePage& page = TCodePage::Active();
-    for (const std::string& s : Checker().Suggest(page.FromUtf8(f.Word, nullptr, '?'), maximum)) {
+    for (const std::string& s : Checker().Suggest(f.CodePageWord, maximum)) {
         if (static_cast<int>(out.size()) >= maximum) {
             break;
         }
@@ -508,7 +818,6 @@ std::vector<std::string> TLspServer::Suggestions(const TOpenDocument& document, 
             out.push_back(std::move(utf8));
         }
     }
-    static_cast<void>(document);
     return out;
 }
 
@@ -519,54 +828,64 @@ json TLspServer::CodeActions(const json& params) {
     const TLspPosition to = PositionOf(Member(range, "end"));
     json actions = json::array();
     auto it = documents_.find(uri);
-    if (it == documents_.end()) {
+    if (it == documents_.end() || it->second.Skipped) {
         return actions;
     }
     TOpenDocument& document = it->second;
-    const json diagnosticsAsked = Member(Member(params, "context"), "diagnostics");
-    for (const TFinding& f : document.Findings) {
-        const json r = Range(document, f);
-        const int line = f.Line - 1;
-        const int start = r["start"]["character"].get<int>();
-        const int end = r["end"]["character"].get<int>();
-        // The finding overlaps the asked range (or holds an empty one).
-        const bool before = line < from.Line || (line == from.Line && end < from.Character);
-        const bool after = line > to.Line || (line == to.Line && start > to.Character);
-        if (before || after) {
+    const auto found = directives_.find(document.Uri);
+    const TInlineDirectives* directives = found == directives_.end() ? nullptr : &found->second;
+    const int last = std::min(to.Line, static_cast<int>(document.Lines.size()) - 1);
+    for (int line = std::max(from.Line, 0); line <= last; ++line) {
+        if (directives && directives->LineDisabled(line)) {
             continue;
         }
-        json diagnostic = {{"range", r},
-                           {"severity", 3},
-                           {"code", "misspelled"},
-                           {"source", "lexmend"},
-                           {"message", "misspelled \"" + f.Word + "\""}};
-        bool first = true;
-        for (const std::string& s : Suggestions(document, f)) {
-            const std::optional<std::string> text = Replacement(document, f, s);
-            if (!text) {
+        for (const TLineFinding& f : document.Lines[static_cast<std::size_t>(line)].Findings) {
+            if (!Reported(document, f) ||
+                (directives && (directives->Words().Contains(f.CodePageWord) ||
+                                directives->InDirective(line, f.Column)))) {
                 continue;
             }
-            json edit = {{"range", r}, {"newText", *text}};
-            json action = {{"title", "Change to \"" + s + "\""},
-                           {"kind", "quickfix"},
-                           {"diagnostics", json::array({diagnostic})},
-                           {"edit", {{"changes", {{uri, json::array({edit})}}}}}};
-            if (first) {
-                action["isPreferred"] = true;
-                first = false;
+            // The finding overlaps the asked range (or holds an empty one).
+            const bool before = line == from.Line && f.End < from.Character;
+            const bool after = line == to.Line && f.Start > to.Character;
+            if (before || after) {
+                continue;
             }
-            actions.push_back(std::move(action));
-        }
-        const json arguments = json::array({f.Word, uri});
-        for (const auto& [title, command] :
-             {std::pair{"Add \"" + f.Word + "\" to the project words", kAddToProjectCommand},
-              std::pair{"Add \"" + f.Word + "\" to my dictionary", kAddToDictionaryCommand},
-              std::pair{"Ignore \"" + f.Word + "\" in this session", kIgnoreCommand}}) {
-            actions.push_back(
-                {{"title", title},
-                 {"kind", "quickfix"},
-                 {"diagnostics", json::array({diagnostic})},
-                 {"command", {{"title", title}, {"command", command}, {"arguments", arguments}}}});
+            const json r = Range(line, f);
+            json diagnostic = {{"range", r},
+                               {"severity", 3},
+                               {"code", "misspelled"},
+                               {"source", "lexmend"},
+                               {"message", "misspelled \"" + f.Word + "\""}};
+            bool first = true;
+            for (const std::string& s : Suggestions(document, f)) {
+                const std::optional<std::string> text = Replacement(document, line, f, s);
+                if (!text) {
+                    continue;
+                }
+                json edit = {{"range", r}, {"newText", *text}};
+                json action = {{"title", "Change to \"" + s + "\""},
+                               {"kind", "quickfix"},
+                               {"diagnostics", json::array({diagnostic})},
+                               {"edit", {{"changes", {{uri, json::array({edit})}}}}}};
+                if (first) {
+                    action["isPreferred"] = true;
+                    first = false;
+                }
+                actions.push_back(std::move(action));
+            }
+            const json arguments = json::array({f.Word, uri});
+            for (const auto& [title, command] :
+                 {std::pair{"Add \"" + f.Word + "\" to the project words", kAddToProjectCommand},
+                  std::pair{"Add \"" + f.Word + "\" to my dictionary", kAddToDictionaryCommand},
+                  std::pair{"Ignore \"" + f.Word + "\" in this session", kIgnoreCommand}}) {
+                actions.push_back(
+                    {{"title", title},
+                     {"kind", "quickfix"},
+                     {"diagnostics", json::array({diagnostic})},
+                     {"command",
+                      {{"title", title}, {"command", command}, {"arguments", arguments}}}});
+            }
         }
     }
     return actions;

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/BatchCheck.h"
+#include "host/InlineDirectives.h"
 #include "host/ProjectInputs.h"
 #include "host/SourceChecker.h"
 #include "host/WordSet.h"
@@ -56,13 +57,34 @@ public:
     std::function<void(TSourceChecker&, const std::string& utf8Word)> OnAddToDictionary;
 
 private:
+    // A word the check stopped at, as the line holds it.
+    struct TLineFinding {
+        std::string CodePageWord; // as the checker read it
+        std::string Word;         // UTF-8
+        std::string Spelling;     // UTF-8, as the line spells it; empty: Word
+        std::string Correction;   // the dictionaries' auto-correction (UTF-8)
+        int Column = 0;           // the checker's character column, from 0
+        int Start = 0, End = 0;   // protocol characters of the word's range
+    };
+    // What the last checks found in one line. A unit's line is fresh when
+    // the check run stands outside every literal, comment and asm operand
+    // list at its start, so that a check may begin there.
+    struct TLineState {
+        std::vector<TLineFinding> Findings;
+        bool Fresh = false;
+    };
     struct TOpenDocument {
         std::string Uri;
         std::string Path; // the file's path, or "" for a document without one
         std::optional<TFileKind> Kind;
         int Version = 0;
         std::unique_ptr<TLspDocument> Text;
-        std::vector<TFinding> Findings; // as last published
+        // One for each line of Text once checked; empty: to be checked.
+        std::vector<TLineState> Lines;
+        // Lines [DirtyFrom, DirtyTo) changed since the last check.
+        int DirtyFrom = -1, DirtyTo = -1;
+        std::shared_ptr<const TFileRules> Rules;
+        bool Skipped = false; // binary, or under the project's ignore-paths
     };
 
     void Dispatch(const nlohmann::json& message);
@@ -78,16 +100,37 @@ private:
 
     TSourceChecker& Checker();
     TProjectInputs& Project();
-    // Checks a document and publishes its diagnostics.
+    // Brings a document's findings up to date (checking what changed) and
+    // publishes its diagnostics.
     void Publish(TOpenDocument& document);
     void PublishAll();
-    nlohmann::json Range(const TOpenDocument& document, const TFinding& finding) const;
+    // Marks every open document for a check from scratch.
+    void RecheckAll();
+    void Check(TOpenDocument& document);
+    // Checks the lines of a unit from `from` (a fresh line) on up to `to`,
+    // and further until the run stands where it stood before the change.
+    void CheckLines(TOpenDocument& document, int from, int to);
+    void CheckForm(TOpenDocument& document);
+    // The code-page text of a line as the check reads it.
+    std::string CheckLine(const TOpenDocument& document, int line) const;
+    // The characters of a finding's range.
+    void Place(const TOpenDocument& document, int line, TLineFinding& finding,
+               TLspDocument::TColumnCursor& cursor) const;
+    // Whether a finding is reported (not accepted by the project, the
+    // session or the file's directives).
+    bool Reported(const TOpenDocument& document, const TLineFinding& finding) const;
+    // Marks the lines that hold a word the vocabulary has come to hold for
+    // a new check (all but `checked`).
+    void RecheckKnownWords(const TOpenDocument* checked);
+    nlohmann::json Range(int line, const TLineFinding& finding) const;
     // The text that replaces a finding's word when `utf8` takes its place
     // (quotes, escapes and accelerators as the literal writes them), or
     // nothing when the document does not hold the word where it was found.
-    std::optional<std::string> Replacement(const TOpenDocument& document, const TFinding& finding,
+    std::optional<std::string> Replacement(const TOpenDocument& document, int line,
+                                           const TLineFinding& finding,
                                            const std::string& utf8) const;
-    std::vector<std::string> Suggestions(const TOpenDocument& document, const TFinding& finding);
+    std::vector<std::string> Suggestions(const TOpenDocument& document,
+                                         const TLineFinding& finding);
     void AddToProjectWords(const std::string& word, const TOpenDocument* document);
 
     void Send(const nlohmann::json& message);
@@ -110,6 +153,10 @@ private:
     // The code profile's vocabulary: the identifiers of every document
     // opened in this session (the checker reads the same object).
     std::shared_ptr<TProjectVocabulary> vocabulary_;
+    std::size_t vocabularySize_ = 0; // when findings were last swept
+    // The directives of each unit that holds any, by URI (scanned at its
+    // check).
+    std::map<std::string, TInlineDirectives> directives_;
     std::map<std::string, TOpenDocument> documents_;
 };
 
