@@ -1,6 +1,6 @@
 // Word questions from a second thread while the component's own thread adds
-// and removes custom words, reloads the configuration and releases the
-// dictionaries. Built with ThreadSanitizer; any race report fails the run.
+// and removes custom words, reloads the configuration, releases the
+// dictionaries and sets options. Built with ThreadSanitizer; any race report fails the run.
 // Every answer must be one that the set before or after a change gives.
 #include <atomic>
 #include <cstdio>
@@ -109,6 +109,11 @@ int main() {
             auto change = spell.LockDictionaries();
             spell.Config().SetOptions(static_cast<TSpellOptionsWord>(i % 2 ? 0x8 : 0x0));
         }
+        // Options a program sets without holding anything; the reader's
+        // answers are the same under either value.
+        spell.AllowedCases = i % 2 ? cmAnyCase : cmInitialCapsOrUpcase;
+        spell.UseExcludeWords = true;
+        spell.PrimaryOnly = i % 3 == 0;
         if (i % 17 == 0) {
             std::this_thread::yield();
         }
