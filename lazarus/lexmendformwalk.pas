@@ -14,7 +14,9 @@ uses
   Classes, SysUtils, TypInfo, LexmendBinding;
 
 type
-  TLexmendWrittenEvent = procedure(Instance: TPersistent; const PropName: string) of object;
+  { A value the walk wrote: the old and the new text (a list's whole text). }
+  TLexmendWrittenEvent = procedure(Instance: TPersistent;
+    const PropName, OldValue, NewValue: string; IsList: Boolean) of object;
 
   TLexmendFormWalk = class
   private
@@ -111,7 +113,7 @@ begin
   begin
     SetStrProp(Instance, Prop, TrimValue(R.NewValue));
     if Assigned(FOnWritten) then
-      FOnWritten(Instance, Prop^.Name);
+      FOnWritten(Instance, Prop^.Name, Value, GetStrProp(Instance, Prop), False);
   end;
 end;
 
@@ -137,7 +139,7 @@ begin
   begin
     List.Text := R.NewValue;
     if Assigned(FOnWritten) then
-      FOnWritten(Owner, PropName);
+      FOnWritten(Owner, PropName, Text, List.Text, True);
   end;
 end;
 

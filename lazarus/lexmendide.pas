@@ -13,7 +13,7 @@ interface
 uses
   Classes, SysUtils, Forms, Controls, Dialogs, LCLType, Menus,
   MenuIntf, IDECommands, SrcEditorIntf, LazIDEIntf, PackageIntf, PropEdits,
-  LexmendBinding, LexmendFormWalk;
+  ComponentEditors, LexmendBinding, LexmendFormWalk;
 
 type
   TLexmendMenu = class
@@ -24,6 +24,9 @@ type
     FRoot: TIDEMenuSection;
     FCheckForm, FCheckSelected, FCheckSource, FCheckFromCursor: TIDEMenuCommand;
     FEditor: TSourceEditorInterface;
+    FUndoDesigner: TComponentEditorDesigner;
+    FUndoRoot: TComponent;
+    FUndoGroupStarted: Boolean;
     procedure BindLibrary;
     procedure ShowLoadError(Data: PtrInt);
     procedure BuildMenu;
@@ -33,7 +36,8 @@ type
     function ProjectFile: string;
     procedure RunSourceCheck(FromCursor: Boolean);
     procedure RunFormCheck(SelectedOnly: Boolean);
-    procedure PropertyWritten(Instance: TPersistent; const PropName: string);
+    procedure PropertyWritten(Instance: TPersistent; const PropName, OldValue, NewValue: string;
+      IsList: Boolean);
     procedure CheckFormClick(Sender: TObject);
     procedure CheckSelectedClick(Sender: TObject);
     procedure CheckSourceClick(Sender: TObject);
@@ -46,8 +50,14 @@ type
     constructor Create;
     destructor Destroy; override;
     { Runs a library call with the IDE's forms disabled; input queued for
-      them meanwhile is dropped before they are enabled again. }
-    procedure RunModal(Call: TProcedure);
+      them meanwhile is dropped before they are enabled again. An error of
+      the library is shown in a message box; False after an error or a
+      silent end. }
+    function RunModal(Call: TProcedure): Boolean;
+    { One property the user asked for in the Object Inspector, checked
+      whatever the exclusions say; True with NewValue when it was changed. }
+    function CheckOneProperty(const Value, Path, AClassName, PropName: string;
+      out NewValue: string): Boolean;
     property Library_: TLexmendLibrary read FLibrary;
   end;
 
@@ -68,9 +78,11 @@ const
 
 function SetEnv(Name, Value: PChar; Overwrite: LongInt): LongInt; cdecl;
   external 'c' name 'setenv';
+function GetEnv(Name: PChar): PChar; cdecl; external 'c' name 'getenv';
 
-{ The IDE's main window as an X window id for the library's X11 driver,
-  which stacks its dialogs above it. }
+{ The library shows its dialogs through its X11 driver unless the user
+  chose another one; the IDE's main window, as an X window id, is the
+  window the driver stacks them above. }
 procedure PassParentWindow;
 {$IFDEF LCLGTK2}
 var
@@ -78,6 +90,8 @@ var
   Id: PtrUInt;
 {$ENDIF}
 begin
+  if (GetEnv('LEXMEND_UI') = nil) or (GetEnv('LEXMEND_UI')^ = #0) then
+    SetEnv('LEXMEND_UI', 'x11', 1);
   {$IFDEF LCLGTK2}
   if (Application.MainForm = nil) or not Application.MainForm.HandleAllocated then
     Exit;
@@ -159,9 +173,11 @@ begin
     if Pkg <> nil then
       PackageDir := Pkg.DirectoryExpanded;
   end;
-  { Beside the package's files, then the library's usual search. }
-  if not FLibrary.Bind([PackageDir, ExtractFilePath(ParamStr(0))], LexmendLibraryName,
-    LexmendRegistryKey) then
+  { Beside the package's files, the IDE's folder, where an installation puts
+    the library, then the library's usual search. }
+  if not FLibrary.Bind([PackageDir, ExtractFilePath(ParamStr(0)), '/usr/local/lib/lexmend',
+    '/usr/lib/' + {$I %FPCTARGETCPU%} + '-linux-gnu/lexmend', '/usr/lib/lexmend'],
+    LexmendLibraryName, LexmendRegistryKey) then
     Application.QueueAsyncCall(@ShowLoadError, 0);
 end;
 
@@ -258,18 +274,30 @@ begin
     Result := LazarusIDE.ActiveProject.ProjectInfoFile;
 end;
 
-procedure TLexmendMenu.RunModal(Call: TProcedure);
+function TLexmendMenu.RunModal(Call: TProcedure): Boolean;
 var
   Disabled: TList;
+  Failure: string;
 begin
+  Result := False;
+  Failure := '';
   PassParentWindow;
   Disabled := Screen.DisableForms(nil);
   try
-    Call();
+    try
+      Call();
+      Result := True;
+    except
+      on EAbort do ;
+      on E: Exception do
+        Failure := E.Message;
+    end;
   finally
     Application.ProcessMessages;
     Screen.EnableForms(Disabled);
   end;
+  if Failure <> '' then
+    MessageDlg('Lexmend', Failure, mtError, [mbOK], 0);
 end;
 
 procedure TLexmendMenu.RunSourceCheck(FromCursor: Boolean);
@@ -304,11 +332,7 @@ begin
   { All corrections of one run are one step of the editor's Undo. }
   FEditor.BeginUndoBlock;
   try
-    try
-      RunModal(@CallProcessSource);
-    except
-      on EAbort do ;
-    end;
+    RunModal(@CallProcessSource);
   finally
     FEditor.EndUndoBlock;
     FEditor := nil;
@@ -335,8 +359,18 @@ begin
   end;
 end;
 
-procedure TLexmendMenu.PropertyWritten(Instance: TPersistent; const PropName: string);
+procedure TLexmendMenu.PropertyWritten(Instance: TPersistent;
+  const PropName, OldValue, NewValue: string; IsList: Boolean);
 begin
+  { The designer undoes string properties of the form and its components,
+    all writes of one check as one step; it cannot restore lists. }
+  if (FUndoDesigner <> nil) and not IsList and (Instance is TComponent) and
+    ((Instance = FUndoRoot) or (TComponent(Instance).Owner = FUndoRoot)) then
+  begin
+    FUndoDesigner.AddUndoAction(Instance, uopChange, not FUndoGroupStarted, PropName,
+      OldValue, NewValue);
+    FUndoGroupStarted := True;
+  end;
   if GlobalDesignHook <> nil then
     GlobalDesignHook.Modified(Instance, PropName);
 end;
@@ -354,6 +388,12 @@ begin
   if (Designer = nil) or (Designer.LookupRoot = nil) then
     Exit;
   Root := Designer.LookupRoot;
+  if Designer is TComponentEditorDesigner then
+    FUndoDesigner := TComponentEditorDesigner(Designer)
+  else
+    FUndoDesigner := nil;
+  FUndoRoot := Root;
+  FUndoGroupStarted := False;
   FBusy := True;
   PendingItems := TFPList.Create;
   Selection := TPersistentSelectionList.Create;
@@ -371,13 +411,14 @@ begin
     end
     else
       PendingItems.Add(Root);
-    RunModal(@CallFormWalk);
-    if PendingWalk.Aborted then
+    if not RunModal(@CallFormWalk) or PendingWalk.Aborted then
       Exit;
-    if GlobalDesignHook <> nil then
-      GlobalDesignHook.RefreshPropertyValues;
     MessageDlg('Lexmend', 'Spell Check Complete', mtInformation, [mbOK], 0);
   finally
+    if GlobalDesignHook <> nil then
+      GlobalDesignHook.RefreshPropertyValues;
+    FUndoDesigner := nil;
+    FUndoRoot := nil;
     FreeAndNil(PendingWalk);
     Selection.Free;
     FreeAndNil(PendingItems);
@@ -407,6 +448,36 @@ end;
 
 var
   PendingProject: string;
+  PendingValue, PendingCaption, PendingClass, PendingProp: string;
+  PendingResult: TPropertyCheckResult;
+
+procedure CallCheckProperty;
+begin
+  PendingResult := LexmendMenu.FLibrary.CheckProperty(PendingValue, PendingCaption,
+    PendingClass, PendingProp, PendingProject, True, 0);
+end;
+
+function TLexmendMenu.CheckOneProperty(const Value, Path, AClassName, PropName: string;
+  out NewValue: string): Boolean;
+begin
+  NewValue := '';
+  if FBusy or not FLibrary.HasCheckProperty then
+    Exit(False);
+  PendingValue := Value;
+  PendingCaption := Path;
+  PendingClass := AClassName;
+  PendingProp := PropName;
+  PendingProject := ProjectFile;
+  PendingResult.Changed := False;
+  FBusy := True;
+  try
+    Result := RunModal(@CallCheckProperty) and PendingResult.Changed;
+  finally
+    FBusy := False;
+  end;
+  if Result then
+    NewValue := PendingResult.NewValue;
+end;
 
 procedure CallShowOptions;
 begin
@@ -418,11 +489,7 @@ begin
   if not FLibrary.HasShowOptions then
     Exit;
   PendingProject := ProjectFile;
-  try
-    RunModal(@CallShowOptions);
-  except
-    on EAbort do ;
-  end;
+  RunModal(@CallShowOptions);
 end;
 
 procedure TLexmendMenu.ShortCutsClick(Sender: TObject);

@@ -39,7 +39,7 @@ function PropertyPath(Instance: TPersistent; const PropName: string): string;
 implementation
 
 uses
-  Controls, LexmendBinding, LexmendFormWalk, LexmendIde;
+  Controls, LexmendFormWalk, LexmendIde;
 
 const
   CheckVerb = 'Check spelling';
@@ -60,16 +60,13 @@ end;
 function CheckValue(Editor: TPropertyEditor; const Value: string; out NewValue: string): Boolean;
 var
   Instance: TPersistent;
-  R: TPropertyCheckResult;
 begin
-  Result := False;
-  if (LexmendMenu = nil) or not LexmendMenu.Library_.HasCheckProperty then
-    Exit;
+  NewValue := '';
+  if LexmendMenu = nil then
+    Exit(False);
   Instance := Editor.GetComponent(0);
-  R := LexmendMenu.Library_.CheckProperty(Value, PropertyPath(Instance, Editor.GetName),
-    Instance.ClassName, Editor.GetName, '', True, 0);
-  Result := R.Changed;
-  NewValue := R.NewValue;
+  Result := LexmendMenu.CheckOneProperty(Value, PropertyPath(Instance, Editor.GetName),
+    Instance.ClassName, Editor.GetName, NewValue);
 end;
 
 function TLexmendStringPropEdit.GetAttributes: TPropertyAttributes;

@@ -1008,10 +1008,8 @@ void TX11Driver::FormHidden(TForm& form) {
     if (pressed_ == &form) {
         pressed_ = nullptr;
     }
-}
-
-void TX11Driver::FormDestroyed(TForm& form) {
-    FormHidden(form);
+    // The window goes at once: a form hidden as a library call returns
+    // would otherwise stay on the screen until the next call.
     auto it = windows_.find(&form);
     if (it != windows_.end() && TX11ErrorGuard::ConnectionLost()) {
         windows_.erase(it);
@@ -1030,7 +1028,12 @@ void TX11Driver::FormDestroyed(TForm& form) {
             focused_ = 0;
         }
         windows_.erase(it);
+        XFlush(display_);
     }
+}
+
+void TX11Driver::FormDestroyed(TForm& form) {
+    FormHidden(form);
     // A press on a control of another form still counts.
     if (!ControlAlive(pressed_) || pressed_ == &form) {
         pressed_ = nullptr;

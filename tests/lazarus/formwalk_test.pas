@@ -9,6 +9,11 @@ program formwalk_test;
 uses
   Classes, SysUtils, LexmendBinding, LexmendFormWalk;
 
+function Bar(const S: string): string;
+begin
+  Result := StringReplace(S, LineEnding, '|', [rfReplaceAll]);
+end;
+
 type
   TSampleFont = class(TPersistent)
   private
@@ -45,7 +50,8 @@ type
   end;
 
   TRecorder = class
-    procedure Written(Instance: TPersistent; const PropName: string);
+    procedure Written(Instance: TPersistent; const PropName, OldValue, NewValue: string;
+      IsList: Boolean);
   end;
 
 constructor TSample.Create(AOwner: TComponent);
@@ -65,7 +71,8 @@ begin
   inherited Destroy;
 end;
 
-procedure TRecorder.Written(Instance: TPersistent; const PropName: string);
+procedure TRecorder.Written(Instance: TPersistent; const PropName, OldValue, NewValue: string;
+  IsList: Boolean);
 var
   Name: string;
 begin
@@ -73,7 +80,8 @@ begin
     Name := TComponent(Instance).Name
   else
     Name := Instance.ClassName;
-  WriteLn('written ', Name, '.', PropName);
+  WriteLn('written ', Name, '.', PropName, ' [', Bar(OldValue), '] -> [', Bar(NewValue), ']',
+    ' list ', IsList);
 end;
 
 var
