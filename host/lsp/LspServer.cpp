@@ -509,6 +509,10 @@ void TLspServer::CheckLines(TOpenDocument& document, int from, int to) {
     TSourceChecker& checker = Checker();
     checker.SetComments(document.Rules->Comments);
     const TCodePage& page = TCodePage::Active();
+    // The old run must have stood outside everything where this one ends.
+    while (to < count && !lines[static_cast<std::size_t>(to)].Fresh) {
+        ++to;
+    }
     for (;;) {
         // The lines with their own line ends, as the check reads them.
         std::size_t begin = document.Text->LineStart(from);

@@ -1,0 +1,428 @@
+// The lexmend program's language server as an editor starts it: a process
+// spoken to over its pipes, with the real checker. Its diagnostics are the
+// words check --user-settings reports; a code action carries a suggestion;
+// a unit edited line by line gets what a check of its whole text gets; a
+// 50 MB document, a 10 MB line and invalid UTF-8 leave it serving.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/lsp/LspServer.h"
+#include "tests/cli/ProgramRun.h"
+#include "tests/common/TestUtil.h"
+
+namespace lexmend::test {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+// `lexmend lsp` with its standard input and output on pipes of ours.
+class TServerProcess {
+public:
+    TServerProcess() {
+        std::signal(SIGPIPE, SIG_IGN);
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipes";
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::execl(LEXMEND_PROGRAM, LEXMEND_PROGRAM, "lsp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = in[1];
+        from_ = out[0];
+    }
+    ~TServerProcess() {
+        CloseInput();
+        if (from_ >= 0) {
+            ::close(from_);
+        }
+        if (pid_ > 0 && Wait(std::chrono::seconds(20)) == -2) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    void Raw(const std::string& bytes) {
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = ::write(to_, bytes.data() + at, bytes.size() - at);
+            if (n <= 0) {
+                ADD_FAILURE() << "the server stopped reading";
+                return;
+            }
+            at += static_cast<std::size_t>(n);
+        }
+    }
+    void Send(const json& message) {
+        const std::string body = message.dump();
+        Raw("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    }
+    void Notify(const std::string& method, json params) {
+        Send({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
+    }
+    int Request(const std::string& method, json params) {
+        Send(
+            {{"jsonrpc", "2.0"}, {"id", ++id_}, {"method", method}, {"params", std::move(params)}});
+        return id_;
+    }
+    void CloseInput() {
+        if (to_ >= 0) {
+            ::close(to_);
+            to_ = -1;
+        }
+    }
+
+    // The next message, or nothing when none comes before the deadline.
+    std::optional<json> Read(Clock::time_point deadline) {
+        for (;;) {
+            const std::size_t end = buffer_.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                const std::size_t length = std::stoul(buffer_.substr(16, end - 16));
+                if (buffer_.size() >= end + 4 + length) {
+                    json message = json::parse(buffer_.substr(end + 4, length));
+                    buffer_.erase(0, end + 4 + length);
+                    return message;
+                }
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd p{from_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+                return std::nullopt;
+            }
+            char chunk[65536];
+            const ssize_t n = ::read(from_, chunk, sizeof chunk);
+            if (n <= 0) {
+                return std::nullopt;
+            }
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    // Reads until a message `match` takes; fails the test after `seconds`.
+    json WaitFor(const std::function<bool(const json&)>& match, int seconds = 60) {
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        while (std::optional<json> m = Read(deadline)) {
+            seen.push_back(*m);
+            if (match(*m)) {
+                return *m;
+            }
+        }
+        ADD_FAILURE() << "no such message within " << seconds << " s";
+        return {};
+    }
+    json Answer(int id, int seconds = 60) {
+        return WaitFor([id](const json& m) { return m.value("id", json()) == id; }, seconds);
+    }
+    json Diagnostics(const std::string& uri, int seconds = 60) {
+        return WaitFor(
+            [&](const json& m) {
+                return m.value("method", "") == "textDocument/publishDiagnostics" &&
+                       m["params"]["uri"] == uri;
+            },
+            seconds)["params"]["diagnostics"];
+    }
+    // The exit status once the server ends (-2 when it does not in time).
+    int Wait(std::chrono::seconds within) {
+        const auto deadline = Clock::now() + within;
+        int status = 0;
+        while (Clock::now() < deadline) {
+            const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            ::usleep(10000);
+        }
+        return -2;
+    }
+
+    void Initialize(const std::string& root) {
+        const int id = Request("initialize", {{"processId", nullptr},
+                                              {"rootUri", host::lsp::UriOfPath(root)},
+                                              {"capabilities", json::object()}});
+        EXPECT_TRUE(Answer(id).contains("result"));
+        Notify("initialized", json::object());
+    }
+    void Open(const std::string& uri, const std::string& text, const std::string& language) {
+        Notify("textDocument/didOpen",
+               {{"textDocument",
+                 {{"uri", uri}, {"languageId", language}, {"version", 1}, {"text", text}}}});
+    }
+
+    std::vector<json> seen;
+
+private:
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+    int id_ = 0;
+    std::string buffer_;
+};
+
+json Position(int line, int character) {
+    return {{"line", line}, {"character", character}};
+}
+
+// (line, start, end, word) of each diagnostic, in order.
+std::vector<std::tuple<int, int, int, std::string>> Found(const json& diagnostics) {
+    std::vector<std::tuple<int, int, int, std::string>> out;
+    for (const json& d : diagnostics) {
+        out.emplace_back(
+            d["range"]["start"]["line"].get<int>(), d["range"]["start"]["character"].get<int>(),
+            d["range"]["end"]["character"].get<int>(), d["data"]["word"].get<std::string>());
+    }
+    return out;
+}
+
+TEST(LspOverPipes, DiagnosticsAreTheWordsCheckReportsAndAnActionCarriesASuggestion) {
+    TTempDir dir;
+    const fs::path root = dir.Path();
+    fs::create_directory(root / ".git");
+    std::ofstream(root / ".lexmend.ini") << "[lexmend]\nwords = names.txt\n";
+    std::ofstream(root / "names.txt") << "Zorblat\n";
+    const std::string unit = "unit Greeting;\n\ninterface\n\nconst\n"
+                             "  Hello = 'Helo wrold, said Zorblat';\n"
+                             "  // a coment is not checked by default\n"
+                             "  Other = 'The tomorow of FileName'; // lexmend: ignore tomorow\n"
+                             "  Third = 'recieve it';\n\nimplementation\n\nend.\n";
+    const fs::path path = root / "Greeting.pas";
+    std::ofstream(path) << unit;
+
+    const TRun check =
+        RunProgram("check --user-settings --no-suggestions --format json " + Quote(path.string()));
+    ASSERT_EQ(check.Status, 1) << check.Err;
+    std::set<std::tuple<int, int, std::string>> expected;
+    for (const json& f : json::parse(check.Out)) {
+        expected.emplace(f["line"].get<int>() - 1, f["column"].get<int>() - 1,
+                         f["word"].get<std::string>());
+    }
+    ASSERT_FALSE(expected.empty());
+
+    TServerProcess server;
+    server.Initialize(root.string());
+    const std::string uri = host::lsp::UriOfPath(path.string());
+    server.Open(uri, unit, "pascal");
+    const json diagnostics = server.Diagnostics(uri);
+    std::set<std::tuple<int, int, std::string>> got;
+    for (const auto& [line, start, end, word] : Found(diagnostics)) {
+        got.emplace(line, start, word);
+    }
+    EXPECT_EQ(got, expected);
+
+    json wrold;
+    for (const json& d : diagnostics) {
+        if (d["data"]["word"] == "wrold") {
+            wrold = d;
+        }
+    }
+    ASSERT_FALSE(wrold.is_null()) << diagnostics;
+    EXPECT_EQ(wrold["range"]["start"], Position(5, 16));
+    EXPECT_EQ(wrold["source"], "lexmend");
+    const int id = server.Request("textDocument/codeAction",
+                                  {{"textDocument", {{"uri", uri}}},
+                                   {"range", wrold["range"]},
+                                   {"context", {{"diagnostics", json::array({wrold})}}}});
+    const json actions = server.Answer(id)["result"];
+    ASSERT_GE(actions.size(), 4u) << actions;
+    EXPECT_EQ(actions[0]["title"], "Change to \"world\"");
+    EXPECT_EQ(actions[0]["edit"]["changes"][uri][0]["newText"], "world");
+    EXPECT_EQ(actions[0]["edit"]["changes"][uri][0]["range"], wrold["range"]);
+
+    EXPECT_TRUE(server.Answer(server.Request("shutdown", nullptr)).contains("result"));
+    server.Notify("exit", nullptr);
+    EXPECT_EQ(server.Wait(std::chrono::seconds(20)), 0);
+}
+
+// A text edit: the range's start and end (line, character) and the new text.
+struct TEdit {
+    int Line1, Char1, Line2, Char2;
+    std::string Text;
+};
+
+json Change(const std::string& uri, int version, const TEdit& e) {
+    json range = {{"start", Position(e.Line1, e.Char1)}, {"end", Position(e.Line2, e.Char2)}};
+    json change = {{"range", std::move(range)}, {"text", e.Text}};
+    return {{"textDocument", {{"uri", uri}, {"version", version}}},
+            {"contentChanges", json::array({std::move(change)})}};
+}
+
+// The offset of a position in an ASCII text with LF line ends.
+std::size_t OffsetOf(const std::string& text, int line, int character) {
+    std::size_t at = 0;
+    for (int l = 0; l < line; ++l) {
+        at = text.find('\n', at);
+        if (at == std::string::npos) {
+            return text.size();
+        }
+        ++at;
+    }
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    return std::min(at + static_cast<std::size_t>(character), end);
+}
+
+TEST(LspOverPipes, AUnitEditedLineByLineGetsWhatACheckOfItsWholeTextGets) {
+    TTempDir dir;
+    const fs::path root = dir.Path();
+    fs::create_directory(root / ".git");
+    // Comments are checked, so that comments over several lines matter.
+    std::ofstream(root / ".lexmend.ini") << "[lexmend]\ncomments = true\n";
+    struct TCase {
+        std::string name, language, text;
+        std::vector<TEdit> edits;
+    } cases[] = {
+        {"Sample.pas",
+         "pascal",
+         "unit Sample;\n{ a comment with a mispeled word\n  over two lines with anothr }\nconst\n"
+         "  A = 'first wrold';  // trailing coment\n  B = 'secnd line';\n(* starred\n"
+         "   commnt *)\nprocedure P;\nasm\n  mov eax, 1 // asm coment\nend;\n"
+         "const C = 'thrid';\nend.\n",
+         {
+             {2, 29, 2, 30, ""},                           // the first comment runs on
+             {5, 0, 5, 0, "}"},                            // and ends here now
+             {4, 6, 4, 6, "'"},                            // a quote more
+             {6, 0, 8, 0, ""},                             // the starred comment goes
+             {3, 5, 3, 5, "\n  D = 'nw line';\n  (* opn"}, // an open comment
+             {9, 0, 9, 0, "*) X = 'clsed';\n"},            // closed again
+             {0, 0, 0, 0, "// lexmend: disable-next-line\n"},
+             {12, 0, 14, 0, "  begin\n"}, // the asm block goes
+         }},
+        {"Sample.cpp",
+         "cpp",
+         "// a lne comment\n/* block\n   comnet */\nconst char* a = \"frist\";\n"
+         "const char* r = R\"x(raw\nstrng over\nlines)x\";\nint n = 1'000'000;\n"
+         "asm(\"movl %eax, %ebx\"\n    \"nopp\");\nconst char* b = \"lastt\";\n",
+         {
+             {6, 5, 6, 8, ""},                 // the raw string is not closed
+             {6, 5, 6, 5, ")x\""},             // closed again
+             {3, 0, 3, 0, "/* opn "},          // a comment over lines
+             {5, 0, 5, 0, "clsed */ "},        // ends inside the raw string
+             {2, 0, 2, 0, "\"wrng\"; /* "},    // and another one
+             {9, 0, 10, 0, ""},                // lines go
+             {0, 0, 0, 0, "asm(\n\"wrld\"\n"}, // an open asm operand list
+             {3, 0, 3, 0, ");\n"},
+         }},
+    };
+    TServerProcess server;
+    server.Initialize(root.string());
+    int fresh = 0;
+    for (const TCase& c : cases) {
+        const std::string uri = host::lsp::UriOfPath((root / c.name).string());
+        std::string text = c.text;
+        server.Open(uri, text, c.language);
+        server.Diagnostics(uri);
+        int version = 1;
+        for (const TEdit& e : c.edits) {
+            const std::size_t from = OffsetOf(text, e.Line1, e.Char1);
+            const std::size_t to = OffsetOf(text, e.Line2, e.Char2);
+            text.replace(from, to - from, e.Text);
+            server.Notify("textDocument/didChange", Change(uri, ++version, e));
+            const json changed = server.Diagnostics(uri);
+            // The same text opened afresh is checked whole.
+            const std::string other = host::lsp::UriOfPath(
+                (root / ("Fresh" + std::to_string(++fresh) + fs::path(c.name).extension().string()))
+                    .string());
+            server.Open(other, text, c.language);
+            const json whole = server.Diagnostics(other);
+            EXPECT_EQ(Found(changed), Found(whole)) << c.name << " after \"" << e.Text << "\":\n"
+                                                    << text;
+            server.Notify("textDocument/didClose", {{"textDocument", {{"uri", other}}}});
+            server.Diagnostics(other);
+        }
+    }
+}
+
+TEST(LspOverPipes, A50MbDocumentA10MbLineAndInvalidUtf8LeaveTheServerServing) {
+    TTempDir dir;
+    const fs::path root = dir.Path();
+    fs::create_directory(root / ".git");
+    TServerProcess server;
+    server.Initialize(root.string());
+
+    // 50 MB of lines, one misspelling at the end.
+    const std::string line = "  S = 'a fine line of text that holds no fault at all';\n";
+    std::string big = "unit Big;\nconst\n";
+    while (big.size() < 50u * 1024 * 1024) {
+        big += line;
+    }
+    const int lines = static_cast<int>(std::count(big.begin(), big.end(), '\n'));
+    big += "  T = 'wrold';\nend.\n";
+    const std::string bigUri = host::lsp::UriOfPath((root / "Big.pas").string());
+    server.Open(bigUri, big, "pascal");
+    EXPECT_EQ(Found(server.Diagnostics(bigUri, 300)),
+              (std::vector<std::tuple<int, int, int, std::string>>{{lines, 7, 12, "wrold"}}));
+    server.Notify("textDocument/didChange", Change(bigUri, 2, {5, 9, 5, 13, "fien"}));
+    EXPECT_EQ(Found(server.Diagnostics(bigUri, 300)).size(), 2u);
+    server.Notify("textDocument/didClose", {{"textDocument", {{"uri", bigUri}}}});
+    server.Diagnostics(bigUri);
+
+    // One line of 10 MB.
+    std::string longLine = "const L = '";
+    while (longLine.size() < 10u * 1024 * 1024) {
+        longLine += "some words ";
+    }
+    const int at = static_cast<int>(longLine.size());
+    longLine += "wrold';\n";
+    const std::string longUri = host::lsp::UriOfPath((root / "Long.pas").string());
+    server.Open(longUri, longLine, "pascal");
+    EXPECT_EQ(Found(server.Diagnostics(longUri, 300)),
+              (std::vector<std::tuple<int, int, int, std::string>>{{0, at, at + 5, "wrold"}}));
+
+    // Invalid UTF-8 in a message and in a document's text: ParseError, and
+    // the document is not opened.
+    const std::string badUri = host::lsp::UriOfPath((root / "Bad.pas").string());
+    for (const std::string& body :
+         {std::string("{\"jsonrpc\":\"2.0\",\"id\":90,\"method\":\"x\xff\"}"),
+          "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didOpen\",\"params\":{\"textDocument\":"
+          "{\"uri\":\"" +
+              badUri +
+              "\",\"languageId\":\"pascal\",\"version\":1,"
+              "\"text\":\"x := 'wrold \xc3\x28 \xed\xa0\x80';\"}}}",
+          "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didOpen\",\"params\":{\"textDocument\":"
+          "{\"uri\":\"" +
+              badUri +
+              "\",\"languageId\":\"pascal\",\"version\":1,"
+              "\"text\":\"x := '\\ud800 wrold';\"}}}"}) {
+        server.Raw("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        const json error = server.WaitFor([](const json& m) { return m.contains("error"); });
+        EXPECT_EQ(error["error"]["code"], -32700);
+        EXPECT_TRUE(error["id"].is_null());
+    }
+    const std::string goodUri = host::lsp::UriOfPath((root / "Good.pas").string());
+    server.Open(goodUri, "x := 'caf\xc3\xa9 wrold';\n", "pascal");
+    EXPECT_EQ(Found(server.Diagnostics(goodUri)),
+              (std::vector<std::tuple<int, int, int, std::string>>{{0, 11, 16, "wrold"}}));
+    for (const json& m : server.seen) {
+        EXPECT_NE(m.value("params", json::object()).value("uri", ""), badUri);
+    }
+    EXPECT_TRUE(server.Answer(server.Request("shutdown", nullptr)).contains("result"));
+    server.Notify("exit", nullptr);
+    EXPECT_EQ(server.Wait(std::chrono::seconds(30)), 0);
+}
+
+} // namespace
+} // namespace lexmend::test
