@@ -29,7 +29,16 @@ public:
     void AddEncoded(std::string_view text);
 
 private:
-    std::unordered_set<std::string> words_;
+    // Looked up by a view, so that a word already held costs no copy.
+    struct THash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    void Insert(std::string_view identifier);
+
+    std::unordered_set<std::string, THash, std::equal_to<>> words_;
 };
 
 } // namespace lexmend

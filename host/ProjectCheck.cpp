@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 
 #include "host/BatchCheck.h"
 #include "host/FormCheck.h"
@@ -80,15 +79,27 @@ std::string TFileRules::CorrectionFor(std::string_view word) const {
 
 // Whether the first block of a file holds a NUL byte, as binary files do
 // and source text does not.
-static bool LooksBinary(const TCheckInput& input) {
+static bool LooksBinary(std::string_view bytes) {
     constexpr std::size_t kBlock = 8192;
-    if (input.Bytes) {
-        return input.Bytes->find('\0') < kBlock;
+    return std::memchr(bytes.data(), '\0', std::min(bytes.size(), kBlock)) != nullptr;
+}
+
+// Whether the text holds "lexmend" in any letter case.
+static bool HoldsLexmend(std::string_view text) {
+    constexpr std::string_view kWord = "lexmend";
+    for (std::size_t i = 0; i + kWord.size() <= text.size(); ++i) {
+        if ((text[i] | 0x20) != 'l') {
+            continue;
+        }
+        std::size_t k = 1;
+        while (k < kWord.size() && (text[i + k] | 0x20) == kWord[k]) {
+            ++k;
+        }
+        if (k == kWord.size()) {
+            return true;
+        }
     }
-    std::ifstream in(input.Path, std::ios::binary);
-    char block[kBlock];
-    in.read(block, sizeof block);
-    return std::memchr(block, '\0', static_cast<std::size_t>(in.gcount())) != nullptr;
+    return false;
 }
 
 TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
@@ -96,12 +107,16 @@ TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
     TFileReport report;
     const TFileRules& rules = input.Rules ? *input.Rules : NoRules();
     try {
-        if (LooksBinary(input)) {
+        if (input.Bytes && LooksBinary(*input.Bytes)) {
             report.Skipped = "a binary file (a NUL byte in its first 8 KB), skipped";
             return report;
         }
         TSourceFile file = input.Bytes ? TSourceFile(*input.Bytes, TCodePage::Active())
                                        : TSourceFile::Load(input.Path, TCodePage::Active());
+        if (!input.Bytes && LooksBinary(file.Bytes())) {
+            report.Skipped = "a binary file (a NUL byte in its first 8 KB), skipped";
+            return report;
+        }
         checker.SetComments(rules.Comments);
         std::vector<TWordStop> stops;
         if (input.Form) {
@@ -120,15 +135,9 @@ TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
             stops = checker.Check(text, input.Language);
             // Directives begin with "lexmend:": a file without the word has
             // none, and its lines are not copied one by one to find that out.
-            const auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
-            const bool mayHoldDirectives =
-                std::search(text.begin(), text.end(), std::begin("lexmend"),
-                            std::end("lexmend") - 1, [&](char a, char b) {
-                                return lower(static_cast<unsigned char>(a)) == b;
-                            }) != text.end();
             const TInlineDirectives directives =
-                mayHoldDirectives ? TInlineDirectives::Scan(file.CheckLines(), input.Language)
-                                  : TInlineDirectives();
+                HoldsLexmend(text) ? TInlineDirectives::Scan(file.CheckLines(), input.Language)
+                                   : TInlineDirectives();
             if (!directives.Empty()) {
                 std::erase_if(stops, [&](const TWordStop& stop) {
                     return directives.LineDisabled(stop.Line) ||

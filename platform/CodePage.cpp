@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -189,6 +190,23 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& u) {
     return len;
 }
 
+// The length of the run of ASCII bytes at s[i], read eight at a time.
+std::size_t AsciiRun(std::string_view s, std::size_t i) {
+    const std::size_t from = i;
+    while (i + 8 <= s.size()) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, s.data() + i, sizeof chunk);
+        if ((chunk & 0x8080808080808080ULL) != 0) {
+            break;
+        }
+        i += 8;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) {
+        ++i;
+    }
+    return i - from;
+}
+
 } // namespace
 
 TCodePage::TCodePage(int id) : id_(id) {
@@ -330,6 +348,11 @@ std::string TCodePage::FromUtf8(std::string_view utf8, std::size_t* lost, char r
     std::size_t missing = 0;
     std::size_t i = 0;
     while (i < utf8.size()) {
+        if (const std::size_t ascii = AsciiRun(utf8, i)) {
+            out.append(utf8.substr(i, ascii));
+            i += ascii;
+            continue;
+        }
         char32_t u = 0;
         const std::size_t len = DecodeUtf8(utf8, i, u);
         if (len == 0) {
@@ -369,6 +392,10 @@ bool AnsiSameText(std::string_view a, std::string_view b) {
 bool IsValidUtf8(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
+        i += AsciiRun(s, i);
+        if (i == s.size()) {
+            break;
+        }
         char32_t u;
         const std::size_t len = DecodeUtf8(s, i, u);
         if (len == 0) {

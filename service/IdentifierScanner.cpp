@@ -21,7 +21,23 @@ void TIdentifierScanner::Scan(std::string_view source, TProjectVocabulary& into)
     if (identifier_ < 0) {
         return;
     }
-    const std::vector<std::string> lines = SplitLines(source);
+    // The lines as views of the text, in a list kept from unit to unit.
+    std::vector<std::string_view>& lines = lines_;
+    lines.clear();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < source.size();) {
+        const char c = source[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        lines.push_back(source.substr(start, i - start));
+        i += (c == '\r' && i + 1 < source.size() && source[i + 1] == '\n') ? 2 : 1;
+        start = i;
+    }
+    if (start < source.size()) {
+        lines.push_back(source.substr(start));
+    }
     if (lines.empty()) {
         return;
     }
@@ -36,17 +52,21 @@ void TIdentifierScanner::Scan(std::string_view source, TProjectVocabulary& into)
             into.Add(parser_->TokenView());
         }
     }
-    parser_->SetLines(static_cast<const std::vector<std::string>*>(nullptr));
+    parser_->SetLines(static_cast<const std::vector<std::string_view>*>(nullptr));
 }
 
-TProjectVocabulary UnitIdentifiers(std::string_view source, int language) {
+void AddUnitIdentifiers(std::string_view source, int language, TProjectVocabulary& into) {
     static std::array<std::unique_ptr<TIdentifierScanner>, 2> scanners;
     auto& scanner = scanners[language == 1 ? 1 : 0];
     if (!scanner) {
         scanner = std::make_unique<TIdentifierScanner>(language);
     }
+    scanner->Scan(source, into);
+}
+
+TProjectVocabulary UnitIdentifiers(std::string_view source, int language) {
     TProjectVocabulary vocabulary;
-    scanner->Scan(source, vocabulary);
+    AddUnitIdentifiers(source, language, vocabulary);
     return vocabulary;
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/ProjectVocabulary.h"
 
@@ -25,10 +26,13 @@ public:
 
 private:
     std::unique_ptr<TEasySourceParser> parser_;
+    std::vector<std::string_view> lines_;
     int identifier_ = -1;
 };
 
 // The identifiers of one unit, with a scanner kept per language.
 TProjectVocabulary UnitIdentifiers(std::string_view source, int language);
+// The same, added to `into`.
+void AddUnitIdentifiers(std::string_view source, int language, TProjectVocabulary& into);
 
 } // namespace lexmend

@@ -10,22 +10,31 @@ inline unsigned char Upper(unsigned char c) {
 }
 } // namespace
 
-void TEasySourceParser::SetLines(const std::vector<std::string>* lines) {
-    vector_ = lines;
+void TEasySourceParser::ForgetLines() {
+    vector_ = nullptr;
     list_ = nullptr;
     store_ = nullptr;
+    views_ = nullptr;
+}
+
+void TEasySourceParser::SetLines(const std::vector<std::string>* lines) {
+    ForgetLines();
+    vector_ = lines;
 }
 
 void TEasySourceParser::SetLines(const TStringList* lines) {
+    ForgetLines();
     list_ = lines;
-    vector_ = nullptr;
-    store_ = nullptr;
 }
 
 void TEasySourceParser::SetLines(const TLineStore* lines) {
+    ForgetLines();
     store_ = lines;
-    vector_ = nullptr;
-    list_ = nullptr;
+}
+
+void TEasySourceParser::SetLines(const std::vector<std::string_view>* lines) {
+    ForgetLines();
+    views_ = lines;
 }
 
 int TEasySourceParser::NextNonEmpty(int index) const {
@@ -40,7 +49,7 @@ int TEasySourceParser::NextNonEmpty(int index) const {
 }
 
 void TEasySourceParser::Reset() {
-    if (vector_ == nullptr && list_ == nullptr && store_ == nullptr) {
+    if (vector_ == nullptr && list_ == nullptr && store_ == nullptr && views_ == nullptr) {
         throw Exception("Strings can't be nil");
     }
     lineIndex_ = 0;

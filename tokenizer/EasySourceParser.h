@@ -21,6 +21,7 @@ public:
     void SetLines(const std::vector<std::string>* lines);
     void SetLines(const TStringList* lines);
     void SetLines(const TLineStore* lines);
+    void SetLines(const std::vector<std::string_view>* lines);
 
     // Back to line 0, column 1, state 0. Throws Exception "Strings can't be
     // nil" when no lines are set.
@@ -53,16 +54,19 @@ public:
     std::string_view CurrentLine() const { return line_; }
 
 private:
+    void ForgetLines();
     int LineCount() const {
         return vector_  ? static_cast<int>(vector_->size())
                : list_  ? list_->Count()
                : store_ ? store_->LineCount()
+               : views_ ? static_cast<int>(views_->size())
                         : 0;
     }
     std::string_view LineAt(int index) const {
-        return vector_ ? std::string_view((*vector_)[static_cast<std::size_t>(index)])
-               : list_ ? std::string_view(list_->begin()[index].text)
-                       : store_->Line(index);
+        return vector_  ? std::string_view((*vector_)[static_cast<std::size_t>(index)])
+               : list_  ? std::string_view(list_->begin()[index].text)
+               : store_ ? store_->Line(index)
+                        : (*views_)[static_cast<std::size_t>(index)];
     }
     // The first line at or after `index` that is not empty, or LineCount().
     int NextNonEmpty(int index) const;
@@ -70,6 +74,7 @@ private:
     const std::vector<std::string>* vector_ = nullptr;
     const TStringList* list_ = nullptr;
     const TLineStore* store_ = nullptr;
+    const std::vector<std::string_view>* views_ = nullptr;
     // The current line in the caller's lines (not a copy: a long line is
     // read in place), or an empty text.
     std::string_view line_;

@@ -63,6 +63,15 @@ TEST(CodeProfile, VocabularyHoldsWholeIdentifiersWithoutLetterCase) {
     v.Add("TCPServer"); // capitals, not a prefix
     EXPECT_FALSE(v.Contains("CPServer"));
 
+    // Long identifiers are folded like short ones; the same word twice is held once.
+    const std::string longName = "TLong" + std::string(80, 'X') + "Name";
+    v.Add(longName);
+    v.Add("TWIDGETSET");
+    EXPECT_TRUE(v.Contains("tlong" + std::string(80, 'x') + "NAME"));
+    EXPECT_TRUE(v.Contains(longName.substr(1)));
+    EXPECT_FALSE(v.Contains(longName.substr(0, 70)));
+    EXPECT_EQ(v.Size(), 6u);
+
     TProjectVocabulary copy;
     copy.AddEncoded(v.Encode());
     EXPECT_EQ(copy.Size(), v.Size());

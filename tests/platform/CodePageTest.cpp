@@ -119,6 +119,24 @@ TEST(CodePage, Utf8ConversionCountsWhatThePageLacks) {
     EXPECT_EQ(out, "\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 
+TEST(CodePage, Utf8InLongAsciiTextIsFoundAtEveryPlace) {
+    // ASCII text is read several bytes at a time: a character beyond ASCII,
+    // or a broken sequence, is found wherever it stands in such a run.
+    const TCodePage& page = TCodePage::Get(1252);
+    const std::string ascii = "abcdefghijklmnopqrstuvwx";
+    for (std::size_t at = 0; at <= ascii.size(); ++at) {
+        const std::string head = ascii.substr(0, at), tail = ascii.substr(at);
+        std::size_t lost = 99;
+        EXPECT_EQ(page.FromUtf8(head + "\xC3\xA9" + tail, &lost), head + "\xE9" + tail) << at;
+        EXPECT_EQ(lost, 0u);
+        EXPECT_TRUE(IsValidUtf8(head + "\xC3\xA9" + tail)) << at;
+        EXPECT_EQ(page.FromUtf8(head + "\xE9" + tail, &lost), head + "?" + tail) << at;
+        EXPECT_EQ(lost, 1u);
+        EXPECT_FALSE(IsValidUtf8(head + "\xE9" + tail)) << at;
+        EXPECT_FALSE(IsValidUtf8(head + "\xC3")) << at;
+    }
+}
+
 TEST(CodePage, ActivePageDrivesAnsiHelpers) {
     EXPECT_EQ(TCodePage::Active().Id(), 1252);
     EXPECT_EQ(AnsiUpperCase("stra\xDF"
