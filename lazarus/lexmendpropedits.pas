@@ -39,7 +39,7 @@ function PropertyPath(Instance: TPersistent; const PropName: string): string;
 implementation
 
 uses
-  Controls, LexmendFormWalk, LexmendIde;
+  Controls, Forms, ComponentEditors, LexmendFormWalk, LexmendIde;
 
 const
   CheckVerb = 'Check spelling';
@@ -76,10 +76,28 @@ end;
 
 procedure TLexmendStringPropEdit.Edit;
 var
+  OldValues: array of string;
   NewValue: string;
+  Instance: TPersistent;
+  Designer: TIDesigner;
+  I: Integer;
 begin
-  if CheckValue(Self, GetStrValue, NewValue) then
-    SetStrValue(TrimValue(NewValue));
+  if not CheckValue(Self, GetStrValue, NewValue) then
+    Exit;
+  SetLength(OldValues, PropCount);
+  for I := 0 to PropCount - 1 do
+    OldValues[I] := GetStrValueAt(I);
+  SetStrValue(TrimValue(NewValue));
+  { One step of the designer's Undo, as a value typed in the inspector. }
+  for I := 0 to PropCount - 1 do
+  begin
+    Instance := GetComponent(I);
+    Designer := FindRootDesigner(Instance);
+    if (Designer is TComponentEditorDesigner) and (Instance is TComponent) and
+      ((Instance = Designer.LookupRoot) or (TComponent(Instance).Owner = Designer.LookupRoot)) then
+      TComponentEditorDesigner(Designer).AddUndoAction(Instance, uopChange, I = 0, GetName,
+        OldValues[I], GetStrValueAt(I));
+  end;
 end;
 
 function TLexmendStringPropEdit.GetVerbCount: Integer;

@@ -2,12 +2,13 @@
 # The package in a real IDE under a virtual X server of its own: the IDE
 # built by ide_build.sh opens a small project with a fresh user's stores;
 # the source check (Ctrl+Alt+Shift+S) corrects a string literal through the
-# library's spell dialog, the form check (Ctrl+Alt+Shift+F) a caption
-# through its property checker, and the saved unit and form must match the
-# expected bytes. Then one Undo in the designer takes the caption back and
-# one Undo in the editor the source correction, and the files saved again
-# must match the project as it was. Screenshots of the dialogs are kept in
-# WORK/shots.
+# library's spell dialog, the Object Inspector's button the form's caption
+# and the form check (Ctrl+Alt+Shift+F) a button's caption through the
+# property checker, and the saved unit and form must match the expected
+# bytes. Then each Undo in the designer takes one check back and one Undo
+# in the editor the source correction, and the files saved again must
+# match the project as it was. Screenshots of the dialogs are kept in
+# WORK/run/shots.
 # Usage: ide_end_to_end.sh WORK LIBRARY PROJECT-DIR EXPECTED-DIR
 set -uo pipefail
 work=$1 library=$2 project=$3 expected=$4
@@ -118,9 +119,44 @@ saved() {
   sleep 0.5
 }
 
+# SAVE KEY FILE...: saves with KEY in the source editor; each FILE must be
+# written anew.
+save() {
+  local key=$1
+  shift
+  sleep 1
+  touch "$run/stamp"
+  sleep 1
+  keys "$editor" "$key"
+  saved "$@"
+}
+# ANSWER TITLE SHOT: the property checker for the property TITLE: Check
+# (its fifth button) opens the spell dialog on the text, Enter there
+# changes the word to the first suggestion, Accept takes the text.
+answer() {
+  local checker spell
+  checker=$(wait_for "^$1\$")
+  [[ -n $checker ]] || fail "the property checker did not offer $1"
+  sleep 1
+  shot "$checker" "$2"
+  click "$checker" 407 311
+  spell=$(wait_for '^Spelling$')
+  [[ -n $spell ]] || fail "Check showed no spell dialog for $1"
+  sleep 1
+  shot "$spell" "$2-spelling"
+  keys "$spell" Return
+  gone "$spell"
+  sleep 1
+  click "$checker" 56 311
+  gone "$checker"
+}
+
+# The IDE runs on a copy of the configuration, so that what it stores
+# (window places, recent files) never reaches the next run.
+cp -a "$ide/config" "$run/config"
 start=$SECONDS
 cd "$run/proj"
-"$ide/lazarus/lazarus" --pcp="$ide/config" project1.lpi </dev/null >"$run/ide.log" 2>&1 &
+"$ide/lazarus/lazarus" --pcp="$run/config" project1.lpi </dev/null >"$run/ide.log" 2>&1 &
 ide_pid=$!
 editor=$(wait_for '^Source Editor$' 120)
 [[ -n $editor ]] || fail "the IDE showed no source editor within 120 s (log: $run/ide.log)"
@@ -140,59 +176,48 @@ done_box=$(wait_for '^Spelling$' 20 "$spell")
 shot "$done_box" spell-complete
 keys "$done_box" Return
 gone "$done_box"
-touch "$run/stamp"
-sleep 1
-keys "$editor" ctrl+s
-saved "$run/proj/unit1.pas"
+save ctrl+s "$run/proj/unit1.pas"
 same "$run/proj/unit1.pas" "$expected/unit1.pas" "the source check"
 
-# The form check in the designer (F12 shows the form).
+# The Object Inspector (F11) on the form in the designer (F12): the
+# Caption row's button checks the form's caption.
 keys "$editor" F12
-form=$(wait_for '^Form1$')
+form=$(wait_for '^Wednesdy report$')
 [[ -n $form ]] || fail "F12 showed no form designer"
 sleep 1
+keys "$form" F11
+inspector=$(wait_for '^Object Inspector$')
+[[ -n $inspector ]] || fail "F11 showed no Object Inspector"
+sleep 1
+xdotool windowfocus --sync "$inspector"
+click "$inspector" 50 562
+sleep 1
+shot "$inspector" inspector
+click "$inspector" 205 562
+answer Form1.Caption inspector-checker
+
+# The form check: the form's caption is right now; the button's is not.
 keys "$form" ctrl+alt+shift+f
-checker=$(wait_for '^Form1[.]Button1[.]Caption$')
-[[ -n $checker ]] || fail "Ctrl+Alt+Shift+F did not offer Form1.Button1.Caption"
-sleep 1
-shot "$checker" property-checker
-# Check (the fifth button) opens the spell dialog on the text.
-click "$checker" 407 311
-spell=$(wait_for '^Spelling$')
-[[ -n $spell ]] || fail "Check showed no spell dialog"
-sleep 1
-shot "$spell" property-spell-dialog
-keys "$spell" Return
-sleep 1
-shot "$checker" property-checked
-click "$checker" 56 311
-gone "$checker"
+answer Form1.Button1.Caption form-checker
 complete=$(wait_for '^Lexmend$')
 [[ -n $complete ]] || fail "the form check did not end with its message"
 keys "$complete" Return
 gone "$complete"
-touch "$run/stamp"
-sleep 1
-keys "$editor" ctrl+shift+s
-saved "$run/proj/unit1.lfm"
-same "$run/proj/unit1.lfm" "$expected/unit1.lfm" "the form check"
+save ctrl+shift+s "$run/proj/unit1.lfm"
+same "$run/proj/unit1.lfm" "$expected/unit1.lfm" "the inspector and the form check"
 same "$run/proj/unit1.pas" "$expected/unit1.pas" "saving the form"
 
-# One Undo in the designer takes the caption back.
+# Undo in the designer: the first takes the form check back, the second
+# the inspector's check.
 keys "$form" ctrl+z
-sleep 1
-touch "$run/stamp"
-sleep 1
-keys "$editor" ctrl+shift+s
-saved "$run/proj/unit1.lfm"
-same "$run/proj/unit1.lfm" "$project/unit1.lfm" "Undo in the designer"
+save ctrl+shift+s "$run/proj/unit1.lfm"
+same "$run/proj/unit1.lfm" "$expected/unit1-form-check-undone.lfm" "Undo of the form check"
+keys "$form" ctrl+z
+save ctrl+shift+s "$run/proj/unit1.lfm"
+same "$run/proj/unit1.lfm" "$project/unit1.lfm" "Undo of the inspector's check"
 
 # One Undo in the editor takes the source correction back.
 keys "$editor" ctrl+z
-sleep 1
-touch "$run/stamp"
-sleep 1
-keys "$editor" ctrl+s
-saved "$run/proj/unit1.pas"
+save ctrl+s "$run/proj/unit1.pas"
 same "$run/proj/unit1.pas" "$project/unit1.pas" "Undo in the editor"
 echo "passed in $((SECONDS - start)) s"
