@@ -91,8 +91,8 @@ void TSpellSuggester::PrepareByteFilter(TDictionarySet& set) {
     mainBytesValid_ = true;
 }
 
-bool TSpellSuggester::PassesByteFilter(std::string_view candidate) const {
-    const TCodePage& cp = TCodePage::Active();
+inline bool TSpellSuggester::PassesByteFilter(std::string_view candidate,
+                                              const TCodePage& cp) const {
     for (const char c : candidate) {
         if (!mainBytes_[static_cast<unsigned char>(c)] &&
             !mainBytes_[static_cast<unsigned char>(cp.Lower(c))]) {
@@ -103,8 +103,9 @@ bool TSpellSuggester::PassesByteFilter(std::string_view candidate) const {
 }
 
 void TSpellSuggester::GenerateCandidates(TCall& call, TDictionarySet& set, ISuggestionHost& host) {
+    const TCodePage& cp = TCodePage::Active();
     const TSuggestionsGenerator::TCandidateTest test = [&](std::string_view candidate) {
-        return (!call.ByteFilter || PassesByteFilter(candidate)) &&
+        return (!call.ByteFilter || PassesByteFilter(candidate, cp)) &&
                host.AcceptsCandidate(candidate);
     };
     // The weighted ranking looks at more candidates than it keeps.

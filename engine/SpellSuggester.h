@@ -23,6 +23,7 @@
 
 namespace lexmend {
 
+class TCodePage;
 class TDictionarySet;
 class TMainDictionary;
 
@@ -90,7 +91,7 @@ private:
     };
     // The bytes of the main dictionaries' words, for the byte filter.
     void PrepareByteFilter(TDictionarySet& set);
-    bool PassesByteFilter(std::string_view candidate) const;
+    bool PassesByteFilter(std::string_view candidate, const TCodePage& cp) const;
     void GenerateCandidates(TCall& call, TDictionarySet& set, ISuggestionHost& host);
     void AddPhoneticCandidates(TCall& call, TMainDictionary& primary, ISuggestionHost& host);
     std::vector<TScoredWord> ScoreCandidates(const TCall& call, TDictionarySet& set,

@@ -313,14 +313,6 @@ TControlParser* TZelvikSpell3Base::QuestionParser() const {
     return std::this_thread::get_id() == ownerThread_ ? CurrentParser : nullptr;
 }
 
-bool TZelvikSpell3Base::InMainDictionaries(const std::string& word) {
-    return set_->InMainDictionaries(word);
-}
-
-bool TZelvikSpell3Base::InAnyDictionary(const std::string& word) {
-    return set_->InAnyDictionary(word);
-}
-
 void TZelvikSpell3Base::AdjustCase(const std::string& word, std::string& adjusted) {
     adjusted = word;
     if (word.empty()) {

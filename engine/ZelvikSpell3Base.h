@@ -495,8 +495,8 @@ protected:
     // The run parser, for questions asked on the component's own thread.
     TControlParser* QuestionParser() const;
 
-    bool InMainDictionaries(const std::string& word);
-    bool InAnyDictionary(const std::string& word);
+    bool InMainDictionaries(const std::string& word) { return set_->InMainDictionaries(word); }
+    bool InAnyDictionary(const std::string& word) { return set_->InAnyDictionary(word); }
     bool PossessiveOfKnownWord(const std::string& word);
     bool WordAcceptable(const std::string& word);
     bool WordAcceptableAsItStands(const std::string& word);
