@@ -11,7 +11,7 @@ unit LexmendIde;
 interface
 
 uses
-  Classes, SysUtils, Forms, Controls, Dialogs, LCLType, Menus,
+  Classes, SysUtils, Forms, Controls, Dialogs, Graphics, LCLType, Menus, LResources,
   MenuIntf, IDECommands, SrcEditorIntf, LazIDEIntf, PackageIntf, PropEdits,
   ComponentEditors, LexmendBinding, LexmendFormWalk;
 
@@ -186,6 +186,24 @@ begin
   MessageDlg('Lexmend', FLibrary.LoadError, mtError, [mbOK], 0);
 end;
 
+{ The expert's glyph ResName on the menu item, fuchsia transparent; an item
+  whose glyph is missing stays without one. }
+procedure SetGlyph(Item: TIDEMenuCommand; const ResName: string);
+var
+  Glyph: TCustomBitmap;
+begin
+  if LazarusResources.Find(ResName) = nil then
+    Exit;
+  Glyph := CreateBitmapFromLazarusResource(ResName);
+  try
+    Item.Bitmap.Assign(Glyph);
+    Item.Bitmap.TransparentColor := clFuchsia;
+    Item.Bitmap.Transparent := True;
+  finally
+    Glyph.Free;
+  end;
+end;
+
 procedure TLexmendMenu.BuildMenu;
 var
   Category: TIDECommandCategory;
@@ -228,6 +246,10 @@ begin
     @CheckSourceClick, nil, CmdSource);
   FCheckFromCursor := RegisterIDEMenuCommand(FRoot, 'LexmendCheckSourceFromCursor',
     'Spell Check Source From Cursor', @CheckFromCursorClick, nil, CmdCursor);
+  SetGlyph(FCheckForm, 'LXMDFORM');
+  SetGlyph(FCheckSelected, 'LXMDCOMP');
+  SetGlyph(FCheckSource, 'LXMDSOURCE');
+  SetGlyph(FCheckFromCursor, 'LXMDCURSOR');
   RegisterIDEMenuCommand(FRoot, 'LexmendSep2', '-');
   RegisterIDEMenuCommand(FRoot, 'LexmendOptions', 'Options', @OptionsClick);
   RegisterIDEMenuCommand(FRoot, 'LexmendShortCuts', 'Setup Keyboard Shortcuts', @ShortCutsClick);
@@ -522,6 +544,9 @@ begin
   if LexmendMenu = nil then
     LexmendMenu := TLexmendMenu.Create;
 end;
+
+initialization
+  {$I lexmendglyphs.lrs}
 
 finalization
   FreeAndNil(LexmendMenu);

@@ -24,7 +24,7 @@ if [[ ! -f $work/lazarus/.copied ]]; then
   touch "$work/lazarus/.copied"
 fi
 mkdir -p "$work/package"
-cp -a "$package"/*.pas "$package"/*.lpk "$work/package/"
+cp -a "$package"/*.pas "$package"/*.lrs "$package"/*.lpk "$work/package/"
 
 # Debian's fppkg set-up points at /usr/local, where no RTL is: the IDE
 # would say so in a dialog at every start.
