@@ -48,6 +48,7 @@ void TLexmendLibrary::Bind(const char* fileName, const char* registryKey) {
     initDll_ = reinterpret_cast<decltype(initDll_)>(sym("INITDLL"));
     showOptions_ = reinterpret_cast<decltype(showOptions_)>(sym("ShowOptions"));
     lastError_ = reinterpret_cast<decltype(lastError_)>(sym("LexmendLastError"));
+    setFileName_ = reinterpret_cast<decltype(setFileName_)>(sym("LexmendSetFileName"));
     if (!initDll_) {
         Free();
         throw Exception(std::string("Could not get address for INITDLL in \"") + fileName + "\"");
@@ -67,6 +68,7 @@ void TLexmendLibrary::Free() {
     initDll_ = nullptr;
     showOptions_ = nullptr;
     lastError_ = nullptr;
+    setFileName_ = nullptr;
 }
 
 void TLexmendLibrary::RaiseLastError() {
@@ -105,6 +107,13 @@ bool TLexmendLibrary::ShowOptions(std::int32_t flag, const std::string& projectF
     const bool confirmed = showOptions_(flag, projectFile.c_str()) != 0;
     RaiseLastError();
     return confirmed;
+}
+
+void TLexmendLibrary::SetFileName(const std::string& fileName) {
+    if (setFileName_) {
+        setFileName_(fileName.c_str());
+        RaiseLastError();
+    }
 }
 
 std::uint32_t TLexmendLibrary::Version() const {

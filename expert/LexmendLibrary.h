@@ -33,6 +33,10 @@ public:
     void ProcessSource(const TSourceCheckRequest& request);
     void CheckProperty(TPropertyCheckRequest& request);
     bool ShowOptions(std::int32_t flag, const std::string& projectFile);
+    // Names the file the next checks work on, so that the library honours
+    // its project settings; empty names none. Nothing for a library without
+    // the entry point.
+    void SetFileName(const std::string& fileName);
     // 0 without the entry point.
     std::uint32_t Version() const;
 
@@ -46,6 +50,28 @@ private:
     decltype(&::INITDLL) initDll_ = nullptr;
     decltype(&::ShowOptions) showOptions_ = nullptr;
     decltype(&::LexmendLastError) lastError_ = nullptr;
+    decltype(&::LexmendSetFileName) setFileName_ = nullptr;
+};
+
+// Names the file for the checks of one command and names none again when
+// the command ends.
+class TCheckedFile {
+public:
+    TCheckedFile(TLexmendLibrary& library, const std::string& fileName) : library_(library) {
+        library_.SetFileName(fileName);
+    }
+    ~TCheckedFile() {
+        try {
+            library_.SetFileName({});
+        } catch (const std::exception&) {
+            // Naming no file cannot fail in a way the command could mend.
+        }
+    }
+    TCheckedFile(const TCheckedFile&) = delete;
+    TCheckedFile& operator=(const TCheckedFile&) = delete;
+
+private:
+    TLexmendLibrary& library_;
 };
 
 } // namespace lexmend::expert

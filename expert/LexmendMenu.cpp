@@ -260,6 +260,7 @@ void TLexmendMenu::CurrentSourceClick(ui::TMenuItem& sender) {
     request.OnReplaceText = ReplaceTextProc;
     request.UserData = reinterpret_cast<intptr_t>(this);
     callbackError_ = nullptr;
+    TCheckedFile checked(Expert().Library, fileName_);
     Expert().Library.ProcessSource(request);
     if (std::exception_ptr e = std::exchange(callbackError_, nullptr)) {
         std::rethrow_exception(e);
@@ -273,6 +274,7 @@ void TLexmendMenu::CurrentFormClick(ui::TMenuItem& sender) {
     const bool selectedOnly = sender.Tag() == kTagSelected;
     busy_ = true;
     TScopeExit guard{[this] { busy_ = false; }};
+    TCheckedFile checked(Expert().Library, toolServices_ ? toolServices_->GetCurrentFile() : "");
     ide_->WalkForm(*this, selectedOnly);
     ui::Application().MessageBox("Spell Check Complete", ui::Application().Title(), ui::mb::Ok);
 }

@@ -21,6 +21,13 @@ std::string PathOf(ide::TPersistent* object, ide::IDesigner* designer, const std
     return component->Name() + "." + prop;
 }
 
+// The file in front in the IDE: the form whose property is edited.
+std::string CurrentFile() {
+    ide::IBorlandIDEServices* services = Expert().BorlandIDEServices;
+    ide::TIToolServices* tools = services ? services->GetToolServices() : nullptr;
+    return tools ? tools->GetCurrentFile() : "";
+}
+
 TPropertyCheckRequest NewRequest() {
     TPropertyCheckRequest r{};
     r.Reserved = 4;
@@ -48,6 +55,7 @@ void TLexmendStringPropEdit::Edit() {
     r.PropName = propName.c_str();
     r.Caption = path.c_str();
     r.Value = value.c_str();
+    TCheckedFile checked(Expert().Library, CurrentFile());
     Expert().Library.CheckProperty(r);
     if (r.Changed && r.NewValue) {
         SetStrValue(TrimText(r.NewValue));
@@ -69,6 +77,7 @@ void TLexmendTStringsPropEdit::Edit() {
     r.PropName = propName.c_str();
     r.Caption = path.c_str();
     r.Value = value.c_str();
+    TCheckedFile checked(Expert().Library, CurrentFile());
     Expert().Library.CheckProperty(r);
     if (r.Changed && r.NewValue) {
         strings->SetText(r.NewValue);

@@ -19,6 +19,7 @@
 #include "host/Command.h"
 #include "host/FixSession.h"
 #include "host/InlineDirectives.h"
+#include "host/Languages.h"
 #include "host/ProjectInputs.h"
 #include "host/ServiceLibrary.h"
 #include "host/UiChoice.h"
@@ -75,8 +76,8 @@ private:
 
 constexpr const char* kName = "fix";
 constexpr const char* kUsage =
-    "Usage: lexmend fix [--lang pascal|cpp] [--comments] [--profile code|prose] FILE "
-    "[LINE[:COLUMN]]\n"
+    "Usage: lexmend fix [--lang pascal|cpp] [--comments] [--profile code|prose]\n"
+    "                   [--language NAME] FILE [LINE[:COLUMN]]\n"
     "Checks FILE in the terminal: the source is shown with each misspelled word\n"
     "selected and the spell dialog over it. Corrections are written back to FILE\n"
     "when the check ends; in the editor window Ctrl-Z takes the newest correction\n"
@@ -88,6 +89,9 @@ constexpr const char* kUsage =
     "                     terminal, else the X display when DISPLAY is set)\n"
     "  --profile code|prose  code (default) skips words shaped like code and the\n"
     "                     file's identifiers; prose checks as the checker's own defaults\n"
+    "  --language NAME    main dictionary: american, british, french, german, ... (a\n"
+    "                     language number or a NAME.zvm file too; default: the project\n"
+    "                     file's language, else your configured dictionaries)\n"
     "  --help             show this help and exit\n";
 
 // The service's spell dialog.
@@ -398,6 +402,7 @@ bool ParsePosition(const std::string& text, int& line, int& column) {
 
 int Run(const std::vector<std::string>& args) {
     std::optional<TSourceLanguage> language;
+    std::string dictionaryLanguage; // --language
     bool comments = false;
     std::string ui;
     bool codeProfile = true;
@@ -421,6 +426,13 @@ int Run(const std::vector<std::string>& args) {
                 return UsageError(kName, "--profile takes code or prose");
             }
             codeProfile = v == "code";
+        } else if (a == "--language" || a.rfind("--language=", 0) == 0) {
+            dictionaryLanguage =
+                a == "--language" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(11);
+            if (dictionaryLanguage.empty() || !LanguageDictionary(dictionaryLanguage)) {
+                return UsageError(kName,
+                                  "--language takes " + LanguageNames() + " or a NAME.zvm file");
+            }
         } else if (a == "--lang" || a.rfind("--lang=", 0) == 0) {
             const std::string v =
                 a == "--lang" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(7);
@@ -468,6 +480,14 @@ int Run(const std::vector<std::string>& args) {
         if (!config.WordFiles.empty()) {
             wordList = config.WordFiles.front();
         }
+        if (dictionaryLanguage.empty() && config.Language) {
+            if (!LanguageDictionary(*config.Language)) {
+                PrintError(config.File + ": language takes " + LanguageNames() +
+                           " or a NAME.zvm file");
+                return kExitError;
+            }
+            dictionaryLanguage = *config.Language;
+        }
     } catch (const EProjectConfigError& e) {
         PrintError(e.what());
         return kExitError;
@@ -496,6 +516,7 @@ int Run(const std::vector<std::string>& args) {
             TStoredOptionOverride profile(kServiceRegistryKey, "codeprofile", codeProfile ? 1 : 0);
             library.Init(kServiceRegistryKey);
         }
+        library.SetLanguage(dictionaryLanguage);
         TFixEditor editor(session, path);
         TRunContext context{&session, &editor, rules.get(), &directives, wordList};
         int line = startLine - 1, column = startColumn - 1;

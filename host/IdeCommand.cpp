@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host/Command.h"
+#include "host/Languages.h"
+#include "host/ServiceLibrary.h"
 #include "host/UiChoice.h"
 #include "host/ide/Ide.h"
 #include "platform/Errors.h"
@@ -46,6 +48,9 @@ void PrintUsage() {
                  "  --run CAPTION          choose the menu item with this caption\n"
                  "  --inspect COMP.PROP    press the property inspector's ellipsis button\n"
                  "  --type COMP.PROP=TEXT  type a value into the property inspector\n"
+                 "  --language NAME        main dictionary of the checks: american, british,\n"
+                 "                         french, german, ... (default: the project file's\n"
+                 "                         language, else your configured dictionaries)\n"
                  "  --no-save              keep the changes in memory only\n"
                  "  --ui NAME              show the IDE with NAME: terminal or x11 (default:\n"
                  "                         the terminal, else the X display when DISPLAY is set)\n"
@@ -168,7 +173,7 @@ void RunInteractive(ide::THostIde& host, const std::string& uiName,
 }
 
 int Run(const std::vector<std::string>& args) {
-    std::string build = "D9", project, uiName;
+    std::string build = "D9", project, uiName, language;
     std::vector<std::string> files;
     std::vector<TAction> actions;
     bool steps = false, save = true;
@@ -200,6 +205,12 @@ int Run(const std::vector<std::string>& args) {
             }
         } else if (a == "--project") {
             project = *v;
+        } else if (a == "--language") {
+            if (!LanguageDictionary(*v)) {
+                return UsageError(kName,
+                                  "--language takes " + LanguageNames() + " or a NAME.zvm file");
+            }
+            language = *v;
         } else if (a == "--ui") {
             uiName = *v;
         } else if (a == "--run") {
@@ -238,6 +249,11 @@ int Run(const std::vector<std::string>& args) {
         host.OpenFile(f);
     }
     host.LoadPackage(ide::TExpertPackage::PathOf(build));
+    if (!language.empty()) {
+        // The library the package loaded: the checks of its commands use
+        // this main dictionary.
+        TServiceLibrary().SetLanguage(language);
+    }
     const std::vector<std::string> notes = host.TakeNotes();
 
     int status = kExitOk;

@@ -9,6 +9,7 @@
 #include "host/FormCheck.h"
 #include "host/InlineDirectives.h"
 #include "host/ProjectCheck.h"
+#include "host/ProjectConfig.h"
 #include "host/SourceFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -16,31 +17,6 @@
 namespace lexmend::host {
 
 namespace {
-
-bool AllUpper(std::string_view s) {
-    bool letter = false;
-    for (unsigned char c : s) {
-        if (std::islower(c)) {
-            return false;
-        }
-        letter = letter || std::isupper(c);
-    }
-    return letter;
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
 
 const TFileRules& NoRules() {
     static const TFileRules none;
@@ -50,31 +26,7 @@ const TFileRules& NoRules() {
 } // namespace
 
 std::string TFileRules::CorrectionFor(std::string_view word) const {
-    for (const auto& [wrong, right] : Corrections) {
-        if (word == wrong) {
-            return right;
-        }
-    }
-    if (word.empty()) {
-        return {};
-    }
-    const std::string lower = Lower(word);
-    for (const auto& [wrong, right] : Corrections) {
-        if (Lower(wrong) != lower) {
-            continue;
-        }
-        if (AllUpper(word) && word.size() > 1) {
-            return Upper(right);
-        }
-        // "Teh" for a listed "teh".
-        if (std::isupper(static_cast<unsigned char>(word[0])) &&
-            word.substr(1) == std::string_view(wrong).substr(1) && !right.empty()) {
-            std::string out = right;
-            out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
-            return out;
-        }
-    }
-    return {};
+    return CorrectionIn(Corrections, word);
 }
 
 // Whether the first block of a file holds a NUL byte, as binary files do

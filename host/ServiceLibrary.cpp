@@ -18,6 +18,7 @@ using TProcessSourceProc = decltype(&::ProcessSource);
 using TShowOptionsProc = decltype(&::ShowOptions);
 using TVersionProc = decltype(&::version);
 using TLastErrorProc = decltype(&::LexmendLastError);
+using TSetLanguageProc = decltype(&::LexmendSetLanguage);
 
 } // namespace
 
@@ -40,6 +41,7 @@ TServiceLibrary::TServiceLibrary() {
     options_ = Symbol("ShowOptions", true);
     version_ = Symbol("version", true);
     lastError_ = Symbol("LexmendLastError", true);
+    language_ = Symbol("LexmendSetLanguage", true);
 }
 
 // The library stays loaded for the life of the process: forms it made are
@@ -71,6 +73,11 @@ void TServiceLibrary::RaiseLastError() {
     if (kind != LEXMEND_ERROR_NONE) {
         throw Exception(*message ? message : "the checking service failed");
     }
+}
+
+void TServiceLibrary::SetLanguage(const std::string& language) {
+    reinterpret_cast<TSetLanguageProc>(language_)(language.c_str());
+    RaiseLastError();
 }
 
 std::uint32_t TServiceLibrary::Version() const {

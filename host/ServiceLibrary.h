@@ -27,6 +27,10 @@ public:
     void ProcessSource(const TSourceCheckRequest& request);
     // ShowOptions; true when the user confirmed the dialog.
     bool ShowOptions(const std::string& projectFile);
+    // The main dictionary language of the following checks (a name, a
+    // language number or a NAME.zvm file; empty: the project's or the
+    // configured ones). Throws the service's error for an unknown one.
+    void SetLanguage(const std::string& language);
 
 private:
     void* Symbol(const char* name, bool required);
@@ -39,6 +43,7 @@ private:
     void* options_ = nullptr;
     void* version_ = nullptr;
     void* lastError_ = nullptr;
+    void* language_ = nullptr;
 };
 
 } // namespace lexmend::host

@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Skin.h"
+#include "service/UnitRules.h"
 
 namespace lexmend {
 
@@ -46,6 +47,7 @@ void TDMStoredComp::ZelvikSpellCreateSpellDialog(TZelvikSpell3Base&, ui::TForm*&
                                                  bool create) {
     if (create) {
         spellForm = ui::TComponent::Create<TlxSpellForm>(nullptr);
+        OfferProjectWordList(*spellForm, *zelvikSpell_);
     } else if (spellForm) {
         spellForm->Release();
     }

@@ -12,9 +12,11 @@
 #include "platform/Errors.h"
 #include "service/DMStoredComp.h"
 #include "service/ExportUi.h"
+#include "service/Languages.h"
 #include "service/LexmendGlob.h"
 #include "service/Lexmender.h"
 #include "service/ServiceOptionsHost.h"
+#include "service/UnitRules.h"
 #include "service/frmSpellChecker.h"
 
 #define LEXMEND_EXPORT __attribute__((visibility("default")))
@@ -194,6 +196,27 @@ LEXMEND_EXPORT int32_t ShowOptions(int32_t /*Flag*/, const char* ProjectFile) {
         RequireLexmendGlob();
         TExportUi ui;
         return AndSave([&] { return ServiceShowOptions(ProjectFile); });
+    });
+}
+
+LEXMEND_EXPORT int32_t LexmendSetFileName(const char* FileName) {
+    return Boundary<int32_t>(0, [&] {
+        TOneCallAtATime one("LexmendSetFileName");
+        CallTarget().FileName = FileName ? FileName : "";
+        return 1;
+    });
+}
+
+LEXMEND_EXPORT int32_t LexmendSetLanguage(const char* Language) {
+    return Boundary<int32_t>(0, [&] {
+        TOneCallAtATime one("LexmendSetLanguage");
+        const std::string name = Language ? Language : "";
+        if (!name.empty() && !LanguageDictionary(name)) {
+            throw Exception("LexmendSetLanguage takes " + LanguageNames() +
+                            " or a NAME.zvm file, not \"" + name + "\"");
+        }
+        CallTarget().Language = name;
+        return 1;
     });
 }
 

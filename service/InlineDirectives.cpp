@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "tokenizer/EasySourceParser.h"
+#include "tokenizer/LineStore.h"
 #include "tokenizer/RuleSets.h"
 
 namespace lexmend {
@@ -50,6 +51,14 @@ std::size_t FindCommand(std::string_view text, std::size_t from) {
         }
     }
     return std::string_view::npos;
+}
+
+std::string_view LineOf(const std::vector<std::string>& lines, int i) {
+    return lines[static_cast<std::size_t>(i)];
+}
+
+std::string_view LineOf(const TLineStore& lines, int i) {
+    return lines.Line(i);
 }
 
 } // namespace
@@ -103,13 +112,15 @@ bool TInlineDirectives::LineDisabled(int line) const {
                        [&](const auto& r) { return line >= r.first && line <= r.second; });
 }
 
-TInlineDirectives TInlineDirectives::Scan(const std::vector<std::string>& lines,
-                                          TSourceLanguage language) {
+template <class TLines>
+TInlineDirectives TInlineDirectives::ScanLines(const TLines& lines, int lineCount,
+                                               TSourceLanguage language) {
     TInlineDirectives directives;
     // Most files hold no directive: look for one before lexing.
-    const bool any = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return FindCommand(l, 0) != std::string_view::npos;
-    });
+    bool any = false;
+    for (int i = 0; i < lineCount && !any; ++i) {
+        any = FindCommand(LineOf(lines, i), 0) != std::string_view::npos;
+    }
     if (!any) {
         return directives;
     }
@@ -148,8 +159,23 @@ TInlineDirectives TInlineDirectives::Scan(const std::vector<std::string>& lines,
         }
     }
     flush();
-    directives.Finish(static_cast<int>(lines.size()));
+    directives.Finish(lineCount);
     return directives;
+}
+
+TInlineDirectives TInlineDirectives::Scan(const std::vector<std::string>& lines,
+                                          TSourceLanguage language) {
+    return ScanLines(lines, static_cast<int>(lines.size()), language);
+}
+
+TInlineDirectives TInlineDirectives::Scan(const TLineStore& lines, TSourceLanguage language) {
+    return ScanLines(lines, lines.LineCount(), language);
+}
+
+bool TInlineDirectives::InDirective(int line, int begin, int end) const {
+    return std::any_of(spans_.begin(), spans_.end(), [&](const TSpan& s) {
+        return s.Line == line && begin >= s.From && end <= s.To;
+    });
 }
 
 } // namespace lexmend

@@ -15,10 +15,13 @@
 
 namespace lexmend {
 
+class TLineStore;
+
 class TInlineDirectives {
 public:
     // Scans the comments of `lines` (code-page text, no line ends).
     static TInlineDirectives Scan(const std::vector<std::string>& lines, TSourceLanguage language);
+    static TInlineDirectives Scan(const TLineStore& lines, TSourceLanguage language);
 
     // Words of "ignore" (code-page text).
     const TWordSet& Words() const { return words_; }
@@ -28,6 +31,8 @@ public:
     // Whether a position (from 0) lies in a comment that holds a directive:
     // its words are commands, not text.
     bool InDirective(int line, int column) const;
+    // Whether columns [begin, end) of a line lie within such a comment.
+    bool InDirective(int line, int begin, int end) const;
 
     // Applies one comment's text found at `line`; true when it held a
     // directive. For Scan and tests.
@@ -36,6 +41,10 @@ public:
     void Finish(int lineCount);
 
 private:
+    template <class TLines>
+    static TInlineDirectives ScanLines(const TLines& lines, int lineCount,
+                                       TSourceLanguage language);
+
     TWordSet words_;
     std::vector<std::pair<int, int>> ranges_; // inclusive, from 0
     struct TSpan {

@@ -12,6 +12,7 @@
 #include "service/CodeProfileOption.h"
 #include "service/DMStoredComp.h"
 #include "service/LexmendGlob.h"
+#include "service/UnitRules.h"
 #include "service/frmViewSource.h"
 #include "tokenizer/LiteralText.h"
 
@@ -101,7 +102,8 @@ void TLexmender::CheckSegments(const std::vector<TSegment>& segments) {
         // What lies before the start is not checked: a text that holds the
         // start is read from there.
         const int begin = std::max(segment.Begin, FirstColumn(segment.Line));
-        if (segment.End <= begin) {
+        if (segment.End <= begin ||
+            (SkipText && SkipText(segment.Line, segment.Begin, segment.End))) {
             continue;
         }
         TLiteralText text(buffer.Line(segment.Line), begin, segment.End, segment.Syntax);
@@ -341,11 +343,24 @@ std::int32_t ServiceProcessSource(const TSourceCheckRequest& request, TWordFound
                                   std::function<void(int, int, bool)> onStep) {
     TLexmendGlob& glob = RequireLexmendGlob();
     TDMStoredComp& dm = RequireDMStoredComp();
-    TLexmender lexmender(dm.ZelvikSpell(), glob.Options().CheckComments);
-    if (request.Size != static_cast<std::int32_t>(sizeof(TSourceCheckRequest))) {
+    const bool sized = request.Size == static_cast<std::int32_t>(sizeof(TSourceCheckRequest));
+    // The file's project and the unit's directives.
+    std::optional<TUnitRules> unit;
+    if (sized) {
+        unit.emplace(dm.ZelvikSpell(), CallTarget().FileName, request.Source, request.Language);
+    }
+    TLexmender lexmender(dm.ZelvikSpell(), unit ? unit->Comments(glob.Options().CheckComments)
+                                                : glob.Options().CheckComments);
+    if (!sized) {
         Abort();
     }
-    ApplyCodeProfile(dm.ZelvikSpell(), glob.Options().CodeProfile);
+    if (unit->Ignored()) {
+        return 0;
+    }
+    lexmender.SkipText = [&unit](int line, int begin, int end) {
+        return unit->SkipsText(line, begin, end);
+    };
+    ApplyCodeProfile(dm.ZelvikSpell(), unit->CodeProfile(glob.Options().CodeProfile));
     if (request.Source) {
         TakeUnitVocabulary(dm.ZelvikSpell(), request.Source, request.Language);
     }

@@ -72,6 +72,9 @@ public:
     TReplaceTextProc OnReplaceText = nullptr;
     int StartLine = 0;
     int StartColumn = 0;
+    // Columns [begin, end) of a line (from 0) that are not checked: lines a
+    // directive disables, a directive's own comment.
+    std::function<bool(int line, int begin, int end)> SkipText;
 
     TfrmViewSource& Viewer() const { return *viewer_; }
 

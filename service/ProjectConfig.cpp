@@ -187,6 +187,77 @@ std::vector<std::string> ReadWordList(const std::string& path) {
     return words;
 }
 
+void AppendToWordList(const std::string& list, std::string_view word) {
+    const std::string folder = fs::path(list).parent_path().string();
+    TFolderLock lock(folder.empty() ? "." : folder);
+    std::string text;
+    if (!ReadText(list, text)) {
+        std::error_code ec;
+        if (fs::exists(list, ec)) {
+            throw Exception(list + ": the word list cannot be read, so \"" + std::string(word) +
+                            "\" was not added; check its permissions");
+        }
+    }
+    TTextLines lines(StripUtf8Bom(text));
+    for (std::string_view line; lines.Next(line);) {
+        if (Trim(line) == word) {
+            return;
+        }
+    }
+    const std::string_view end = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    if (!text.empty() && text.back() != '\n') {
+        text += end;
+    }
+    text += word;
+    text += end;
+    WriteFileAtomic(list, text);
+}
+
+namespace {
+bool AllUpper(std::string_view s) {
+    bool letter = false;
+    for (unsigned char c : s) {
+        if (std::islower(c)) {
+            return false;
+        }
+        letter = letter || std::isupper(c);
+    }
+    return letter;
+}
+} // namespace
+
+std::string CorrectionIn(const std::vector<std::pair<std::string, std::string>>& corrections,
+                         std::string_view word) {
+    for (const auto& [wrong, right] : corrections) {
+        if (word == wrong) {
+            return right;
+        }
+    }
+    if (word.empty()) {
+        return {};
+    }
+    const std::string lower = Lower(word);
+    for (const auto& [wrong, right] : corrections) {
+        if (Lower(wrong) != lower) {
+            continue;
+        }
+        if (AllUpper(word) && word.size() > 1) {
+            std::string out = right;
+            std::transform(out.begin(), out.end(), out.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            return out;
+        }
+        // "Teh" for a listed "teh".
+        if (std::isupper(static_cast<unsigned char>(word[0])) &&
+            word.substr(1) == std::string_view(wrong).substr(1) && !right.empty()) {
+            std::string out = right;
+            out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+            return out;
+        }
+    }
+    return {};
+}
+
 TProjectConfig TProjectConfig::Load(const std::string& path) {
     TProjectConfig config;
     config.File = path;
@@ -316,12 +387,19 @@ bool TProjectConfig::Ignores(const std::string& path) const {
     if (rel.empty() || rel == "." || rel.starts_with("../")) {
         return false;
     }
-    for (const std::string& glob : IgnorePaths) {
-        if (MatchGlob(glob, rel)) {
-            return true;
+    // The path, or a folder it lies in ("gen/" holds for gen/a/b.pas).
+    for (;;) {
+        for (const std::string& glob : IgnorePaths) {
+            if (MatchGlob(glob, rel)) {
+                return true;
+            }
         }
+        const std::size_t slash = rel.rfind('/');
+        if (slash == std::string::npos) {
+            return false;
+        }
+        rel.erase(slash);
     }
-    return false;
 }
 
 std::string FindProjectFile(const std::string& path) {

@@ -44,7 +44,8 @@ struct TProjectConfig {
 
     // Reads a project file; throws EProjectConfigError.
     static TProjectConfig Load(const std::string& path);
-    // True when `path` (a file or folder below Folder) matches an ignore glob.
+    // True when `path` (a file or folder below Folder) or a folder it lies in
+    // matches an ignore glob.
     bool Ignores(const std::string& path) const;
 };
 
@@ -54,6 +55,19 @@ std::string FindProjectFile(const std::string& path);
 // Reads a plain-text word list (UTF-8, one word a line, "#" starts a
 // comment line); throws EProjectConfigError naming the file and line.
 std::vector<std::string> ReadWordList(const std::string& path);
+
+// Adds a UTF-8 word to a plain-text word list as a line of its own, under
+// the lock of the list's folder, keeping every line the list holds, its byte
+// order mark and its line ends; the list is replaced atomically. Nothing
+// changes when the list holds the word already. Throws Exception when the
+// list cannot be read or written (the list is then unchanged).
+void AppendToWordList(const std::string& list, std::string_view word);
+
+// The correction of `corrections` (wrong = right, the first pair for a word
+// counts) for a word, with the word's letter case carried over (an initial
+// capital or all capitals); empty when there is none.
+std::string CorrectionIn(const std::vector<std::pair<std::string, std::string>>& corrections,
+                         std::string_view word);
 
 // Glob over "/"-separated paths: "*" and "?" within a name, "**" across
 // folders. A pattern without "/" matches a name at any depth.

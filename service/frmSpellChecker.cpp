@@ -18,6 +18,7 @@
 #include "service/DMStoredComp.h"
 #include "service/LexmendGlob.h"
 #include "service/ServiceOptionsHost.h"
+#include "service/UnitRules.h"
 
 namespace lexmend {
 
@@ -345,9 +346,22 @@ std::int32_t ServiceCheckProperty(TPropertyCheckRequest* request) {
     if (!gSpellChecker) {
         throw Exception("The property checker window is missing: load liblexmend.so again");
     }
-    if (TDMStoredComp* dm = DMStoredComp()) {
-        ApplyCodeProfile(dm->ZelvikSpell(), RequireLexmendGlob().Options().CodeProfile);
+    TLexmendGlob& glob = RequireLexmendGlob();
+    TDMStoredComp* dm = DMStoredComp();
+    if (!dm) {
+        return gSpellChecker->CheckProperty(*request);
     }
+    // The project of the form's file, else of the project being checked.
+    std::string file = CallTarget().FileName;
+    if (file.empty()) {
+        file = request->ProjectFile ? request->ProjectFile : glob.ProjectFile();
+    }
+    TUnitRules unit(dm->ZelvikSpell(), file);
+    if (unit.Ignored()) {
+        request->Changed = 0;
+        return 0;
+    }
+    ApplyCodeProfile(dm->ZelvikSpell(), unit.CodeProfile(glob.Options().CodeProfile));
     return gSpellChecker->CheckProperty(*request);
 }
 

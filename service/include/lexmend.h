@@ -142,6 +142,26 @@ int32_t ShowOptions(int32_t Flag, const char* ProjectFile);
    Needs no prior INITDLL. */
 uint32_t version(void);
 
+/* Port additions for hosts that know more than the request records carry.
+   LexmendSetFileName names the file (a unit or a form file) that the
+   following ProcessSource and CheckProperty calls check; NULL or "" names
+   none. With a name the library honours that file's project file
+   (.lexmend.ini, found from the file's folder upward): its words, its
+   [corrections], its options (comments, profile, language, suggestions),
+   and its ignore-paths, which leave the file unchecked. Without one,
+   CheckProperty takes the project file of the request (or the selected
+   project) for the search. The inline directives of a unit (lexmend:
+   ignore WORD..., disable-next-line, disable ... enable) hold with or
+   without a name. Add in the spell dialog then offers the project's first
+   word list. A faulty project file fails the call with "FILE:LINE: what".
+   LexmendSetLanguage chooses the main dictionary for the following calls,
+   over the project's language and the configuration: a name ("british"),
+   a language number ("2057") or a NAME.zvm file; NULL or "" goes back to
+   the project's or the configured dictionaries. Both return 1, or 0 for an
+   unknown language (the last error says why). */
+int32_t LexmendSetFileName(const char* FileName);
+int32_t LexmendSetLanguage(const char* Language);
+
 /* The calling thread's last error: returns its kind and copies its message
    (cut to BufferSize - 1 bytes, zero-terminated) into Buffer unless Buffer
    is NULL or BufferSize is below 1. Does not clear the error. */
