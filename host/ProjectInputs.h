@@ -43,10 +43,12 @@ public:
     // EProjectConfigError.
     std::shared_ptr<const TFileRules> RulesFor(const std::string& path);
 
-private:
+    // How a file is checked by its project's extensions (or the usual ones),
+    // and whether the project (or --exclude) keeps it out of the check.
     std::optional<TFileKind> KindOf(const std::string& path);
     bool Skip(const std::string& path);
 
+private:
     TProjectOptions options_;
     TProjectConfigs configs_;
     std::vector<std::string> extraWords_;

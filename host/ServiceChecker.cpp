@@ -59,7 +59,12 @@ TServiceSourceChecker::TServiceSourceChecker(const TCheckSettings& settings) : s
         spell.SetConfigDefaultUseMSWordCustom(false);
     }
     // The batch check writes nothing: no learning file, no custom
-    // dictionary, no dictionary folder.
+    // dictionary, no dictionary folder. What the set-up would learn and
+    // where new dictionaries would go is kept for the language server,
+    // which writes what its user chooses.
+    learning_ = spell.SuggestionsLearning();
+    learningFile_ = spell.SuggestionsLearningDict();
+    newDictionaryFolder_ = spell.NewDictionaryFolder();
     spell.SetSuggestionsLearning(false);
     // The main dictionaries are mapped (and their index built) once for the
     // whole batch, not once per file.
@@ -165,24 +170,82 @@ std::vector<std::string> TServiceSourceChecker::Suggest(std::string_view word, i
 
 void TServiceSourceChecker::AddToUserDictionary(const std::string& utf8Word) {
     TCustomDictionary* active = spell_->ActiveCustomDictionary();
-    if (active == nullptr || active->DictionaryFile().empty()) {
-        throw Exception("no custom dictionary is active; choose one with lexmend options");
+    std::string file = active ? active->DictionaryFile() : std::string();
+    const bool made = file.empty();
+    if (made) {
+        // The checker opens only dictionaries that exist: the active one is
+        // made where the library makes new dictionaries.
+        const std::string name = spell_->Config().ActiveCustomPath();
+        if (name.empty()) {
+            throw Exception("no custom dictionary is active; choose one with lexmend options");
+        }
+        file = ResolveCustomDictionaryPath(name, spell_->ConfigDictionaryDir(), spell_->ConfigID(),
+                                           newDictionaryFolder_);
     }
     const std::string word = TCodePage::Active().FromUtf8(utf8Word, nullptr, '?');
     // The checker's copy is never written; the file is written through a
-    // dictionary of its own, whose save merges what another writer saved.
+    // dictionary of its own, whose save merges what another writer saved
+    // (also one that made the file in the meantime).
     TCustomDictionary writer;
-    if (!writer.SetDictionaryFile(active->DictionaryFile())) {
-        throw Exception(active->DictionaryFile() + ": not a custom dictionary");
+    if (!writer.SetDictionaryFile(file)) {
+        throw Exception(file + ": not a custom dictionary, or it cannot be made");
     }
     if (!writer.LoadError().empty()) {
         throw Exception(writer.LoadError());
     }
     if (!writer.IsIgnored(word) && !writer.AddIgnored(word)) {
-        throw Exception("\"" + utf8Word + "\" cannot be added to " + active->DictionaryFile());
+        throw Exception("\"" + utf8Word + "\" cannot be added to " + file);
     }
     writer.Save();
-    active->AddIgnored(word);
+    if (!made) {
+        active->AddIgnored(word);
+        return;
+    }
+    // The checker takes the new file as its active dictionary.
+    const std::string folder = ExtractFileDir(file) + "/";
+    TStringList& folders = spell_->ConfigDictionaryDir();
+    bool listed = false;
+    for (const std::string& f : folders) {
+        listed = listed || ExcludeTrailingPathDelimiter(ExpandPath(f, {})) ==
+                               ExcludeTrailingPathDelimiter(folder);
+    }
+    if (listed) {
+        spell_->ConfigChanged(true);
+    } else {
+        folders.Add(folder); // which reloads the dictionaries
+    }
+}
+
+void TServiceSourceChecker::LearnReplacement(const std::string& utf8Word,
+                                             const std::string& utf8Replacement) {
+    if (!learning_ || learningFile_.empty()) {
+        return; // the set-up learns nothing
+    }
+    const TCodePage& page = TCodePage::Active();
+    const std::string word = page.FromUtf8(utf8Word, nullptr, '?');
+    std::size_t lost = 0;
+    const std::string replacement = page.FromUtf8(utf8Replacement, &lost, '?');
+    if (word.empty() || replacement.empty() || lost > 0) {
+        return;
+    }
+    // As the library learns: the pair and the chosen word, the first pair
+    // for a word kept; saved at once, merged with other writers.
+    const std::string file = ExpandPath(learningFile_, spell_->ConfigID());
+    ForceFolder(ExtractFileDir(file));
+    TCustomDictionary writer;
+    if (!writer.SetDictionaryFile(file)) {
+        throw Exception(file + ": not a learning file, or it cannot be made");
+    }
+    writer.AddCorrection(word, replacement);
+    writer.AddIgnored(replacement);
+    if (writer.HasChanges()) {
+        writer.Save();
+    }
+    // The checker's suggestions rank with it from now on.
+    if (TCustomDictionary* learnt = spell_->LearningDictionary()) {
+        learnt->AddCorrection(word, replacement);
+        learnt->AddIgnored(replacement);
+    }
 }
 
 void TServiceSourceChecker::SetComments(std::optional<bool> comments) {

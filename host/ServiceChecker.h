@@ -33,7 +33,14 @@ public:
     // Adds a UTF-8 word to the user's active custom dictionary and saves it
     // (merged with what another writer saved); the checks from now on
     // accept it. Throws Exception when there is none or it cannot be saved.
+    // When the active one has no file yet, it is made (in the folder for
+    // new dictionaries).
     void AddToUserDictionary(const std::string& utf8Word);
+    // Learns a chosen replacement as the library does when the user picks
+    // it (the learning file the set-up names, saved at once), and nothing
+    // when the set-up learns nothing. Throws Exception when the file cannot
+    // be written.
+    void LearnReplacement(const std::string& utf8Word, const std::string& utf8Replacement);
 
 private:
     void WordFound(const std::string& word, int line, int column);
@@ -55,6 +62,9 @@ private:
     std::string pendingSpelling_;
     bool comments_ = false;       // as set up
     std::vector<int> freshLines_; // of the last check
+    bool learning_ = false;
+    std::string learningFile_;
+    std::string newDictionaryFolder_;
 };
 
 // Adds the global excluded properties the user keeps in the service's store.

@@ -59,6 +59,10 @@ int Run(const std::vector<std::string>& args) {
     server.OnAddToDictionary = [](TSourceChecker& checker, const std::string& word) {
         dynamic_cast<TServiceSourceChecker&>(checker).AddToUserDictionary(word);
     };
+    server.OnLearnReplacement = [](TSourceChecker& checker, const std::string& word,
+                                   const std::string& replacement) {
+        dynamic_cast<TServiceSourceChecker&>(checker).LearnReplacement(word, replacement);
+    };
     lsp::TLspReader reader(std::cin);
     lsp::TLspWriter writer(std::cout);
     return server.Run(reader, writer);

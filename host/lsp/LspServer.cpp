@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "host/FormCheck.h"
+#include "host/Languages.h"
 #include "host/ProjectConfig.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -151,6 +152,7 @@ TLspServer::TLspServer(TCheckSettings settings, TCheckerFactory makeChecker)
     // the checker for the word's suggestions.
     settings_.Suggestions = false;
     vocabulary_ = std::make_shared<TProjectVocabulary>();
+    baseKey_ = {settings_.CodeProfile, settings_.MainDictionaries};
     if (settings_.CodeProfile) {
         settings_.Vocabulary = vocabulary_;
     }
@@ -183,6 +185,7 @@ int TLspServer::Run(TLspReader& reader, TLspWriter& writer) {
 }
 
 bool TLspServer::Handle(const std::string& body) {
+    TakeWorkspaceVocabulary();
     json message;
     try {
         message = json::parse(body);
@@ -309,23 +312,132 @@ json TLspServer::Initialize(const json& params) {
         root_ = Member(params, "rootPath").get<std::string>();
     }
     initialized_ = true;
+    if (baseKey_.CodeProfile) {
+        StartWorkspaceWalk();
+    }
     json capabilities = {
         {"positionEncoding", encoding_ == TPositionEncoding::Utf8 ? "utf-8" : "utf-16"},
         {"textDocumentSync",
          {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
         {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
         {"executeCommandProvider",
-         {{"commands", {kAddToProjectCommand, kAddToDictionaryCommand, kIgnoreCommand}}}},
+         {{"commands",
+           {kAddToProjectCommand, kAddToDictionaryCommand, kIgnoreCommand, kLearnCommand}}}},
     };
     return {{"capabilities", capabilities},
             {"serverInfo", {{"name", "lexmend"}, {"version", LEXMEND_VERSION}}}};
 }
 
 TSourceChecker& TLspServer::Checker() {
-    if (!checker_) {
+    return CheckerFor(checker_ ? checkerKey_ : baseKey_);
+}
+
+TSourceChecker& TLspServer::CheckerFor(const TRunKey& key) {
+    if (!checker_ || key != checkerKey_) {
+        // One checker at a time: the service's state is the process's.
+        checker_.reset();
+        settings_.CodeProfile = key.CodeProfile;
+        settings_.MainDictionaries = key.MainDictionaries;
+        settings_.Vocabulary = key.CodeProfile ? vocabulary_ : nullptr;
         checker_ = makeChecker_(settings_);
+        checkerKey_ = key;
     }
     return *checker_;
+}
+
+void TLspServer::Resolve(TOpenDocument& document) {
+    document.Kind = document.OpenKind;
+    document.Key = baseKey_;
+    document.Skipped = false;
+    if (document.Path.empty()) {
+        return;
+    }
+    TProjectInputs& project = Project();
+    const std::shared_ptr<const TProjectConfig> config = project.RunConfig({document.Path});
+    if (project.Skip(document.Path)) {
+        document.Skipped = true; // under the project's ignore-paths
+        return;
+    }
+    if (!IsFormFile(document.Path) && (config->PascalExtensions || config->CppExtensions)) {
+        document.Kind = project.KindOf(document.Path);
+    }
+    if (config->Profile) {
+        document.Key.CodeProfile = *config->Profile == "code";
+    }
+    if (config->Language) {
+        if (const std::optional<std::string> file = LanguageDictionary(*config->Language)) {
+            document.Key.MainDictionaries = {*file};
+        } else {
+            ShowMessage(1, "lexmend: " + config->File + ": language takes " + LanguageNames() +
+                               " or a NAME.zvm file");
+        }
+    }
+}
+
+void TLspServer::StartWorkspaceWalk() {
+    if (root_.empty() || !DirectoryExists(root_)) {
+        return;
+    }
+    walk_ = std::make_shared<TWalk>();
+    walker_ = std::jthread([walk = walk_, root = root_](std::stop_token stop) {
+        try {
+            // The files a check of the folder would take: its projects'
+            // extensions and ignore-paths hold.
+            TProjectInputs project(TProjectOptions{});
+            TInputRules rules;
+            rules.KindOf = [&](const std::string& path) { return project.KindOf(path); };
+            rules.Skip = [&](const std::string& path) {
+                return stop.stop_requested() || project.Skip(path);
+            };
+            const std::vector<TCheckInput> inputs = CollectInputs({root}, std::nullopt, rules);
+            auto vocabulary = std::make_shared<TProjectVocabulary>();
+            TIdentifierScanner pascal(0), cpp(1);
+            for (const TCheckInput& input : inputs) {
+                if (stop.stop_requested()) {
+                    return;
+                }
+                if (!input.Error.empty() || input.Form) {
+                    continue;
+                }
+                constexpr std::uintmax_t kLargest = 16u << 20; // no generated giants
+                std::error_code error;
+                if (fs::file_size(input.Path, error) > kLargest || error) {
+                    continue;
+                }
+                if (const std::optional<std::string> text = ReadFileToString(input.Path)) {
+                    (input.Language == TSourceLanguage::Cpp ? cpp : pascal)
+                        .Scan(*text, *vocabulary);
+                }
+                vocabulary->Add(fs::path(input.Path).stem().string()); // a unit's name
+            }
+            const std::lock_guard guard(walk->Lock);
+            walk->Vocabulary = std::move(vocabulary);
+        } catch (const std::exception&) {
+            // A folder that cannot be walked adds nothing.
+        }
+    });
+}
+
+void TLspServer::TakeWorkspaceVocabulary() {
+    if (!walk_) {
+        return;
+    }
+    std::shared_ptr<TProjectVocabulary> walked;
+    {
+        const std::lock_guard guard(walk_->Lock);
+        walked = std::move(walk_->Vocabulary);
+    }
+    if (!walked) {
+        return;
+    }
+    walk_.reset();
+    vocabulary_->Merge(*walked);
+    RecheckKnownWords(nullptr);
+    for (auto& [uri, document] : documents_) {
+        if (document.DirtyFrom >= 0 && !document.Lines.empty()) {
+            Publish(document);
+        }
+    }
 }
 
 TProjectInputs& TLspServer::Project() {
@@ -343,12 +455,12 @@ void TLspServer::DidOpen(const json& params) {
     document.Path = PathOfUri(document.Uri);
     const json& language = Member(item, "languageId");
     if (IsFormFile(document.Path)) {
-        document.Kind = TFileKind{TSourceLanguage::Pascal, true};
+        document.OpenKind = TFileKind{TSourceLanguage::Pascal, true};
     } else if (auto kind = KindByLanguageId(language.is_string() ? language.get<std::string>()
                                                                  : std::string())) {
-        document.Kind = kind;
+        document.OpenKind = kind;
     } else if (auto byName = LanguageOfFile(document.Path)) {
-        document.Kind = TFileKind{*byName, false};
+        document.OpenKind = TFileKind{*byName, false};
     }
     const json& version = Member(item, "version");
     document.Version = version.is_number_integer() ? version.get<int>() : 0;
@@ -453,7 +565,6 @@ void TLspServer::RecheckAll() {
 void TLspServer::Check(TOpenDocument& document) {
     const int count = document.Text->LineCount();
     std::shared_ptr<const TFileRules> rules;
-    document.Skipped = false;
     {
         const std::string where =
             !document.Path.empty() ? document.Path : (root_.empty() ? "." : root_ + "/.");
@@ -506,7 +617,7 @@ void TLspServer::Check(TOpenDocument& document) {
 void TLspServer::CheckLines(TOpenDocument& document, int from, int to) {
     auto& lines = document.Lines;
     const int count = static_cast<int>(lines.size());
-    TSourceChecker& checker = Checker();
+    TSourceChecker& checker = CheckerFor(document.Key);
     checker.SetComments(document.Rules->Comments);
     const TCodePage& page = TCodePage::Active();
     // The old run must have stood outside everything where this one ends.
@@ -590,7 +701,7 @@ void TLspServer::CheckForm(TOpenDocument& document) {
     input.Form = true;
     input.Bytes = std::make_shared<const std::string>(document.Text->Text());
     input.Rules = document.Rules;
-    TFileReport report = CheckFile(input, Checker(), settings_);
+    TFileReport report = CheckFile(input, CheckerFor(document.Key), settings_);
     if (!report.Error.empty()) {
         throw Exception(report.Error);
     }
@@ -678,9 +789,27 @@ void AppendInt(std::string& out, int value) {
 
 } // namespace
 
+namespace {
+bool SameKind(const std::optional<TFileKind>& a, const std::optional<TFileKind>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || (a->Language == b->Language && a->Form == b->Form));
+}
+} // namespace
+
 void TLspServer::Publish(TOpenDocument& document) {
     std::string error;
-    if (document.Kind) {
+    const std::optional<TFileKind> kind = document.Kind;
+    const TRunKey key = document.Key;
+    try {
+        Resolve(document);
+    } catch (const std::exception& e) {
+        error = e.what(); // a faulty project file: nothing is checked
+        document.Kind.reset();
+    }
+    if (!SameKind(kind, document.Kind) || !(key == document.Key)) {
+        document.Lines.clear(); // checked as something else now
+    }
+    if (document.Kind && !document.Skipped) {
         try {
             const bool whole = document.Lines.empty();
             Check(document);
@@ -813,7 +942,7 @@ std::vector<std::string> TLspServer::Suggestions(const TOpenDocument& document,
         out.push_back(correction);
     }
     const TCodePage& page = TCodePage::Active();
-    for (const std::string& s : Checker().Suggest(f.CodePageWord, maximum)) {
+    for (const std::string& s : CheckerFor(document.Key).Suggest(f.CodePageWord, maximum)) {
         if (static_cast<int>(out.size()) >= maximum) {
             break;
         }
@@ -868,10 +997,15 @@ json TLspServer::CodeActions(const json& params) {
                     continue;
                 }
                 json edit = {{"range", r}, {"newText", *text}};
-                json action = {{"title", "Change to \"" + s + "\""},
+                const std::string title = "Change to \"" + s + "\"";
+                json action = {{"title", title},
                                {"kind", "quickfix"},
                                {"diagnostics", json::array({diagnostic})},
-                               {"edit", {{"changes", {{uri, json::array({edit})}}}}}};
+                               {"edit", {{"changes", {{uri, json::array({edit})}}}}},
+                               {"command",
+                                {{"title", title},
+                                 {"command", kLearnCommand},
+                                 {"arguments", json::array({f.Word, s})}}}};
                 if (first) {
                     action["isPreferred"] = true;
                     first = false;
@@ -966,6 +1100,16 @@ json TLspServer::ExecuteCommand(const json& params) {
             throw Exception("there is no custom dictionary to add to");
         }
         OnAddToDictionary(Checker(), word);
+        RecheckAll(); // the checker accepts the word now
+    } else if (command == kLearnCommand) {
+        if (arguments.size() < 2 || !arguments[1].is_string() ||
+            arguments[1].get<std::string>().empty()) {
+            throw EBadParams("the command needs the word and its replacement");
+        }
+        if (OnLearnReplacement) {
+            OnLearnReplacement(Checker(), word, arguments[1].get<std::string>());
+        }
+        return nullptr; // the edit brings its own change
     } else if (command == kIgnoreCommand) {
         ignored_.Add(word);
     } else {

@@ -8,8 +8,10 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -37,6 +39,8 @@ inline constexpr int kRequestFailed = -32803;
 inline constexpr const char* kAddToProjectCommand = "lexmend.addToProjectWords";
 inline constexpr const char* kAddToDictionaryCommand = "lexmend.addToDictionary";
 inline constexpr const char* kIgnoreCommand = "lexmend.ignoreInSession";
+// Run by a suggestion's action after its edit: the replacement is learnt.
+inline constexpr const char* kLearnCommand = "lexmend.learnReplacement";
 
 class TLspServer {
 public:
@@ -55,6 +59,11 @@ public:
     // How a user dictionary addition is made (the program's: the checker's
     // active custom dictionary); throws Exception when it cannot be.
     std::function<void(TSourceChecker&, const std::string& utf8Word)> OnAddToDictionary;
+    // How a chosen replacement is learnt (the program's: as the library
+    // learns it); nothing: it is not.
+    std::function<void(TSourceChecker&, const std::string& utf8Word,
+                       const std::string& utf8Replacement)>
+        OnLearnReplacement;
 
 private:
     // A word the check stopped at, as the line holds it.
@@ -73,10 +82,19 @@ private:
         std::vector<TLineFinding> Findings;
         bool Fresh = false;
     };
+    // The checker's settings a project asks for (its profile and language
+    // keys).
+    struct TRunKey {
+        bool CodeProfile = false;
+        std::vector<std::string> MainDictionaries;
+        bool operator==(const TRunKey&) const = default;
+    };
     struct TOpenDocument {
         std::string Uri;
-        std::string Path; // the file's path, or "" for a document without one
-        std::optional<TFileKind> Kind;
+        std::string Path;                  // the file's path, or "" for a document without one
+        std::optional<TFileKind> OpenKind; // by the client's language id or the name
+        std::optional<TFileKind> Kind;     // as checked (the project's extensions)
+        TRunKey Key;
         int Version = 0;
         std::unique_ptr<TLspDocument> Text;
         // One for each line of Text once checked; empty: to be checked.
@@ -99,6 +117,15 @@ private:
     nlohmann::json ExecuteCommand(const nlohmann::json& params);
 
     TSourceChecker& Checker();
+    // The checker with a project's settings (made anew when they differ
+    // from the one's at hand).
+    TSourceChecker& CheckerFor(const TRunKey& key);
+    // The document's kind, settings and whether its project skips it.
+    void Resolve(TOpenDocument& document);
+    // The identifiers of the workspace's files, read in the background,
+    // once they are all read.
+    void StartWorkspaceWalk();
+    void TakeWorkspaceVocabulary();
     TProjectInputs& Project();
     // Brings a document's findings up to date (checking what changed) and
     // publishes its diagnostics.
@@ -158,6 +185,13 @@ private:
     // check).
     std::map<std::string, TInlineDirectives> directives_;
     std::map<std::string, TOpenDocument> documents_;
+    TRunKey baseKey_, checkerKey_;
+    struct TWalk {
+        std::mutex Lock;
+        std::shared_ptr<TProjectVocabulary> Vocabulary; // once done
+    };
+    std::shared_ptr<TWalk> walk_;
+    std::jthread walker_; // last: stopped and joined first
 };
 
 // The path of a file: URI ("file:///a%20b.pas" -> "/a b.pas"), or "".

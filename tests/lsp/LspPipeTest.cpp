@@ -147,6 +147,17 @@ public:
             },
             seconds)["params"]["diagnostics"];
     }
+    // The diagnostics last published for `uri` among the messages read.
+    json Published(const std::string& uri) const {
+        json last;
+        for (const json& m : seen) {
+            if (m.value("method", "") == "textDocument/publishDiagnostics" &&
+                m["params"]["uri"] == uri) {
+                last = m["params"]["diagnostics"];
+            }
+        }
+        return last;
+    }
     // The exit status once the server ends (-2 when it does not in time).
     int Wait(std::chrono::seconds within) {
         const auto deadline = Clock::now() + within;
@@ -422,6 +433,135 @@ TEST(LspOverPipes, A50MbDocumentA10MbLineAndInvalidUtf8LeaveTheServerServing) {
     EXPECT_TRUE(server.Answer(server.Request("shutdown", nullptr)).contains("result"));
     server.Notify("exit", nullptr);
     EXPECT_EQ(server.Wait(std::chrono::seconds(30)), 0);
+}
+
+} // namespace
+} // namespace lexmend::test
+
+namespace lexmend::test {
+namespace {
+
+std::vector<std::string> Words(const json& diagnostics) {
+    std::vector<std::string> out;
+    for (const json& d : diagnostics) {
+        out.push_back(d["data"]["word"].get<std::string>());
+    }
+    return out;
+}
+
+// The files of a folder whose names end in `extension`.
+std::vector<fs::path> FilesIn(const fs::path& folder, const std::string& extension) {
+    std::vector<fs::path> out;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().extension() == extension) {
+            out.push_back(entry.path());
+        }
+    }
+    return out;
+}
+
+TEST(LspOverPipes, AChosenReplacementIsLearntAndAMissingDictionaryIsMadeForAnAddedWord) {
+    TTempDir dir;
+    const fs::path root = dir.Path();
+    fs::create_directory(root / ".git");
+    const fs::path dict = fs::path(std::getenv("XDG_DATA_HOME")) / "lexmend" / "Dict";
+    ASSERT_FALSE(fs::exists(dict)); // a fresh user: no dictionary of theirs yet
+    TServerProcess server;
+    server.Initialize(root.string());
+    const std::string uri = host::lsp::UriOfPath((root / "U.pas").string());
+    server.Open(uri, "unit U;\nconst S = 'wrold zorblax';\nend.\n", "pascal");
+    EXPECT_EQ(Words(server.Diagnostics(uri)), (std::vector<std::string>{"wrold", "zorblax"}));
+
+    // The suggestion's action runs the learning command after its edit.
+    const int learn =
+        server.Request("workspace/executeCommand",
+                       {{"command", host::lsp::kLearnCommand}, {"arguments", {"wrold", "world"}}});
+    EXPECT_TRUE(server.Answer(learn).contains("result")) << server.Answer(learn);
+    const std::vector<fs::path> learnt = FilesIn(dict, ".zvl");
+    ASSERT_EQ(learnt.size(), 1u);
+    EXPECT_NE(Slurp(learnt[0].string()).find("world"), std::string::npos);
+
+    const int add =
+        server.Request("workspace/executeCommand", {{"command", host::lsp::kAddToDictionaryCommand},
+                                                    {"arguments", {"zorblax", uri}}});
+    EXPECT_TRUE(server.Answer(add).contains("result")) << server.Answer(add);
+    const std::vector<fs::path> made = FilesIn(dict, ".zvu");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NE(Slurp(made[0].string()).find("zorblax"), std::string::npos);
+    EXPECT_EQ(Words(server.Published(uri)), (std::vector<std::string>{"wrold"}));
+
+    // A second word goes into the dictionary now made, and a new server
+    // accepts both.
+    const int again =
+        server.Request("workspace/executeCommand", {{"command", host::lsp::kAddToDictionaryCommand},
+                                                    {"arguments", {"wrold", uri}}});
+    EXPECT_TRUE(server.Answer(again).contains("result"));
+    EXPECT_TRUE(Words(server.Published(uri)).empty());
+    TServerProcess second;
+    second.Initialize(root.string());
+    second.Open(uri, "unit U;\nconst S = 'wrold zorblax helo';\nend.\n", "pascal");
+    EXPECT_EQ(Words(second.Diagnostics(uri)), (std::vector<std::string>{"helo"}));
+}
+
+TEST(LspOverPipes, TheProjectFileHoldsForOpenDocumentsAndTheWorkspaceFeedsTheVocabulary) {
+    TTempDir dir;
+    const fs::path root = dir.Path();
+    fs::create_directory(root / ".git");
+    fs::create_directories(root / "src");
+    fs::create_directories(root / "vendor");
+    fs::create_directories(root / "prose");
+    std::ofstream(root / ".lexmend.ini")
+        << "[lexmend]\nignore-paths = vendor/**\nextensions.pascal = .pas .xpas\n";
+    std::ofstream(root / "prose" / ".lexmend.ini") << "[lexmend]\nprofile = prose\n";
+    // Files of the workspace that are never opened: their identifiers are
+    // words of the project, but not those of an ignored folder.
+    std::ofstream(root / "src" / "Names.xpas")
+        << "unit Names;\ninterface\nvar Zorblax: Integer;\nimplementation\nend.\n";
+    std::ofstream(root / "vendor" / "Other.pas")
+        << "unit Other;\ninterface\nvar Quuxly: Integer;\nimplementation\nend.\n";
+
+    TServerProcess server;
+    server.Initialize(root.string());
+    const std::string text = "unit U;\nconst S = 'zorblax quuxly wrold DoShowButtons';\nend.\n";
+    struct TCase {
+        fs::path path;
+        std::string language;
+        std::vector<std::string> words;
+    } cases[] = {
+        {root / "vendor" / "V.pas", "pascal", {}},                   // under ignore-paths
+        {root / "src" / "A.xpas", "plaintext", {"quuxly", "wrold"}}, // Pascal by the project
+        {root / "src" / "B.txt", "pascal", {}},                      // no extension of the project
+        // Prose: no vocabulary, and code-shaped words are words.
+        {root / "prose" / "P.pas", "pascal", {"zorblax", "quuxly", "wrold", "DoShowButtons"}},
+    };
+    for (const TCase& c : cases) {
+        const std::string uri = host::lsp::UriOfPath(c.path.string());
+        server.Open(uri, text, c.language);
+        std::vector<std::string> words = Words(server.Diagnostics(uri));
+        // The workspace's identifiers come in the background: the next
+        // message after the walk takes them, and the documents they change
+        // are published again.
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        const bool known = std::find(c.words.begin(), c.words.end(), "zorblax") == c.words.end();
+        while (known && std::find(words.begin(), words.end(), "zorblax") != words.end() &&
+               Clock::now() < deadline) {
+            server.Answer(
+                server.Request("textDocument/codeAction",
+                               {{"textDocument", {{"uri", uri}}},
+                                {"range", {{"start", Position(0, 0)}, {"end", Position(0, 0)}}},
+                                {"context", {{"diagnostics", json::array()}}}}));
+            for (const json& m : server.seen) {
+                if (m.value("method", "") == "textDocument/publishDiagnostics" &&
+                    m["params"]["uri"] == uri) {
+                    words = Words(m["params"]["diagnostics"]);
+                }
+            }
+            server.seen.clear();
+            ::usleep(50000);
+        }
+        EXPECT_EQ(words, c.words) << c.path;
+    }
 }
 
 } // namespace

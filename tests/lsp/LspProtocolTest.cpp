@@ -209,7 +209,7 @@ TEST(LspProtocol, InitializeAnswersCapabilitiesAndNegotiatesThePositionEncoding)
         EXPECT_EQ(caps["textDocumentSync"]["change"], 2);
         EXPECT_EQ(caps["textDocumentSync"]["openClose"], true);
         EXPECT_EQ(caps["codeActionProvider"]["codeActionKinds"], json({"quickfix"}));
-        EXPECT_EQ(caps["executeCommandProvider"]["commands"].size(), 3u);
+        EXPECT_EQ(caps["executeCommandProvider"]["commands"].size(), 4u);
     }
 }
 
@@ -361,6 +361,9 @@ TEST(LspProtocol, CodeActionsOfferFiveSuggestionsAndTheThreeCommands) {
         const json edit = a["edit"]["changes"][kUri][0];
         EXPECT_EQ(edit["range"], Range(0, 6, 11));
         EXPECT_EQ(edit["newText"], expected[i]);
+        // After its edit the client runs the command that learns the choice.
+        EXPECT_EQ(a["command"]["command"], host::lsp::kLearnCommand);
+        EXPECT_EQ(a["command"]["arguments"], json({"wrold", expected[i]}));
     }
     EXPECT_EQ(actions[5]["title"], "Add \"wrold\" to the project words");
     EXPECT_EQ(actions[6]["title"], "Add \"wrold\" to my dictionary");
