@@ -117,6 +117,19 @@ private:
         if (!object) {
             return;
         }
+        // A collection's items are walked one by one under the property's
+        // path and their place: Form1.Grid1.Columns[0].Title.Caption.
+        if (lexmend::ide::TPersistent* handle = object->GetComponentHandle();
+            handle && handle->AsCollection()) {
+            if (!visited_.insert(object).second) {
+                return;
+            }
+            for (int k = 0; k < object->GetComponentCount() && !aborted_; ++k) {
+                Walk(object->GetComponent(k), path + "." + prop + "[" + std::to_string(k) + "]",
+                     true);
+            }
+            return;
+        }
         const std::string objectType = object->GetComponentType();
         const TStringList& lists = menu_->TStringsClasses();
         for (int k = 0; k < lists.Count(); ++k) {

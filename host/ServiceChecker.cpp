@@ -1,6 +1,8 @@
 // The checker over the service's source check run, in process.
 #include "host/ServiceChecker.h"
 
+#include <algorithm>
+
 #include "dictionaries/CustomDictionary.h"
 #include "dictionaries/PathMacros.h"
 #include "engine/CheckerSetup.h"
@@ -14,6 +16,7 @@
 #include "platform/StringList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "service/DefaultExclusions.h"
 #include "service/Lexmender.h"
 #include "service/ServiceSession.h"
 
@@ -316,8 +319,15 @@ std::vector<TWordStop> TServiceSourceChecker::Check(std::string_view text,
 void AddStoredExclusions(TCheckSettings& settings) {
     TRegistry reg(HKEY_CURRENT_USER);
     if (!reg.OpenKeyReadOnly("\\" + std::string(kServiceRegistryKey) + "\\ExcludeProps")) {
-        return;
+        return; // a store the library has not written yet: its defaults hold
     }
+    // The stored list replaces the defaults (the user may have deleted some);
+    // no component's Name is offered whatever the store holds.
+    const auto defaults = DefaultExcludedPropPairs();
+    std::erase_if(settings.ExcludedProperties, [&](const auto& e) {
+        return !(e.first == "*" && e.second == "Name") &&
+               std::find(defaults.begin(), defaults.end(), e) != defaults.end();
+    });
     TStringList names;
     reg.GetValueNames(names);
     for (const std::string& name : names) {

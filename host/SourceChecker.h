@@ -13,6 +13,7 @@
 
 #include "engine/ProjectVocabulary.h"
 #include "lexmend.h"
+#include "service/DefaultExclusions.h"
 #include "service/SourceLanguage.h"
 
 namespace lexmend::host {
@@ -30,8 +31,10 @@ struct TCheckSettings {
     // check --write: corrections are put into the files.
     bool Write = false;
     // Form properties not offered: class name or "*", property name or "*"
-    // (letter case ignored).
-    std::vector<std::pair<std::string, std::string>> ExcludedProperties{{"*", "Name"}};
+    // (letter case ignored). The library's defaults for a fresh store; the
+    // stored ones replace them with --user-settings.
+    std::vector<std::pair<std::string, std::string>> ExcludedProperties =
+        DefaultExcludedPropPairs();
     // Check as code: skip code-shaped words, accept the run's identifiers
     // (Vocabulary) and use the programming dictionary.
     bool CodeProfile = false;

@@ -39,6 +39,7 @@ enum class TTypeKind {
     tkVariant
 };
 
+class TCollection;
 class TComponentObject;
 class TStrings;
 
@@ -52,6 +53,8 @@ public:
     virtual TComponentObject* AsComponent() { return nullptr; }
     // The string list behind it, or none.
     virtual TStrings* AsStrings() { return nullptr; }
+    // The collection behind it, or none.
+    virtual TCollection* AsCollection() { return nullptr; }
 };
 
 class TComponentObject : public TPersistent {
@@ -60,6 +63,14 @@ public:
     // The component that owns this one (the form for its controls), or none.
     virtual TComponentObject* Owner() const = 0;
     TComponentObject* AsComponent() override { return this; }
+};
+
+// A collection of items (a grid's columns, a status bar's panels). The
+// component interface of a collection gives its items as its components,
+// in order; an item is a persistent object with properties of its own.
+class TCollection : public TPersistent {
+public:
+    TCollection* AsCollection() override { return this; }
 };
 
 // A list of lines; Text joins them with line breaks.

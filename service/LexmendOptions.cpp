@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/ui/Skin.h"
+#include "service/DefaultExclusions.h"
 
 namespace lexmend {
 
@@ -69,7 +70,11 @@ TLexmendOptions::~TLexmendOptions() {
 
 void TLexmendOptions::ReadGlobalExclusions() {
     TRegistry reg(HKEY_CURRENT_USER);
-    if (!reg.OpenKey(Rooted(key_, kExcludePropsKey), true)) {
+    if (!reg.OpenKeyReadOnly(Rooted(key_, kExcludePropsKey))) {
+        // A fresh store: the defaults, which the first Save writes.
+        for (const std::string& name : DefaultExcludedProps()) {
+            ExcludedProps.AddExclusion(ParseExclusionName(name, true));
+        }
         return;
     }
     TStringList names;
@@ -154,7 +159,15 @@ void TLexmendOptions::StoreExclusion(const TExcludeProp& entry, const std::strin
     if (entry.IsGlobal) {
         TRegistry reg(HKEY_CURRENT_USER);
         reg.Transaction([&] {
+            // The first entry a store gets takes the defaults along.
+            const bool fresh = !reg.KeyExists(Rooted(key_, kExcludePropsKey));
             OpenForWriting(reg, Rooted(key_, kExcludePropsKey));
+            for (int i = 0; fresh && i < ExcludedProps.Count(); ++i) {
+                const TExcludeProp& e = ExcludedProps.Items(i);
+                if (e.IsGlobal) {
+                    reg.WriteString(e.ClassName + "." + e.PropName, "");
+                }
+            }
             reg.WriteString(name, "");
         });
         return;

@@ -138,7 +138,39 @@ std::string ObjectClassOf(std::string_view propName) {
     if (ui::SameName(propName, "Font")) {
         return "TFont";
     }
+    if (ui::SameName(propName, "Title")) {
+        return "TColumnTitle";
+    }
     return "T" + std::string(propName);
+}
+
+// The classes of a collection and of its items, which the form file does
+// not name, as the class library names them for the common controls.
+std::pair<std::string, std::string> CollectionClassOf(std::string_view ownerClass,
+                                                      std::string_view propName) {
+    struct TEntry {
+        const char* Owner; // "" for any
+        const char* Prop;
+        const char* Collection;
+        const char* Item;
+    };
+    static const TEntry entries[] = {
+        {"TDBGrid", "Columns", "TDBGridColumns", "TColumn"},
+        {"TListView", "Columns", "TListColumns", "TListColumn"},
+        {"", "Columns", "TGridColumns", "TGridColumn"},
+        {"", "Panels", "TStatusPanels", "TStatusPanel"},
+        {"", "Sections", "THeaderSections", "THeaderSection"},
+        {"", "Bands", "TCoolBands", "TCoolBand"},
+        {"", "FieldDefs", "TFieldDefs", "TFieldDef"},
+        {"", "IndexDefs", "TIndexDefs", "TIndexDef"},
+        {"", "Params", "TParams", "TParam"},
+    };
+    for (const TEntry& e : entries) {
+        if ((!*e.Owner || ui::SameName(ownerClass, e.Owner)) && ui::SameName(propName, e.Prop)) {
+            return {e.Collection, e.Item};
+        }
+    }
+    return {"TCollection", "TCollectionItem"};
 }
 
 std::vector<std::string> SplitDots(std::string_view name) {
@@ -184,6 +216,22 @@ void AddFileProperty(TDesignForm& form, TDesignObject& owner, TFormProperty& fp)
     }
     TDesignProp leaf;
     leaf.Name = parts.back();
+    if (fp.Value.Kind == TFormValue::TKind::Collection) {
+        // Its items, each with the properties the file gives it.
+        auto [collectionClass, itemClass] = CollectionClassOf(holder->ClassName, leaf.Name);
+        auto collection = std::make_unique<TDesignCollection>(form, collectionClass);
+        for (std::vector<TFormProperty>& element : fp.Value.Elements) {
+            auto item = std::make_unique<TDesignPersistent>(form, itemClass);
+            for (TFormProperty& ep : element) {
+                AddFileProperty(form, *item, ep);
+            }
+            collection->Children.push_back(std::move(item));
+        }
+        leaf.Kind = TTypeKind::tkClass;
+        leaf.Object = std::move(collection);
+        holder->Props.push_back(std::move(leaf));
+        return;
+    }
     leaf.Kind = KindOf(fp.Value);
     leaf.Source = &fp.Value;
     leaf.Value = fp.Value.Kind == TFormValue::TKind::String ? form.CheckText(fp.Value) : [&] {

@@ -99,6 +99,15 @@ private:
     TFormValue* list_;
 };
 
+// A collection property's object; its items are its Children.
+class TDesignCollection final : public lexmend::ide::TCollection, public TDesignObject {
+public:
+    TDesignCollection(TDesignForm& form, std::string className)
+        : TDesignObject(form, std::move(className)) {}
+    lexmend::ide::TPersistent& Handle() override { return *this; }
+    std::string ClassName() const override { return TDesignObject::ClassName; }
+};
+
 // One form in the designer: its file tree, its components and selection,
 // and the form editor interfaces of both generations.
 class TDesignForm {

@@ -197,9 +197,43 @@ TEST_F(IdeProgramTest, FilterStoresTheExclusionAtOnce) {
                 store += Slurp(f.path().string());
             }
             EXPECT_NE(store.find("\"TLabel.Caption\"=\"\""), std::string::npos) << store;
+            // The first exclusion stored takes the defaults along.
+            EXPECT_NE(store.find("\"*.DataField\"=\"\""), std::string::npos) << store;
             EXPECT_FALSE(std::filesystem::exists(dir_.File("P.xelp")));
         }
     }
+}
+
+// A database form in a fresh store: the collection items' texts are
+// offered (a grid column's title, a status panel), the properties that
+// hold names are not (field names, a category, a file filter, a default
+// extension), and the accepted change is the only byte that changes.
+TEST_F(IdeProgramTest, FormCheckWalksCollectionItemsAndSkipsNames) {
+    const std::string original =
+        Slurp(std::string(LEXMEND_SOURCE_DIR) + "/tests/expert/forms/Contacts.lfm");
+    ASSERT_FALSE(original.empty());
+    Write("Contacts.pas", "unit Contacts;\ninterface\nimplementation\nend.\n");
+    const std::string path = Write("Contacts.lfm", original);
+    auto offered = [](const char* cls, const char* prop) {
+        return std::string("expect TfrmSpellChecker.classNameText.caption \"Class Name: ") + cls +
+               "\"\nexpect TfrmSpellChecker.propNameText.caption \"Property Name: " + prop + "\"\n";
+    };
+    TRun r = Ide("--run " + Quote("Spell Check Form") + " " + Quote(path),
+                 offered("TColumnTitle", "Caption") +
+                     "click TfrmSpellChecker.btnCheck\n"
+                     "expect TlxSpellForm.NotFoundEdit Telefone\n"
+                     "type TlxSpellForm.ReplaceWithEdit Telephone\n"
+                     "click TlxSpellForm.btnChange\n"
+                     "click TfrmSpellChecker.btnAccept\n" +
+                     offered("TLabel", "Caption") + "click TfrmSpellChecker.btnIgnore\n" +
+                     offered("TLabel", "Hint") + "click TfrmSpellChecker.btnIgnore\n" +
+                     offered("TStatusPanel", "Text") + "click TfrmSpellChecker.btnIgnore\n" +
+                     offered("TAction", "Caption") + "click TfrmSpellChecker.btnIgnore\n" +
+                     "answer ok\n");
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    std::string expected = original;
+    expected.replace(expected.find("'Telefone '"), 11, "'Telephone'");
+    EXPECT_EQ(Slurp(path), expected);
 }
 
 TEST_F(IdeProgramTest, ErrorsAndUsage) {

@@ -50,8 +50,15 @@ protected:
         return {names.begin(), names.end()};
     }
 
+    // A store whose user deleted the default exclusions.
+    static bool WithoutDefaults() {
+        TRegistry reg;
+        return reg.OpenKey("\\" + std::string(kKey) + "\\ExcludeProps", true);
+    }
+
     TTempRegistry registry_;
     TTempDir dir_;
+    bool withoutDefaults_ = WithoutDefaults();
     TLexmendGlob glob_{kKey};
     TServiceOptionsHost host_{glob_, nullptr};
     ui::TScriptDriver* script_ = nullptr;

@@ -23,6 +23,12 @@ constexpr const char* kKey = "Software\\Vantorel\\LexmendForDelphi";
 
 class ServiceOptions : public ::testing::Test {
 protected:
+    // A store whose user deleted the default exclusions: the list starts
+    // empty (FreshStoreStartsWithTheDefaultExclusions drops the key).
+    void SetUp() override {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\" + std::string(kKey) + "\\ExcludeProps", true));
+    }
     static void WriteValue(const std::string& subKey, const std::string& name,
                            const std::string& value) {
         TRegistry reg;
@@ -44,6 +50,32 @@ protected:
     TTempRegistry registry_;
     TTempDir dir_;
 };
+
+// Names rather than prose are excluded in a fresh store; the first save
+// writes the defaults, and one the user deleted stays deleted.
+TEST_F(ServiceOptions, FreshStoreStartsWithTheDefaultExclusions) {
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.DeleteKey("\\" + std::string(kKey) + "\\ExcludeProps"));
+    }
+    {
+        TLexmendGlob glob(kKey);
+        const TExcludedPropList& list = glob.Options().ExcludedProps;
+        for (const char* prop : {"DataField", "FieldName", "KeyField", "ListField", "Category",
+                                 "Filter", "DefaultExt", "Name"}) {
+            const TExcludeProp* e = list.FindMatch("TAnyClass", prop);
+            ASSERT_NE(e, nullptr) << prop;
+            EXPECT_TRUE(e->IsGlobal);
+        }
+        EXPECT_EQ(list.FindMatch("TLabel", "Caption"), nullptr);
+        EXPECT_EQ(list.FindMatch("TColumnTitle", "Caption"), nullptr);
+        ASSERT_TRUE(glob.Options().ExcludedProps.Remove(list.FindMatch("TOpenDialog", "Filter")));
+        glob.SaveOptions();
+    }
+    TLexmendGlob again(kKey);
+    EXPECT_EQ(again.Options().ExcludedProps.FindMatch("TOpenDialog", "Filter"), nullptr);
+    EXPECT_NE(again.Options().ExcludedProps.FindMatch("TDBEdit", "DataField"), nullptr);
+}
 
 TEST_F(ServiceOptions, RegistryNamesSplitAtTheFirstFullStop) {
     const std::string longName = std::string(300, 'C') + ".Hint";
