@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The package in a real IDE under a virtual X server of its own: the IDE
-# built by ide_build.sh opens a small project with a fresh user's stores;
-# the source check (Ctrl+Alt+Shift+S) corrects a string literal through the
-# library's spell dialog, the Object Inspector's button the form's caption
-# and the form check (Ctrl+Alt+Shift+F) a button's caption through the
-# property checker, and the saved unit and form must match the expected
-# bytes. Then each Undo in the designer takes one check back and one Undo
-# in the editor the source correction, and the files saved again must
-# match the project as it was. Screenshots of the dialogs are kept in
-# WORK/run/shots.
+# built by ide_build.sh opens a small project with a fresh user's stores.
+# The source check (Ctrl+Alt+Shift+S) corrects a string literal through
+# the library's spell dialog; the Object Inspector the form's caption (its
+# button) and a memo's lines (its context menu), and the form check
+# (Ctrl+Alt+Shift+F) a button's caption, through the property checker.
+# The saved unit and form must match the expected bytes. Then each Undo in
+# the designer takes one check of a string back and one Undo in the editor
+# the source correction, and the files saved again must match. Screenshots
+# of the dialogs are kept in WORK/run/shots.
 # Usage: ide_end_to_end.sh WORK LIBRARY PROJECT-DIR EXPECTED-DIR
 set -uo pipefail
 work=$1 library=$2 project=$3 expected=$4
@@ -195,6 +195,22 @@ sleep 1
 shot "$inspector" inspector
 click "$inspector" 205 562
 answer Form1.Caption inspector-checker
+# "Check spelling" (the first item of the row's context menu) on the
+# memo's lines, found through the property filter.
+click "$inspector" 90 82
+sleep 1
+click "$inspector" 145 179
+xdotool type --delay 80 Lines
+sleep 1
+click "$inspector" 50 238
+sleep 1
+xdotool click 3
+sleep 1.5
+shot root inspector-menu
+xdotool mousemove_relative --sync 60 12
+sleep 0.3
+xdotool click 1
+answer Form1.Memo1.Lines inspector-list-checker
 
 # The form check: the form's caption is right now; the button's is not.
 keys "$form" ctrl+alt+shift+f
@@ -208,13 +224,13 @@ same "$run/proj/unit1.lfm" "$expected/unit1.lfm" "the inspector and the form che
 same "$run/proj/unit1.pas" "$expected/unit1.pas" "saving the form"
 
 # Undo in the designer: the first takes the form check back, the second
-# the inspector's check.
+# the inspector's check of the caption; the designer cannot undo a list.
 keys "$form" ctrl+z
 save ctrl+shift+s "$run/proj/unit1.lfm"
 same "$run/proj/unit1.lfm" "$expected/unit1-form-check-undone.lfm" "Undo of the form check"
 keys "$form" ctrl+z
 save ctrl+shift+s "$run/proj/unit1.lfm"
-same "$run/proj/unit1.lfm" "$project/unit1.lfm" "Undo of the inspector's check"
+same "$run/proj/unit1.lfm" "$expected/unit1-undone.lfm" "Undo of the inspector's check"
 
 # One Undo in the editor takes the source correction back.
 keys "$editor" ctrl+z
