@@ -1,4 +1,7 @@
 // lexmend lsp: the language server over standard input and output.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <iostream>
 
@@ -51,6 +54,9 @@ int Run(const std::vector<std::string>& args) {
 
     // A client that goes away ends the server at the next write or read.
     std::signal(SIGPIPE, SIG_IGN);
+    // A unit's diagnostics are a message of megabytes: a pipe that holds
+    // them takes them in one write.
+    ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
     std::ios::sync_with_stdio(false);
     lsp::TLspServer server(settings,
                            [](const TCheckSettings& s) -> std::unique_ptr<TSourceChecker> {

@@ -26,6 +26,9 @@ using json = nlohmann::json;
 
 namespace {
 
+// Texts from this size on have their identifiers scanned beside their check.
+constexpr std::size_t kScanBeside = 128 * 1024;
+
 // A request's parameter of the wrong kind.
 class EBadParams : public Exception {
 public:
@@ -432,7 +435,7 @@ void TLspServer::TakeWorkspaceVocabulary() {
     }
     walk_.reset();
     vocabulary_->Merge(*walked);
-    RecheckKnownWords(nullptr);
+    RecheckKnownWords();
     for (auto& [uri, document] : documents_) {
         if (document.DirtyFrom >= 0 && !document.Lines.empty()) {
             Publish(document);
@@ -634,10 +637,36 @@ void TLspServer::CheckLines(TOpenDocument& document, int from, int to) {
                                              .substr(begin, document.Text->LineStart(to) - begin),
                                          nullptr, '?');
         std::replace(text.begin(), text.end(), '\0', ' ');
-        if (settings_.CodeProfile) {
-            vocabulary_->Merge(UnitIdentifiers(text, static_cast<int>(document.Kind->Language)));
+        // The text's identifiers join the vocabulary before it is checked;
+        // a large text is scanned beside its check instead, and the lines
+        // that hold a word it brings are checked again afterwards.
+        const int language = static_cast<int>(document.Kind->Language);
+        const bool beside = settings_.CodeProfile && text.size() >= kScanBeside;
+        if (settings_.CodeProfile && !beside) {
+            vocabulary_->Merge(UnitIdentifiers(text, language));
         }
-        std::vector<TWordStop> stops = checker.Check(text, document.Kind->Language);
+        TProjectVocabulary scanned;
+        std::jthread scan;
+        if (beside) {
+            std::unique_ptr<TIdentifierScanner>& scanner = scanners_[language == 1 ? 1 : 0];
+            if (!scanner) {
+                scanner = std::make_unique<TIdentifierScanner>(language);
+            }
+            scan = std::jthread([&scanned, &text, s = scanner.get()] { s->Scan(text, scanned); });
+        }
+        std::vector<TWordStop> stops;
+        try {
+            stops = checker.Check(text, document.Kind->Language);
+        } catch (...) {
+            if (scan.joinable()) {
+                scan.join();
+            }
+            throw;
+        }
+        if (scan.joinable()) {
+            scan.join();
+            vocabulary_->Merge(scanned);
+        }
         const std::vector<int> fresh = checker.FreshLines();
         if (fresh.empty() && (from > 0 || to < count)) {
             // The checker cannot tell where a check may begin: all of it.
@@ -729,7 +758,7 @@ bool TLspServer::Reported(const TOpenDocument& document, const TLineFinding& f) 
     return true;
 }
 
-void TLspServer::RecheckKnownWords(const TOpenDocument* checked) {
+void TLspServer::RecheckKnownWords() {
     if (!settings_.CodeProfile || vocabulary_->Size() == vocabularySize_) {
         return;
     }
@@ -738,7 +767,7 @@ void TLspServer::RecheckKnownWords(const TOpenDocument* checked) {
     // excluded word is).
     vocabularySize_ = vocabulary_->Size();
     for (auto& [uri, document] : documents_) {
-        if (&document == checked || (document.Kind && document.Kind->Form)) {
+        if (document.Kind && document.Kind->Form) {
             continue;
         }
         for (std::size_t i = 0; i < document.Lines.size(); ++i) {
@@ -811,10 +840,8 @@ void TLspServer::Publish(TOpenDocument& document) {
     }
     if (document.Kind && !document.Skipped) {
         try {
-            const bool whole = document.Lines.empty();
             Check(document);
-            // A document checked whole has just been checked with all of it.
-            RecheckKnownWords(whole ? &document : nullptr);
+            RecheckKnownWords();
             if (document.DirtyFrom >= 0) {
                 Check(document);
             }

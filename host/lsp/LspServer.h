@@ -23,6 +23,7 @@
 #include "host/WordSet.h"
 #include "host/lsp/LspDocument.h"
 #include "host/lsp/LspTransport.h"
+#include "service/IdentifierScanner.h"
 
 namespace lexmend::host::lsp {
 
@@ -147,8 +148,8 @@ private:
     // session or the file's directives).
     bool Reported(const TOpenDocument& document, const TLineFinding& finding) const;
     // Marks the lines that hold a word the vocabulary has come to hold for
-    // a new check (all but `checked`).
-    void RecheckKnownWords(const TOpenDocument* checked);
+    // a new check.
+    void RecheckKnownWords();
     nlohmann::json Range(int line, const TLineFinding& finding) const;
     // The text that replaces a finding's word when `utf8` takes its place
     // (quotes, escapes and accelerators as the literal writes them), or
@@ -180,7 +181,8 @@ private:
     // The code profile's vocabulary: the identifiers of every document
     // opened in this session (the checker reads the same object).
     std::shared_ptr<TProjectVocabulary> vocabulary_;
-    std::size_t vocabularySize_ = 0; // when findings were last swept
+    std::size_t vocabularySize_ = 0;                  // when findings were last swept
+    std::unique_ptr<TIdentifierScanner> scanners_[2]; // Pascal, C++
     // The directives of each unit that holds any, by URI (scanned at its
     // check).
     std::map<std::string, TInlineDirectives> directives_;
