@@ -278,15 +278,6 @@ void ChangeInTheSpellDialog(std::string replacement) {
     });
 }
 
-// Appends a word to a plain word list, replacing the file atomically.
-void AppendToWordList(const std::string& list, const std::string& word) {
-    std::string text = ReadFileToString(list).value_or("");
-    if (!text.empty() && text.back() != '\n') {
-        text += '\n';
-    }
-    WriteFileAtomic(list, text + word + "\n");
-}
-
 // Add in the spell dialog asks where the word goes: the project's word list
 // (then the run ignores it from here on) or the user's custom dictionary.
 void OfferTheProjectWordList(TRunContext& c) {
