@@ -27,8 +27,8 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdotool import; do
-  command -v $tool >/dev/null || fail "$tool is missing: install xvfb, xdotool and imagemagick (scripts/setup --tests)"
+for tool in Xvfb xdotool import xprop xwininfo; do
+  command -v $tool >/dev/null || fail "$tool is missing: install xvfb, xdotool, imagemagick and x11-utils (scripts/setup --tests)"
 done
 [[ -x $ide/lazarus/lazarus ]] || fail "no IDE in $ide: the lazarus_ide_build test builds it"
 
@@ -170,6 +170,10 @@ spell=$(wait_for '^Spelling$')
 [[ -n $spell ]] || fail "Ctrl+Alt+Shift+S showed no spell dialog"
 sleep 1
 shot "$spell" spell-dialog
+# The library's dialogs stand above the IDE's main window.
+main=$(printf '0x%x' "$(xdotool search --onlyvisible --name '^Lazarus IDE v' | head -1)")
+transient=$(xprop -id "$spell" WM_TRANSIENT_FOR)
+[[ $transient == *" $main" ]] || fail "the spell dialog is not transient for the IDE's window $main: $transient"
 keys "$spell" Return
 done_box=$(wait_for '^Spelling$' 20 "$spell")
 [[ -n $done_box ]] || fail "the source check did not end with its message"
