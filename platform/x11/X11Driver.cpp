@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -161,6 +162,80 @@ TRichPos RichPosAt(const TRichTextEdit& r, TPoint p) {
         }
     }
     return best;
+}
+
+// A point of a control that lays its text on cells, relative to its text.
+TPoint CellPoint(const TControl& c, TPoint screen) {
+    const TPoint origin = c.ClientToScreen({0, 0});
+    return {screen.X - origin.X - kTextOrigin.X, screen.Y - origin.Y - kTextOrigin.Y};
+}
+
+// Rows of text inside a control's sunken edge.
+int TextRows(const TControl& c) {
+    return std::max(1, (c.Height() - 4) / kCellHeight);
+}
+
+// The node of a tree view shown at a cell point (rows scrolled as the
+// painter scrolls them), or none below the last.
+TTreeNode* NodeAt(const TTreeView& t, TPoint p) {
+    const std::vector<TTreeNode*> nodes = t.VisibleNodes();
+    const auto selected = std::find(nodes.begin(), nodes.end(), t.Selected());
+    const int top = ScrollTo(
+        0, selected == nodes.end() ? -1 : static_cast<int>(selected - nodes.begin()), TextRows(t));
+    const int index = top + FloorDiv(p.Y, kCellHeight);
+    return p.Y >= 0 && index < static_cast<int>(nodes.size()) ? nodes[index] : nullptr;
+}
+
+struct TSourceCell {
+    int Line = 0, Column = 0;
+};
+
+// The line and column of a source viewer at a cell point, as painted: a
+// gutter of line numbers, rows from the top line, columns scrolled so that
+// the caret shows.
+TSourceCell SourceCellAt(const TSourceEdit& e, TPoint p) {
+    const TSourceBuffer* buffer = e.Source();
+    if (!buffer || buffer->LineCount() == 0) {
+        return {};
+    }
+    const int gutter = e.ShowLineNumbers() ? 6 * kCellWidth : 0;
+    const int top = ScrollTo(e.TopLine(), e.CaretLine(), TextRows(e));
+    const int left =
+        ScrollTo(0, e.CaretColumn(), std::max(1, (e.Width() - 4 - gutter) / kCellWidth));
+    const int line = std::clamp(top + FloorDiv(p.Y, kCellHeight), 0, buffer->LineCount() - 1);
+    const int column = left + FloorDiv(p.X - gutter + kCellWidth / 2, kCellWidth);
+    return {line, std::clamp(column, 0, static_cast<int>(buffer->Line(line).size()))};
+}
+
+bool WordByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || u >= 0x80;
+}
+
+// The word of `text` at or just before `pos`: [first, second); empty when
+// there is none.
+std::pair<int, int> WordAround(std::string_view text, int pos) {
+    const int n = static_cast<int>(text.size());
+    pos = std::clamp(pos, 0, n);
+    int first = pos, last = pos;
+    while (first > 0 && WordByte(text[first - 1])) {
+        --first;
+    }
+    while (last < n && WordByte(text[last])) {
+        ++last;
+    }
+    return {first, last};
+}
+
+// Closes the dropped-down lists of a form's combo boxes but `except`.
+void CloseCombos(TForm& form, const TControl* except) {
+    std::vector<TControl*> controls;
+    CollectShowing(form, controls);
+    for (TControl* c : controls) {
+        if (auto* co = dynamic_cast<TComboBox*>(c); co && co != except && co->DroppedDown()) {
+            co->SetDroppedDown(false);
+        }
+    }
 }
 
 TShiftState ShiftOf(unsigned state) {
@@ -639,6 +714,9 @@ void TX11Driver::HandleEvent(XEvent& event) {
             }
         }
         break;
+    case ConfigureNotify:
+        Moved(event.xconfigure);
+        break;
     case ClientMessage:
         if (event.xclient.message_type == wmProtocols_ &&
             static_cast<Atom>(event.xclient.data.l[0]) == wmDelete_) {
@@ -767,6 +845,36 @@ void TX11Driver::Button(XButtonEvent& event, bool press) {
     });
 }
 
+void TX11Driver::Moved(XConfigureEvent& event) {
+    TForm* form = FormOf(event.window);
+    if (!form) {
+        return;
+    }
+    // A window manager's own notice (send_event) is in root coordinates;
+    // the server's is relative to the parent, which is a frame of the
+    // window manager's when it reparented the window.
+    int x = event.x, y = event.y;
+    if (!event.send_event) {
+        Window child = 0;
+        if (!XTranslateCoordinates(display_, event.window, root_, 0, 0, &x, &y, &child)) {
+            return;
+        }
+    }
+    TWindow& w = windows_[form];
+    if (x == w.Placed.Left && y == w.Placed.Top) {
+        return;
+    }
+    // The window is where it is: the form follows without moving it back.
+    w.Placed = Bounds(x, y, w.Placed.Width(), w.Placed.Height());
+    Application().PostInput([form, x, y] {
+        if (FormAlive(form)) {
+            const TRect r = form->ScreenRect();
+            form->SetBounds(form->Left() + x - r.Left, form->Top() + y - r.Top, form->Width(),
+                            form->Height());
+        }
+    });
+}
+
 void TX11Driver::Motion(XMotionEvent& event) {
     if (!(event.state & Button1Mask)) {
         return;
@@ -847,6 +955,37 @@ void TX11Driver::Mouse(TForm* form, TPoint screen, unsigned button, bool press, 
         return;
     }
     if (press) {
+        CloseCombos(*form, &target);
+    }
+    if (auto* combo = dynamic_cast<TComboBox*>(&target); combo && which == TMouseButton::mbLeft) {
+        if (press) {
+            pressed_ = nullptr;
+            const TRect r = combo->ScreenRect();
+            const int count = combo->Items().Count();
+            if (combo->DroppedDown() && screen.Y >= r.Bottom) {
+                // A row of the list below: laid out as the painter lays it.
+                const int index = ScrollTo(0, combo->ItemIndex(), std::min(count, 8)) +
+                                  FloorDiv(screen.Y - r.Bottom - 1, kCellHeight);
+                if (index >= 0 && index < count) {
+                    combo->PerformSelect(index);
+                } else {
+                    combo->SetDroppedDown(false);
+                }
+            } else {
+                combo->PerformMouseDown(which, shift, client.X, client.Y);
+                // A list-only box drops down wherever it is clicked, one
+                // that takes typing at its arrow.
+                if (combo->Style() == TComboBoxStyle::csDropDownList || screen.X >= r.Right - 18) {
+                    combo->SetDroppedDown(!combo->DroppedDown());
+                }
+            }
+            if (FormAlive(form)) {
+                form->Invalidate();
+            }
+        }
+        return;
+    }
+    if (press) {
         const bool twice = lastPressed_ == &target && time - lastPress_ < kDoubleClickTime;
         lastPress_ = twice ? 0 : time;
         lastPressed_ = &target;
@@ -862,6 +1001,9 @@ void TX11Driver::Mouse(TForm* form, TPoint screen, unsigned button, bool press, 
             rich && which == TMouseButton::mbLeft) {
             richAnchor_ = rich->CaretPos();
             dragAnchor_ = 0;
+        }
+        if (which == TMouseButton::mbLeft) {
+            StartSelecting(target, client, twice);
         }
         if (twice && which == TMouseButton::mbLeft && !HandlesOwnDoubleClick(target)) {
             target.DblClick();
@@ -886,8 +1028,101 @@ void TX11Driver::Mouse(TForm* form, TPoint screen, unsigned button, bool press, 
     }
 }
 
+void TX11Driver::StartSelecting(TControl& target, TPoint client, bool twice) {
+    if (auto* edit = dynamic_cast<TCustomEdit*>(&target)) {
+        if (twice) {
+            // A double click selects the word under the pointer; a drag
+            // that follows does not take it away.
+            const auto [first, last] = WordAround(edit->Text(), edit->SelStart());
+            if (last > first) {
+                edit->SetSel(first, last);
+                dragAnchor_ = -1;
+            }
+        }
+    } else if (auto* rich = dynamic_cast<TRichTextEdit*>(&target)) {
+        const TRichPos at = rich->CaretPos();
+        if (twice && at.Item < rich->ItemCount() && rich->IsTextItem(at.Item)) {
+            const auto [first, last] = WordAround(rich->Item(at.Item).Text, at.Offset);
+            if (last > first) {
+                rich->SetSelection({at.Item, first}, {at.Item, last});
+                dragAnchor_ = -1;
+            }
+        }
+    } else if (auto* list = dynamic_cast<TListBox*>(&target)) {
+        dragAnchor_ = std::max(0, list->ItemIndex());
+    } else if (auto* view = dynamic_cast<TListView*>(&target)) {
+        TListItem* item = view->GetItemAt(client.X, client.Y);
+        dragAnchor_ = item ? view->IndexOf(item) : -1;
+    } else if (auto* tree = dynamic_cast<TTreeView*>(&target)) {
+        if (TTreeNode* node = NodeAt(*tree, client)) {
+            // The box before a node with children opens and closes it.
+            const int x = client.X - 2 * kCellWidth * node->Level();
+            if (node->HasChildren() && x < 2 * kCellWidth) {
+                node->SetExpanded(!node->Expanded());
+            } else {
+                tree->SetSelected(node);
+                dragAnchor_ = 0;
+            }
+        }
+    } else if (auto* source = dynamic_cast<TSourceEdit*>(&target)) {
+        const TSourceCell at = SourceCellAt(*source, client);
+        source->SetCaret(at.Line, at.Column);
+        sourceLine_ = at.Line;
+        dragAnchor_ = at.Column;
+    }
+}
+
 void TX11Driver::Drag(TPoint screen) {
     if (dragAnchor_ < 0 || !ControlAlive(pressed_)) {
+        return;
+    }
+    if (auto* list = dynamic_cast<TListBox*>(pressed_)) {
+        // The selection follows the pointer over the items.
+        const int index = list->ItemAtPos(CellPoint(*list, screen));
+        if (index >= 0 && index != list->ItemIndex()) {
+            list->PerformSelect(index);
+        }
+        list->Invalidate();
+        return;
+    }
+    if (auto* view = dynamic_cast<TListView*>(pressed_)) {
+        const TPoint p = CellPoint(*view, screen);
+        TListItem* item = view->GetItemAt(p.X, p.Y);
+        if (!item) {
+            return;
+        }
+        if (view->MultiSelect()) {
+            // Every item from where the drag began to the pointer.
+            const int to = view->IndexOf(item);
+            for (int i = 0; i < view->ItemCount(); ++i) {
+                view->Item(i)->SetSelected(i >= std::min(dragAnchor_, to) &&
+                                           i <= std::max(dragAnchor_, to));
+            }
+        } else if (!item->Selected()) {
+            item->SetSelected(true);
+        }
+        view->Invalidate();
+        return;
+    }
+    if (auto* tree = dynamic_cast<TTreeView*>(pressed_)) {
+        if (TTreeNode* node = NodeAt(*tree, CellPoint(*tree, screen));
+            node && node != tree->Selected()) {
+            tree->SetSelected(node);
+        }
+        tree->Invalidate();
+        return;
+    }
+    if (auto* source = dynamic_cast<TSourceEdit*>(pressed_)) {
+        // A selection lies on one line: the line where the drag began.
+        TSourceCell at = SourceCellAt(*source, CellPoint(*source, screen));
+        if (at.Line != sourceLine_ && source->Source()) {
+            at.Column = at.Line > sourceLine_
+                            ? static_cast<int>(source->Source()->Line(sourceLine_).size())
+                            : 0;
+        }
+        source->SetSelection(sourceLine_, std::min(dragAnchor_, at.Column),
+                             std::abs(at.Column - dragAnchor_));
+        source->Invalidate();
         return;
     }
     if (auto* rich = dynamic_cast<TRichTextEdit*>(pressed_)) {

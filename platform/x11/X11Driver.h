@@ -74,12 +74,17 @@ private:
     void Key(XKeyEvent& event);
     void Button(XButtonEvent& event, bool press);
     void Motion(XMotionEvent& event);
+    // The window manager (or anyone) moved one of our windows.
+    void Moved(XConfigureEvent& event);
     TForm* FormOf(Window id) const;
     void SetCaption(Window id, const std::string& caption);
 
     // Run as posted input.
     void Mouse(TForm* form, TPoint screen, unsigned button, bool press, Time time,
                TShiftState shift);
+    // A left press on a control that selects: where a drag starts from,
+    // a double click's word.
+    void StartSelecting(TControl& target, TPoint client, bool twice);
     void Drag(TPoint screen);
     bool Clipboard(std::uint16_t key, TShiftState shift);
     void Paste(const std::string& utf8);
@@ -106,6 +111,7 @@ private:
     TControl* pressed_ = nullptr;
     int dragAnchor_ = -1; // -1: no drag
     TRichPos richAnchor_; // where a drag in a rich-text editor began
+    int sourceLine_ = 0;  // the line a drag in a source viewer began on
     Time lastPress_ = 0;
     TControl* lastPressed_ = nullptr;
 };

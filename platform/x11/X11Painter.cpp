@@ -29,6 +29,19 @@ namespace lexmend::ui::x11 {
 using terminal::TElement;
 using terminal::TTerminalPalette;
 
+int ScrollTo(int first, int index, int visible) {
+    if (visible <= 0 || index < 0) {
+        return std::max(first, 0);
+    }
+    if (index < first) {
+        return index;
+    }
+    if (index >= first + visible) {
+        return index - visible + 1;
+    }
+    return std::max(first, 0);
+}
+
 namespace {
 
 const TSkinData* SkinOf(const TControl& control) {
@@ -53,19 +66,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
         }
     }
     return lines;
-}
-
-int ScrollTo(int first, int index, int visible) {
-    if (visible <= 0 || index < 0) {
-        return std::max(first, 0);
-    }
-    if (index < first) {
-        return index;
-    }
-    if (index >= first + visible) {
-        return index - visible + 1;
-    }
-    return std::max(first, 0);
 }
 
 TRect Intersect(const TRect& a, const TRect& b) {

@@ -24,6 +24,10 @@ class TMenuTracker;
 
 namespace lexmend::ui::x11 {
 
+// The first row to show of `visible` rows so that row `index` shows,
+// starting from `first`; what the painter shows is where clicks land.
+int ScrollTo(int first, int index, int visible);
+
 // Height of a page control's row of tabs.
 constexpr int kTabHeight = kCellHeight + 4;
 

@@ -187,6 +187,89 @@ TEST_F(DialogsInX11, PropertyCheckerUnderlinesTheMisspelledWordInRed) {
     EXPECT_EQ(ide.Wait(15), 0) << Slurp(dir.File("log"));
 }
 
+// The exclusion dialog, from Add on the options' "Excluded Properties"
+// page (empty) and from the property checker's Filter button (the
+// property's names filled in); an exclusion made with it shows in the
+// tree, where a click selects it and Delete asks before it goes.
+TEST_F(DialogsInX11, ExclusionDialogFromTheOptionsAndFromFilter) {
+    TChild options({LEXMEND_PROGRAM, "options", "--ui", "x11"}, Env(), dir.File("log"));
+    const std::string id = x.WaitForWindow("Lexmend Options");
+    ASSERT_FALSE(id.empty()) << Slurp(dir.File("log"));
+    const std::string general = x.Settled(id);
+    ASSERT_TRUE(ClickUntil(id, 183, 26, [&] { return x.Shot(id).Rgb != general; }));
+    x.Settled(id);
+    // Add: the page starts 16 pixels below the form's client top.
+    EXPECT_TRUE(ClickUntil(id, 464, 52, [&] { return !x.Windows("Exclude Properties").empty(); }));
+    const std::string exclude = Keep("Exclude Properties", "exclude-properties");
+    ASSERT_FALSE(exclude.empty());
+    x.Key("T B u t t o n Tab H i n t Return");
+    ASSERT_TRUE(Gone("Exclude Properties"));
+    // The tree's first row is "Global": its box opens it, its child is
+    // clicked, Delete asks.
+    const std::string closed = x.Settled(id);
+    EXPECT_TRUE(ClickUntil(id, 25, 50, [&] { return x.Shot(id).Rgb != closed; }));
+    const std::string open = x.Settled(id);
+    EXPECT_TRUE(ClickUntil(id, 70, 66, [&] { return x.Shot(id).Rgb != open; }));
+    Keep("Lexmend Options", "options-exclusion-added");
+    EXPECT_TRUE(ClickUntil(id, 464, 84, [&] { return !x.Windows("lexmend").empty(); }));
+    const std::string ask = Keep("lexmend", "options-delete-exclusion");
+    ASSERT_FALSE(ask.empty());
+    x.Key("Escape");
+    EXPECT_TRUE(Gone("lexmend"));
+    x.Key("Escape");
+    EXPECT_EQ(options.Wait(15), 0) << Slurp(dir.File("log"));
+
+    std::ofstream(dir.File("Unit1.pas")) << "unit Unit1;\ninterface\nimplementation\nend.\n";
+    const std::string form = dir.File("Unit1.lfm");
+    std::ofstream(form) << "object Form1: TForm1\n  Left = 8\n  object Label1: TLabel\n"
+                           "    Caption = 'Wellcome here'\n  end\nend\n";
+    std::vector<std::string> env = Env();
+    env.push_back("LEXMEND_UI=x11");
+    TChild ide({LEXMEND_PROGRAM, "ide", "--expert", "D7", "--run", "Spell Check Form", form}, env,
+               dir.File("log"));
+    const std::string checker = x.WaitForWindow("Form1.Label1.Caption");
+    ASSERT_FALSE(checker.empty()) << Slurp(dir.File("log"));
+    x.Settled(checker);
+    EXPECT_TRUE(
+        ClickUntil(checker, 232, 311, [&] { return !x.Windows("Exclude Properties").empty(); }));
+    ASSERT_FALSE(Keep("Exclude Properties", "filter-exclude-properties").empty());
+    x.Key("Escape");
+    ASSERT_TRUE(Gone("Exclude Properties"));
+    x.Key("Escape");
+    EXPECT_EQ(ide.Wait(15), 0) << Slurp(dir.File("log"));
+}
+
+// The expert's property editors, each pressed in the property inspector:
+// a caption (a string) and a memo's lines (a list of strings) open the
+// property checker on their text.
+TEST_F(DialogsInX11, ThePropertyEditors) {
+    std::ofstream(dir.File("Unit1.pas")) << "unit Unit1;\ninterface\nimplementation\nend.\n";
+    const std::string form = dir.File("Unit1.lfm");
+    std::ofstream(form) << "object Form1: TForm1\n  Left = 8\n  object Label1: TLabel\n"
+                           "    Caption = 'Wellcome here'\n  end\n  object Memo1: TMemo\n"
+                           "    Lines.Strings = (\n      'Frist line'\n      'second')\n"
+                           "  end\nend\n";
+    std::vector<std::string> env = Env();
+    env.push_back("LEXMEND_UI=x11");
+    const struct {
+        const char* Property;
+        const char* Title;
+        const char* Artifact;
+    } cases[] = {
+        {"Label1.Caption", "Form1.Label1.Caption", "string-property-editor"},
+        {"Memo1.Lines", "Form1.Memo1.Lines", "strings-property-editor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Property);
+        TChild ide(
+            {LEXMEND_PROGRAM, "ide", "--expert", "D7", "--no-save", "--inspect", c.Property, form},
+            env, dir.File("log"));
+        ASSERT_FALSE(Keep(c.Title, c.Artifact).empty()) << Slurp(dir.File("log"));
+        x.Key("Escape");
+        EXPECT_EQ(ide.Wait(15), 0) << Slurp(dir.File("log"));
+    }
+}
+
 // The rich-text editor: a drag selects, Ctrl+C and Ctrl+V copy through the
 // clipboard, and Accept writes the text into the form file.
 TEST_F(DialogsInX11, PropertyCheckerDragCopyPasteAndAccept) {
@@ -267,6 +350,14 @@ TEST_F(DialogsInX11, IdeMenusAndThePopupMenuOfTheLiveSpelling) {
     // "Lexmend" on the bar, then its first item, "Spell Check Form".
     ASSERT_TRUE(ClickUntil(main, 250, 8, [&] { return x.Shot().Rgb != before; })) << "no menu";
     x.SavePng("root", std::string(LEXMEND_X11_ARTIFACTS) + "/ide-lexmend-menu.png");
+    // "Lexmend Property Editors", the ninth row, opens its submenu beside.
+    const std::string menu = x.Settled();
+    for (int attempt = 0; attempt < 3 && x.Shot().Rgb == menu; ++attempt) {
+        x.Tool("xdotool mousemove 280 168 click 1");
+        WaitUntil([&] { return x.Shot().Rgb != menu; }, 5);
+    }
+    EXPECT_NE(x.Settled(), menu) << "no submenu";
+    x.SavePng("root", std::string(LEXMEND_X11_ARTIFACTS) + "/ide-property-editors-menu.png");
     for (int attempt = 0; attempt < 3 && x.Windows("Form1.Label1.Caption").empty(); ++attempt) {
         x.Tool("xdotool mousemove 280 40 click 1");
         x.WaitForWindow("Form1.Label1.Caption", {}, 5);
