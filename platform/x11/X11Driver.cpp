@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -364,6 +365,8 @@ TX11Driver::TX11Driver(const std::string& argument) {
         }
     }
 
+    OpenInputMethod();
+
     const int width = DisplayWidth(display_, screen_), height = DisplayHeight(display_, screen_);
     Screen().SetMonitors({Bounds(0, 0, width, height)});
     menus_.SetScreenSize(width / kCellWidth, height / kCellHeight);
@@ -387,7 +390,13 @@ TX11Driver::~TX11Driver() {
                 if (w.Buffer) {
                     XFreePixmap(display_, w.Buffer);
                 }
+                if (w.Ic) {
+                    XDestroyIC(w.Ic);
+                }
                 XDestroyWindow(display_, w.Id);
+            }
+            if (im_) {
+                XCloseIM(im_);
             }
             if (menuWindow_) {
                 XDestroyWindow(display_, menuWindow_);
@@ -401,6 +410,34 @@ TX11Driver::~TX11Driver() {
         // Nothing may talk to a lost connection any more, not even to
         // free what hangs on it: the fonts and the connection are left.
         [[maybe_unused]] TX11Fonts* left = fonts_.release();
+    }
+}
+
+void TX11Driver::OpenInputMethod() {
+    // The input method follows the character type of the locale. The
+    // lexmend program keeps the "C" locale, for which the X library has no
+    // compose table: it opens the method under C.UTF-8 and goes back at
+    // once. A host's locale is the host's: it is left as it is.
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = current ? current : "C";
+    const bool switched = ownProgram_ && (saved == "C" || saved == "POSIX") &&
+                          std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    if (XSupportsLocale()) {
+        // The modifiers are the process's: ours for this call only.
+        const char* modifiers = XSetLocaleModifiers(nullptr);
+        const std::string before = modifiers ? modifiers : "";
+        XSetLocaleModifiers("");
+        im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+        if (!im_) {
+            // No input method server answers: the library's own, which
+            // knows dead keys and the compose key.
+            XSetLocaleModifiers("@im=none");
+            im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+        }
+        XSetLocaleModifiers(before.c_str());
+    }
+    if (switched) {
+        std::setlocale(LC_CTYPE, saved.c_str());
     }
 }
 
@@ -431,6 +468,13 @@ void TX11Driver::SyncWindow(TForm& form, TWindow& w) {
                              static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
                              CopyFromParent, CWBackPixel | CWEventMask | CWBitGravity, &attributes);
         XSetWMProtocols(display_, w.Id, &wmDelete_, 1);
+        if (im_) {
+            w.Ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                             XNClientWindow, w.Id, XNFocusWindow, w.Id, nullptr);
+            if (w.Ic) {
+                XSetICFocus(w.Ic);
+            }
+        }
         XClassHint hint;
         hint.res_name = const_cast<char*>("lexmend");
         hint.res_class = const_cast<char*>("Lexmend");
@@ -507,6 +551,9 @@ void TX11Driver::Update() {
         if (!FormAlive(it->first) || !it->first->Visible()) {
             if (it->second.Buffer) {
                 XFreePixmap(display_, it->second.Buffer);
+            }
+            if (it->second.Ic) {
+                XDestroyIC(it->second.Ic);
             }
             XDestroyWindow(display_, it->second.Id);
             if (grabbed_ == it->second.Id) {
@@ -672,7 +719,10 @@ void TX11Driver::WaitForInput(std::optional<std::int64_t> timerDeadline) {
         while (!TX11ErrorGuard::ConnectionLost() && XPending(display_)) {
             XEvent event;
             XNextEvent(display_, &event);
-            HandleEvent(event);
+            // The input method takes dead keys and compose sequences.
+            if (!XFilterEvent(&event, 0)) {
+                HandleEvent(event);
+            }
         }
     }
     CheckConnection();
@@ -713,6 +763,10 @@ void TX11Driver::HandleEvent(XEvent& event) {
                 w.Viewable = false;
             }
         }
+        break;
+    case MappingNotify:
+        // The keyboard's layout changed: look keys up in the new one.
+        XRefreshKeyboardMapping(&event.xmapping);
         break;
     case ConfigureNotify:
         Moved(event.xconfigure);
@@ -779,9 +833,30 @@ void TX11Driver::HandleEvent(XEvent& event) {
 }
 
 void TX11Driver::Key(XKeyEvent& event) {
-    char buffer[32];
+    char buffer[64];
     KeySym sym = NoSymbol;
-    XLookupString(&event, buffer, sizeof buffer, &sym, nullptr);
+    std::string typed; // UTF-8 the input method composed
+    XIC ic = nullptr;
+    for (const auto& [form, w] : windows_) {
+        if (w.Id == event.window) {
+            ic = w.Ic;
+        }
+    }
+    if (ic) {
+        Status status = 0;
+        const int n = Xutf8LookupString(ic, &event, buffer, sizeof buffer, &sym, &status);
+        if (status == XLookupNone || status == XBufferOverflow) {
+            return;
+        }
+        if (status == XLookupChars || status == XLookupBoth) {
+            typed.assign(buffer, static_cast<std::size_t>(std::max(0, n)));
+        }
+        if (status == XLookupChars) {
+            sym = NoSymbol;
+        }
+    } else {
+        XLookupString(&event, buffer, sizeof buffer, &sym, nullptr);
+    }
     TShiftState shift = ShiftOf(event.state);
     if (auto key = VirtualKey(sym)) {
         if (sym == XK_ISO_Left_Tab) {
@@ -796,6 +871,20 @@ void TX11Driver::Key(XKeyEvent& event) {
         return;
     }
     const char32_t ch = UnicodeOf(sym);
+    if (!ch && !typed.empty() && static_cast<unsigned char>(typed[0]) >= 0x20 &&
+        !(shift & (ssCtrl | ssAlt))) {
+        // A letter composed from keys (a dead key, then a letter).
+        std::size_t lost = 0;
+        const std::string text = TCodePage::Active().FromUtf8(typed, &lost);
+        if (lost == 0) {
+            Application().PostInput([this, text] {
+                for (const char c : text) {
+                    input_.Handle(terminal::CharEvent(c));
+                }
+            });
+        }
+        return;
+    }
     if (!ch) {
         return;
     }

@@ -56,6 +56,7 @@ private:
     struct TWindow {
         Window Id = 0;
         Pixmap Buffer = 0;
+        XIC Ic = nullptr; // the input method's context, when there is one
         int Width = 0, Height = 0;
         TRect Placed;
         std::string Caption;
@@ -78,6 +79,8 @@ private:
     void Moved(XConfigureEvent& event);
     TForm* FormOf(Window id) const;
     void SetCaption(Window id, const std::string& caption);
+    // Dead keys and compose sequences through the X input method.
+    void OpenInputMethod();
 
     // Run as posted input.
     void Mouse(TForm* form, TPoint screen, unsigned button, bool press, Time time,
@@ -91,6 +94,7 @@ private:
     void ServeSelection(XSelectionRequestEvent& request);
 
     Display* display_ = nullptr;
+    XIM im_ = nullptr;
     int screen_ = 0;
     Window root_ = 0, parent_ = 0, menuWindow_ = 0;
     TRect menuPlaced_;

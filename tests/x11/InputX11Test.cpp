@@ -2,10 +2,14 @@
 // through the virtual server's input (xdotool): a dropped-down combo box
 // takes the click on one of its rows, a double click selects a word, a drag
 // moves the selection of lists and tree views and selects text in the
-// source viewer, and a window moved from outside moves its form.
+// source viewer, a window moved from outside moves its form, and a dead key
+// with a letter types the accented letter.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
+
+#include "platform/CodePage.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
@@ -219,6 +223,24 @@ TEST_F(InputInX11, MovedWindowMovesItsForm) {
     const std::string where = x.Tool("xdotool getwindowgeometry --shell " + id);
     EXPECT_NE(where.find("X=230"), std::string::npos) << where;
     EXPECT_NE(where.find("Y=140"), std::string::npos) << where;
+}
+
+// With a layout of dead keys, a dead key and a letter become one accented
+// letter through the input method; a dead key and a space the accent.
+TEST_F(InputInX11, DeadKeyAndLetterTypeTheAccentedLetter) {
+    // The input method follows the locale's character type; a host that
+    // shows our dialogs has its own set.
+    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    Application().SetDriver(CreateDriver("x11"));
+    x.Tool("setxkbmap -display " + x.Display() + " -layout us -variant intl");
+    auto* edit = Make<TEdit>(form, "edWord", 16, 16, 300, 21);
+    Show();
+    edit->SetFocus();
+    x.Key("c a f dead_acute e space dead_grave space");
+    const std::string want = TCodePage::Active().FromUtf8("caf\u00e9 `");
+    EXPECT_TRUE(Pump([&] { return edit->Text() == want; })) << "typed \"" << edit->Text() << "\"";
+    std::setlocale(LC_CTYPE, locale.c_str());
 }
 
 } // namespace
