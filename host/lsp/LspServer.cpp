@@ -584,6 +584,19 @@ void TLspServer::Check(TOpenDocument& document) {
         document.DirtyFrom = document.DirtyTo = -1;
         return;
     }
+    // The file's directives, when it may hold any.
+    const std::string& text = document.Text->Text();
+    const auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+    const bool mayHoldDirectives =
+        !document.Kind->Form && std::search(text.begin(), text.end(), std::begin("lexmend"),
+                                            std::end("lexmend") - 1, [&](char a, char b) {
+                                                return lower(static_cast<unsigned char>(a)) == b;
+                                            }) != text.end();
+    if (mayHoldDirectives) {
+        // The source run skips what the unit's directives disable, reading
+        // them from the text it is given: a part of the unit would not do.
+        document.Lines.clear();
+    }
     if (document.Kind->Form) {
         CheckForm(document);
     } else if (document.Lines.size() != static_cast<std::size_t>(count)) {
@@ -597,14 +610,6 @@ void TLspServer::Check(TOpenDocument& document) {
         CheckLines(document, from, std::min(document.DirtyTo, count));
     }
     document.DirtyFrom = document.DirtyTo = -1;
-    // The file's directives, when it may hold any.
-    const std::string& text = document.Text->Text();
-    const auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
-    const bool mayHoldDirectives =
-        !document.Kind->Form && std::search(text.begin(), text.end(), std::begin("lexmend"),
-                                            std::end("lexmend") - 1, [&](char a, char b) {
-                                                return lower(static_cast<unsigned char>(a)) == b;
-                                            }) != text.end();
     if (mayHoldDirectives) {
         std::vector<std::string> lines;
         lines.reserve(static_cast<std::size_t>(count));

@@ -364,6 +364,77 @@ TEST(LspOverPipes, AUnitEditedLineByLineGetsWhatACheckOfItsWholeTextGets) {
             server.Notify("textDocument/didClose", {{"textDocument", {{"uri", other}}}});
             server.Diagnostics(other);
         }
+        // Several changes in one message, each on the text the one before
+        // left: a line put in at the top, a comment opened further down and
+        // a line taken out near the end.
+        const TEdit several[] = {
+            {0, 0, 0, 0, "// top wrld\n"}, {4, 2, 4, 2, "/* opn "}, {8, 0, 9, 0, ""}};
+        json changes = json::array();
+        for (const TEdit& e : several) {
+            const std::size_t from = OffsetOf(text, e.Line1, e.Char1);
+            const std::size_t to = OffsetOf(text, e.Line2, e.Char2);
+            text.replace(from, to - from, e.Text);
+            changes.push_back(Change(uri, 0, e)["contentChanges"][0]);
+        }
+        server.Notify("textDocument/didChange",
+                      {{"textDocument", {{"uri", uri}, {"version", ++version}}},
+                       {"contentChanges", changes}});
+        const json changed = server.Diagnostics(uri);
+        const std::string other = host::lsp::UriOfPath(
+            (root / ("Fresh" + std::to_string(++fresh) + fs::path(c.name).extension().string()))
+                .string());
+        server.Open(other, text, c.language);
+        EXPECT_EQ(Found(changed), Found(server.Diagnostics(other))) << c.name << ":\n" << text;
+        server.Notify("textDocument/didClose", {{"textDocument", {{"uri", other}}}});
+        server.Diagnostics(other);
+
+        // Pieces that open and close literals, comments and asm put in and
+        // taken out at places of a fixed pseudo-random walk.
+        const char* pieces[] = {"{",    "}",  "(*",     "*)",     "'",       "\"",  "/*",
+                                "*/",   "\n", "//",     "R\"x(",  ")x\"",    "asm", "end;\n",
+                                "asm(", ")",  " wrld ", "'tst' ", "\"nw\" ", "\\"};
+        unsigned seed = 12345;
+        auto next = [&seed](unsigned n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        for (int step = 0; step < 400; ++step) {
+            const int lineCount = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+            TEdit e;
+            e.Line1 = static_cast<int>(next(static_cast<unsigned>(lineCount)));
+            e.Char1 = static_cast<int>(next(12));
+            e.Line2 = e.Line1 + (next(4) == 0 ? 1 : 0);
+            e.Char2 = next(2) == 0 ? e.Char1 : e.Char1 + static_cast<int>(next(4));
+            e.Text = next(3) == 0 ? std::string() : pieces[next(std::size(pieces))];
+            const std::size_t from = OffsetOf(text, e.Line1, e.Char1);
+            const std::size_t to = std::max(from, OffsetOf(text, e.Line2, e.Char2));
+            // The client's range as the text holds it.
+            int line = 0, character = 0;
+            for (std::size_t i = 0; i < from; ++i) {
+                text[i] == '\n' ? (++line, character = 0) : ++character;
+            }
+            e.Line1 = line;
+            e.Char1 = character;
+            for (std::size_t i = from; i < to; ++i) {
+                text[i] == '\n' ? (++line, character = 0) : ++character;
+            }
+            e.Line2 = line;
+            e.Char2 = character;
+            const std::string previous = text;
+            text.replace(from, to - from, e.Text);
+            server.Notify("textDocument/didChange", Change(uri, ++version, e));
+            const json now = server.Diagnostics(uri);
+            const std::string again = host::lsp::UriOfPath(
+                (root / ("Fresh" + std::to_string(++fresh) + fs::path(c.name).extension().string()))
+                    .string());
+            server.Open(again, text, c.language);
+            EXPECT_EQ(Found(now), Found(server.Diagnostics(again)))
+                << c.name << " step " << step << ":\n"
+                << text << "\nfrom\n"
+                << previous << "\nby " << Change(uri, 0, e).dump();
+            server.Notify("textDocument/didClose", {{"textDocument", {{"uri", again}}}});
+            server.Diagnostics(again);
+        }
     }
 }
 
