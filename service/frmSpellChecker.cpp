@@ -291,9 +291,14 @@ std::int32_t TfrmSpellChecker::CheckProperty(TPropertyCheckRequest& request) {
     int index = 1;
     for (;;) {
         const std::string segment = Trim(NextPropertySegment(value, index));
-        const bool acceptable = spell.IsWordAcceptable(segment);
-        attention = !acceptable || !spell.UseExcludeWords || spell.IsWordExcluded(segment);
-        if (attention || index == 0 || segment.empty()) {
+        // The gap of two blanks in a row, or a blank at the end, is no word:
+        // it neither needs attention nor ends the pass, so 'Street ' is not
+        // offered and the words after a double blank are still looked at.
+        if (!segment.empty()) {
+            const bool acceptable = spell.IsWordAcceptable(segment);
+            attention = !acceptable || !spell.UseExcludeWords || spell.IsWordExcluded(segment);
+        }
+        if (attention || index == 0) {
             break;
         }
     }

@@ -309,8 +309,8 @@ TEST_F(ServiceExports, ThePropertyWindowAnswersWithItsButton) {
 }
 
 // The quick pass over the words decides whether the window opens at all.
-// The empty segment between two blanks is put to the checker like a word,
-// and the checker does not accept an empty word.
+// The empty gap of a double or trailing blank is no word: it opens no
+// window and the words after it are still looked at.
 TEST_F(ServiceExports, TheWordPassOpensTheWindowOnlyForAWordInNeed) {
     Init();
     struct TCase {
@@ -319,7 +319,9 @@ TEST_F(ServiceExports, TheWordPassOpensTheWindowOnlyForAWordInNeed) {
     };
     const TCase cases[] = {
         {"Hello world", false},
-        {"Hello  world", true},
+        {"Hello  world", false},
+        {"Street ", false},
+        {"Hello  wrold", true},
         {"Hello wrold", true},
         {"Say \"hello there\" now", true},
         // Accelerators: the words are read without them.
