@@ -347,7 +347,10 @@ std::int32_t ServiceProcessSource(const TSourceCheckRequest& request, TWordFound
     // The file's project and the unit's directives.
     std::optional<TUnitRules> unit;
     if (sized) {
-        unit.emplace(dm.ZelvikSpell(), CallTarget().FileName, request.Source, request.Language);
+        // The request is a packed record: its members are copied out, never bound to a reference.
+        const char* const source = request.Source;
+        const std::int32_t language = request.Language;
+        unit.emplace(dm.ZelvikSpell(), CallTarget().FileName, source, language);
     }
     TLexmender lexmender(dm.ZelvikSpell(), unit ? unit->Comments(glob.Options().CheckComments)
                                                 : glob.Options().CheckComments);
