@@ -484,10 +484,12 @@ void TX11Driver::SyncWindow(TForm& form, TWindow& w) {
         wmHints.input = True;
         XSetWMHints(display_, w.Id, &wmHints);
         Window owner = parent_;
-        if (!owner) {
-            TForm* active = Screen().ActiveForm();
-            if (active && active != &form && windows_.count(active)) {
-                owner = windows_[active].Id;
+        // Without a parent window: above the form that was active last
+        // before this one (a dialog is active itself once it shows).
+        for (auto it = activated_.rbegin(); !owner && it != activated_.rend(); ++it) {
+            if (*it != &form && FormAlive(*it) && (*it)->Visible() && windows_.count(*it) &&
+                windows_[*it].Id) {
+                owner = windows_[*it].Id;
             }
         }
         if (owner) {
@@ -1358,6 +1360,7 @@ void TX11Driver::FormHidden(TForm& form) {
 
 void TX11Driver::FormDestroyed(TForm& form) {
     FormHidden(form);
+    std::erase(activated_, &form);
     // A press on a control of another form still counts.
     if (!ControlAlive(pressed_) || pressed_ == &form) {
         pressed_ = nullptr;
@@ -1368,6 +1371,10 @@ void TX11Driver::FormDestroyed(TForm& form) {
 }
 
 void TX11Driver::ActiveFormChanged(TForm* form) {
+    if (form) {
+        std::erase(activated_, form);
+        activated_.push_back(form);
+    }
     if (menus_.MainMenu() && menus_.Form() != form) {
         menus_.Close();
     }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/UniqueFd.h"
 #include "platform/terminal/MenuTracker.h"
@@ -104,6 +105,7 @@ private:
     bool busy_ = false;
     Atom wmProtocols_, wmDelete_, netWmName_, utf8_, clipboard_, targets_, pasteProperty_;
     std::map<TForm*, TWindow> windows_;
+    std::vector<TForm*> activated_; // forms in the order they were last active
     terminal::TMenuTracker menus_;
     terminal::TTerminalInput input_{menus_};
     Window grabbed_ = 0, focused_ = 0;

@@ -364,6 +364,11 @@ TEST_F(DialogsInX11, IdeMenusAndThePopupMenuOfTheLiveSpelling) {
     }
     const std::string checker = Keep("Form1.Label1.Caption", "ide-property-checker");
     ASSERT_FALSE(checker.empty());
+    // The IDE's main window is a form of ours: the checker stays above it.
+    char mainHex[32];
+    std::snprintf(mainHex, sizeof mainHex, "0x%lx", std::stoul(main));
+    const std::string transient = x.Tool("xprop -id " + checker + " WM_TRANSIENT_FOR");
+    EXPECT_NE(transient.find(mainHex), std::string::npos) << transient << " not " << mainHex;
 
     const std::string plain = x.Settled();
     x.Key("shift+F10");
