@@ -46,7 +46,9 @@ TEST(HostInX11, SpellDialogInsideAHostProgram) {
         if (mode == "parent") {
             EXPECT_NE(transient.find(hostWindow), std::string::npos) << transient;
         } else {
-            EXPECT_EQ(transient.find("window id"), std::string::npos) << transient;
+            // A parent that does not exist is ignored: the dialog may stay
+            // above our own source viewer, never above the host's window.
+            EXPECT_EQ(transient.find(hostWindow), std::string::npos) << transient;
         }
         // A click on the host's window beside the dialog and a key, once
         // the dialog is painted: the dialog keeps them from the host.
