@@ -63,6 +63,23 @@ std::string_view LineOf(const TLineStore& lines, int i) {
 
 } // namespace
 
+bool TInlineDirectives::MayHold(std::string_view text) {
+    constexpr std::string_view kWord = "lexmend";
+    for (std::size_t i = 0; i + kWord.size() <= text.size(); ++i) {
+        if ((text[i] | 0x20) != 'l') {
+            continue;
+        }
+        std::size_t k = 1;
+        while (k < kWord.size() && (text[i + k] | 0x20) == kWord[k]) {
+            ++k;
+        }
+        if (k == kWord.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TInlineDirectives::Apply(std::string_view comment, int line) {
     bool any = false;
     for (std::size_t at = FindCommand(comment, 0); at != std::string_view::npos;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
     // Scans the comments of `lines` (code-page text, no line ends).
     static TInlineDirectives Scan(const std::vector<std::string>& lines, TSourceLanguage language);
     static TInlineDirectives Scan(const TLineStore& lines, TSourceLanguage language);
+
+    // Whether a text may hold a directive: it holds "lexmend" in some
+    // letter case. Cheaper than Scan for the many texts that hold none.
+    static bool MayHold(std::string_view text);
 
     // Words of "ignore" (code-page text).
     const TWordSet& Words() const { return words_; }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <map>
 
 #include "dialogs/lxSpellForm.h"
@@ -90,16 +89,6 @@ std::shared_ptr<const TProjectConfig> ProjectOf(const std::string& fileName) {
     return cached.Config;
 }
 
-// Directives begin with "lexmend": a unit without the word holds none.
-bool MayHoldDirectives(std::string_view text) {
-    constexpr std::string_view kWord = "lexmend";
-    const auto found =
-        std::search(text.begin(), text.end(), kWord.begin(), kWord.end(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == b;
-        });
-    return found != text.end();
-}
-
 // The main dictionary of the call's language: the one the caller chose,
 // else the project's, else the configured ones.
 void ApplyLanguage(TZelvikSpell3Base& spell, const TProjectConfig& config) {
@@ -165,7 +154,7 @@ TUnitRules::TUnitRules(TZelvikSpell3Base& spell, const std::string& fileName, co
     }
     if (source != nullptr &&
         (language == LEXMEND_LANGUAGE_PASCAL || language == LEXMEND_LANGUAGE_CPP) &&
-        MayHoldDirectives(source)) {
+        TInlineDirectives::MayHold(source)) {
         TLineStore lines;
         lines.SetText(source);
         directives_ = TInlineDirectives::Scan(lines, static_cast<TSourceLanguage>(language));
