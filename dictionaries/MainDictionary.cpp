@@ -717,6 +717,9 @@ struct TMainDictionary::TNearWalk {
     std::array<char, kWordBufferSize> Lower{}; // the same in lower case
     const TCodePage* CodePage = nullptr;
     const std::function<void(std::string_view)>* Visit = nullptr;
+    // Ends the walk at the first word found (the budget drops to nought).
+    bool StopAtFirst = false;
+    bool Found = false;
 
     // Appends a letter at depth d (row d + 1); false when every distance of
     // the new row is beyond the limit.
@@ -781,6 +784,11 @@ void TMainDictionary::WalkNear(TNearWalk& walk, std::uint32_t index, std::size_t
     }
     ++depth;
     if (ZvmNodeEndsWord(value) && walk.Ends(depth)) {
+        walk.Found = true;
+        if (walk.StopAtFirst) {
+            walk.Budget = 0;
+            return;
+        }
         (*walk.Visit)(std::string_view(walk.Word.data(), depth));
     }
     for (std::uint32_t k = 0; k < extra; ++k, ++depth) {
@@ -809,16 +817,32 @@ void TMainDictionary::WalkNear(TNearWalk& walk, std::uint32_t index, std::size_t
 
 void TMainDictionary::FindNearWords(std::string_view word, int maxEdits, std::uint32_t nodeBudget,
                                     const std::function<void(std::string_view)>& visit) {
+    TNearWalk walk;
+    walk.Visit = &visit;
+    NearWalk(walk, word, maxEdits, nodeBudget);
+}
+
+std::optional<bool> TMainDictionary::HasNearWord(std::string_view word, int maxEdits,
+                                                 std::uint32_t nodeBudget) {
+    TNearWalk walk;
+    walk.StopAtFirst = true;
+    const bool finished = NearWalk(walk, word, maxEdits, nodeBudget);
+    if (walk.Found) {
+        return true;
+    }
+    return finished ? std::optional<bool>(false) : std::nullopt;
+}
+
+bool TMainDictionary::NearWalk(TNearWalk& walk, std::string_view word, int maxEdits,
+                               std::uint32_t nodeBudget) {
     if (word.empty() || word.size() >= 250 || maxEdits < 0 || !EnsureMapped() ||
         sectionFirst_[kSectionCount] == 0) {
-        return;
+        return false;
     }
-    TNearWalk walk;
     walk.Typed = TCodePage::Active().LowerCase(word);
     walk.Width = walk.Typed.size() + 1;
     walk.MaxEdits = maxEdits;
     walk.Budget = std::min<std::uint64_t>(nodeBudget, sectionFirst_[kSectionCount]);
-    walk.Visit = &visit;
     walk.CodePage = &TCodePage::Active();
     walk.Rows.assign(walk.Width * 32, 0);
     for (std::size_t j = 0; j < walk.Width; ++j) {
@@ -827,20 +851,22 @@ void TMainDictionary::FindNearWords(std::string_view word, int maxEdits, std::ui
     std::uint32_t extra = 0;
     TChildren children;
     if (!NodeChildren(Le32(Node(0, extra)), children)) {
-        return;
+        return false;
     }
     if (children.single) {
         WalkNear(walk, children.reference, 0);
-        return;
+        return walk.Budget > 0;
     }
     std::uint32_t offset = children.reference;
     for (std::uint32_t i = 0; i < children.count && walk.Budget > 0; ++i) {
         std::uint32_t target = 0;
         if (!ReadLink(offset, target)) {
-            return;
+            return false;
         }
         WalkNear(walk, target, 0);
     }
+    // A walk that ran out of nodes may have missed a word.
+    return walk.Budget > 0;
 }
 
 } // namespace lexmend

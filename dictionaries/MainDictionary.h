@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,10 @@ public:
     // already further away. The walk stops after `nodeBudget` nodes.
     void FindNearWords(std::string_view word, int maxEdits, std::uint32_t nodeBudget,
                        const std::function<void(std::string_view)>& visit);
+    // Whether some word lies within `maxEdits` edits of `word` (as
+    // FindNearWords counts them); nothing when the walk used up `nodeBudget`
+    // nodes before it could tell. Stops at the first word found.
+    std::optional<bool> HasNearWord(std::string_view word, int maxEdits, std::uint32_t nodeBudget);
     // Calls `visit` with every word in tree order (maps the file if needed).
     void EnumerateWords(const std::function<void(std::string_view)>& visit);
 
@@ -122,6 +127,9 @@ private:
     template <class Visit> void Walk(std::uint32_t index, std::size_t depth, Visit& visit);
     struct TNearWalk;
     void WalkNear(TNearWalk& walk, std::uint32_t index, std::size_t depth) const;
+    // Walks the tree for `walk`; false when it stopped early (out of nodes,
+    // a damaged link) or could not start.
+    bool NearWalk(TNearWalk& walk, std::string_view word, int maxEdits, std::uint32_t nodeBudget);
 
     // Phonetic search state, valid during one FindPhoneticCandidates.
     char* wordBuffer_ = nullptr;

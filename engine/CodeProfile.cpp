@@ -32,12 +32,29 @@ bool MarksCodeBefore(char c) {
     }
 }
 
+constexpr std::string_view kVowels = "aeiouy";
+
+// ASCII letters, two or more, none of them a vowel.
+bool WithoutVowels(std::string_view word) {
+    if (word.size() < 2) {
+        return false;
+    }
+    for (char c : word) {
+        const char lower = static_cast<char>(c | 0x20);
+        if (lower < 'a' || lower > 'z' || kVowels.find(lower) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool MarksCodeAfter(char c) {
     switch (c) {
     case '/':
     case '\\':
     case '(': // "resize()"
     case '_':
+    case '@': // an e-mail address: "name@host"
         return true;
     default:
         return false;
@@ -80,6 +97,9 @@ bool TCodeProfile::IsCodeShaped(std::string_view word, char before, char after) 
             }
         }
     }
+    if (WithoutVowels(word)) {
+        return true; // an abbreviation: "rtl", "jmp", "msdn"
+    }
     if (letters >= 2 && uppers == letters) {
         return true; // capitals: "ISR", "HTTP"
     }
@@ -96,6 +116,58 @@ bool TCodeProfile::IsCodeShaped(std::string_view word, char before, char after) 
 
 std::string TCodeProfile::WordCharacters() {
     return TMainParsingEngine::DefaultWordCharacters() + "_";
+}
+
+bool TCodeProfile::FarFromDictionaries(std::string_view word, int edits,
+                                       const TDictionaryProbe& probe) const {
+    // Letter case does not change the distance to a word.
+    const std::string key = static_cast<char>('0' + edits) + TCodePage::Active().LowerCase(word);
+    {
+        std::lock_guard guard(nearMutex_);
+        if (const auto it = far_.find(key); it != far_.end()) {
+            return it->second;
+        }
+    }
+    // A test that cannot tell counts as near: the word stays checked.
+    const std::optional<bool> isNear = probe.Near ? probe.Near(word, edits) : std::nullopt;
+    const bool far = isNear.has_value() && !*isNear;
+    std::lock_guard guard(nearMutex_);
+    far_.emplace(key, far);
+    return far;
+}
+
+bool TCodeProfile::Accepts(std::string_view word, const TWordPlace& place,
+                           const TDictionaryProbe* probe) const {
+    if (word.empty()) {
+        return false;
+    }
+    if (IsCodeShaped(word, place.Before, place.After) || Knows(word)) {
+        return true;
+    }
+    if (!probe || !probe->Holds) {
+        return false;
+    }
+    const TCodePage& cp = TCodePage::Active();
+    const bool lowerFirst = cp.IsLower(static_cast<unsigned char>(word[0]));
+    // Short ones ("th", "ne") are as likely slips as names.
+    if (lowerFirst && word.size() >= 4) {
+        std::string capital(word);
+        capital[0] = cp.Upper(capital[0]);
+        if (probe->Holds(capital)) {
+            return true;
+        }
+    }
+    // Four letters or fewer are near some word anyway.
+    if (inLiteral_ && place.Alone && lowerFirst &&
+        (word.size() <= 4 || FarFromDictionaries(word, 1, *probe))) {
+        return true;
+    }
+    return FarFromDictionaries(word, 2, *probe);
+}
+
+void TCodeProfile::ForgetNearWords() {
+    std::lock_guard guard(nearMutex_);
+    far_.clear();
 }
 
 bool TCodeProfile::Knows(std::string_view word) const {

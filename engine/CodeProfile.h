@@ -5,9 +5,13 @@
 // dictionary of the words programmers write in prose joins the main ones.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/ProjectVocabulary.h"
 
@@ -40,13 +44,52 @@ public:
 
     // An identifier of the run or of the unit.
     bool Knows(std::string_view word) const;
-    bool Accepts(std::string_view word, char before, char after) const {
-        return IsCodeShaped(word, before, after) || Knows(word);
-    }
+
+    // What the profile asks of the dictionaries.
+    struct TDictionaryProbe {
+        // Whether some word of the dictionaries lies within `edits` edits of
+        // a word (letter case ignored); nothing when that cannot be told.
+        std::function<std::optional<bool>(std::string_view word, int edits)> Near;
+        // Whether a main dictionary holds the word as it is spelt.
+        std::function<bool(std::string_view)> Holds;
+    };
+    // Whether no dictionary word lies within `edits` edits of `word`; false
+    // when that cannot be told. Known answers are kept until
+    // ForgetNearWords.
+    bool FarFromDictionaries(std::string_view word, int edits, const TDictionaryProbe& probe) const;
+    // The dictionaries changed.
+    void ForgetNearWords();
+
+    // The text checked now is a string literal of program source (not a
+    // comment, not a form's property).
+    void SetInLiteral(bool on) { inLiteral_ = on; }
+
+    // Where a word stands in the text checked.
+    struct TWordPlace {
+        char Before = '\0'; // the characters next to it; '\0' for none or unknown
+        char After = '\0';
+        // The word is the whole text.
+        bool Alone = false;
+    };
+    // Code-shaped, or an identifier; and with `probe`:
+    // - a name the dictionary spells with a capital, written in lower case
+    //   ("pascal", "delphi");
+    // - a word in lower case that is a whole string literal, of four
+    //   letters or not one edit from a dictionary word: a key, a name, a
+    //   four-letter code ('lclwidget', 'mspn'; 'welcom' stays a slip, a
+    //   capital makes a caption);
+    // - a word no dictionary word comes within two edits of: a name or a
+    //   term (a surname, a font, a symbol's name, words run together), not
+    //   a slip, which lies close to the word meant.
+    bool Accepts(std::string_view word, const TWordPlace& place,
+                 const TDictionaryProbe* probe = nullptr) const;
 
 private:
     std::shared_ptr<const TProjectVocabulary> runVocabulary_;
     TProjectVocabulary unitVocabulary_;
+    bool inLiteral_ = false;
+    mutable std::mutex nearMutex_;
+    mutable std::unordered_map<std::string, bool> far_;
 };
 
 } // namespace lexmend

@@ -1,5 +1,8 @@
 #include "engine/ProjectVocabulary.h"
 
+#include <algorithm>
+#include <array>
+
 namespace lexmend {
 
 namespace {
@@ -56,12 +59,23 @@ void TProjectVocabulary::Add(std::string_view identifier) {
     }
 }
 
+void TProjectVocabulary::AddName(std::string_view name) {
+    if (!name.empty()) {
+        names_.emplace(name);
+    }
+}
+
 void TProjectVocabulary::Merge(const TProjectVocabulary& other) {
     words_.insert(other.words_.begin(), other.words_.end());
+    names_.insert(other.names_.begin(), other.names_.end());
 }
 
 bool TProjectVocabulary::Contains(std::string_view word) const {
-    return !word.empty() && !words_.empty() && words_.contains(TFolded(word).View());
+    if (word.empty()) {
+        return false;
+    }
+    return (!words_.empty() && words_.contains(TFolded(word).View())) ||
+           (!names_.empty() && names_.contains(word));
 }
 
 std::string TProjectVocabulary::Encode() const {
@@ -82,6 +96,139 @@ void TProjectVocabulary::AddEncoded(std::string_view text) {
         }
         text.remove_prefix(end + 1);
     }
+}
+
+namespace {
+
+bool IsAsciiLetter(char c) {
+    return IsUpper(c) || IsLower(c);
+}
+
+// A letter of a name: ASCII, or a byte of an accented letter (UTF-8 or an
+// 8-bit code page).
+bool IsNameByte(char c) {
+    return IsAsciiLetter(c) || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The marks of a line that says who wrote or owns something: a copyright
+// notice, an author or contributor (in lower case).
+constexpr std::array<std::string_view, 16> kAuthorMarks = {
+    "copyright",  "(c)",           "\xc2\xa9",     "\xa9",
+    "author",     "contributor",   "written by",   "contributed by",
+    "created by", "maintained by", "converted by", "translated by",
+    "ported by",  "modified by",   "updated by",   "thanks to"};
+
+// name@host.domain at `at`.
+bool IsMailAt(std::string_view text, std::size_t at) {
+    if (at == 0 || at + 1 >= text.size() || !IsNameByte(text[at - 1]) ||
+        !IsNameByte(text[at + 1])) {
+        return false;
+    }
+    const std::size_t dot = text.find_first_of(".\n \t>", at);
+    return dot != std::string_view::npos && text[dot] == '.';
+}
+
+// The small words between the parts of a name.
+bool IsParticle(std::string_view word) {
+    static constexpr std::array<std::string_view, 22> kParticles = {
+        "al",  "bin", "da", "das", "de", "del", "della", "den", "der", "di",  "do",
+        "dos", "du",  "la", "le",  "op", "St",  "ten",   "ter", "van", "von", "zu"};
+    return std::find(kParticles.begin(), kParticles.end(), word) != kParticles.end();
+}
+
+// The names of a line: runs of two or more capitalised words apart from
+// each other by blanks only ("Jane Doe"), with the particles between them
+// ("Marcel van Brakel").
+void AddLineNames(std::string_view line, std::vector<std::string>& names) {
+    std::vector<std::string_view> run; // the run of name words so far
+    int capitals = 0;
+    auto endRun = [&] {
+        while (!run.empty() && IsLower(run.back()[0])) {
+            run.pop_back(); // "Jane Doe and ...": no name follows
+        }
+        if (capitals >= 2) {
+            for (std::string_view w : run) {
+                if (std::find(names.begin(), names.end(), w) == names.end()) {
+                    names.emplace_back(w);
+                }
+            }
+        }
+        run.clear();
+        capitals = 0;
+    };
+    std::size_t i = 0;
+    std::size_t lastEnd = std::string_view::npos;
+    while (i < line.size()) {
+        if (!IsNameByte(line[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && IsNameByte(line[i])) {
+            ++i;
+        }
+        // Only blanks since the last word keep the run going.
+        if (lastEnd == std::string_view::npos ||
+            line.substr(lastEnd, start - lastEnd).find_first_not_of(" \t") !=
+                std::string_view::npos) {
+            endRun();
+        }
+        lastEnd = i;
+        // A word of letters only, standing alone (not part of an
+        // identifier, an address or a path).
+        const bool apart = (start == 0 || std::string_view(" \t(<,;:\"'").find(line[start - 1]) !=
+                                              std::string_view::npos) &&
+                           (i == line.size() || std::string_view(" \t)>,;:.\"'").find(line[i]) !=
+                                                    std::string_view::npos);
+        const std::string_view word = line.substr(start, i - start);
+        const bool capital = IsUpper(word[0]) || static_cast<unsigned char>(word[0]) >= 0xC0;
+        const bool lowerRest = std::any_of(word.begin() + 1, word.end(), IsLower) &&
+                               std::none_of(word.begin() + 1, word.end(), IsUpper);
+        if (apart && capital && lowerRest) {
+            run.push_back(word);
+            ++capitals;
+        } else if (apart && !run.empty() && IsParticle(word)) {
+            run.push_back(word); // "Marcel van Brakel"
+        } else {
+            endRun();
+        }
+    }
+    endRun();
+}
+
+} // namespace
+
+std::vector<std::string> AuthorNames(std::string_view text) {
+    // The lines that hold a mark, found in the whole text at once: most
+    // lines hold none.
+    std::string lower(text);
+    for (char& c : lower) {
+        c = IsUpper(c) ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    std::vector<std::size_t> starts;
+    auto take = [&](std::size_t at) {
+        const std::size_t from = lower.rfind('\n', at);
+        starts.push_back(from == std::string::npos ? 0 : from + 1);
+    };
+    for (std::string_view mark : kAuthorMarks) {
+        for (std::size_t at = lower.find(mark); at != std::string::npos;
+             at = lower.find(mark, at + mark.size())) {
+            take(at);
+        }
+    }
+    for (std::size_t at = lower.find('@'); at != std::string::npos; at = lower.find('@', at + 1)) {
+        if (IsMailAt(lower, at)) {
+            take(at);
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    std::vector<std::string> names;
+    for (std::size_t from : starts) {
+        const std::size_t end = text.find('\n', from);
+        AddLineNames(text.substr(from, end == std::string_view::npos ? end : end - from), names);
+    }
+    return names;
 }
 
 } // namespace lexmend

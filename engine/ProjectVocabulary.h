@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace lexmend {
 
@@ -16,14 +17,20 @@ public:
     // An identifier; one with a Pascal type prefix ("TWidgetSet", "IStream",
     // "EConvertError", "PNode", "FCount") also gives the name after it.
     void Add(std::string_view identifier);
-    // Every identifier of `other`.
+    // A person's name, known only as it is spelt ("Doe", not "doe").
+    void AddName(std::string_view name);
+    // Every identifier and name of `other`.
     void Merge(const TProjectVocabulary& other);
     bool Contains(std::string_view word) const;
-    std::size_t Size() const { return words_.size(); }
-    bool Empty() const { return words_.empty(); }
-    void Clear() { words_.clear(); }
+    std::size_t Size() const { return words_.size() + names_.size(); }
+    bool Empty() const { return words_.empty() && names_.empty(); }
+    void Clear() {
+        words_.clear();
+        names_.clear();
+    }
 
-    // One identifier a line, for handing a vocabulary between processes.
+    // One identifier a line, for handing a vocabulary between processes
+    // (identifiers only).
     std::string Encode() const;
     // Adds the identifiers of an Encode text.
     void AddEncoded(std::string_view text);
@@ -38,7 +45,14 @@ private:
     };
     void Insert(std::string_view identifier);
 
-    std::unordered_set<std::string, THash, std::equal_to<>> words_;
+    std::unordered_set<std::string, THash, std::equal_to<>> words_; // in lower case
+    std::unordered_set<std::string, THash, std::equal_to<>> names_;
 };
+
+// The names of people on the copyright, author and e-mail lines of a text
+// ("Copyright (c) 1998 by Jane Doe", "Author: Jan van Dijk <jan@host>"):
+// runs of two or more capitalised words and the short particles between
+// them ("van", "de"), each once.
+std::vector<std::string> AuthorNames(std::string_view text);
 
 } // namespace lexmend

@@ -32,6 +32,12 @@ bool IsFloat(std::string_view s) {
     return result.ec == std::errc() && result.ptr == s.data() + s.size();
 }
 
+// The code profile's test for a word near some dictionary word: nodes of
+// one walk, and the words a primary dictionary needs for a word far from all
+// of them to tell something (a small list is far from most words).
+constexpr std::uint32_t kFarWordNodeBudget = 200000;
+constexpr std::uint32_t kFarWordDictionarySize = 20000;
+
 void* DistanceObject(int distance) {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(distance));
 }
@@ -141,6 +147,9 @@ void TZelvikSpell3Base::SetCodeProfile(std::shared_ptr<TCodeProfile> profile) {
 void TZelvikSpell3Base::OpenProfileDictionary() {
     set_->SetProfileDictionary(nullptr);
     set_->SetProfileDictionary(TOpener(*this).OpenProfile());
+    if (codeProfile_) {
+        codeProfile_->ForgetNearWords();
+    }
 }
 
 void TZelvikSpell3Base::SetUnitVocabulary(TProjectVocabulary vocabulary) {
@@ -403,11 +412,10 @@ bool TZelvikSpell3Base::CodeProfileAccepts(const std::string& word, const std::s
     if (UseExcludeWords && (WordExcluded(word) || WordExcluded(adjusted))) {
         return false;
     }
-    char before = '\0';
-    char after = '\0';
+    TCodeProfile::TWordPlace place;
     if (TControlParser* parser = QuestionParser()) {
         // The cursor stands on the character after the word.
-        after = parser->GetCurrentChar();
+        place.After = parser->GetCurrentChar();
         int x = 0;
         int y = 0;
         parser->GetPosition(x, y);
@@ -416,11 +424,42 @@ bool TZelvikSpell3Base::CodeProfileAccepts(const std::string& word, const std::s
             ++moved;
         }
         if (moved == word.size() + 1) {
-            before = parser->GetCurrentChar();
+            place.Before = parser->GetCurrentChar();
         }
+        // Nothing before the word and nothing after it.
+        place.Alone = moved == word.size() && place.After == '\0';
         parser->SetPosition(x, y, ppCursor);
     }
-    return codeProfile_->Accepts(word, before, after);
+    TCodeProfile::TDictionaryProbe probe;
+    probe.Near = [this](std::string_view w, int edits) { return NearDictionaryWord(w, edits); };
+    probe.Holds = [this](std::string_view w) { return InMainDictionaries(std::string(w)); };
+    return codeProfile_->Accepts(word, place, &probe);
+}
+
+std::optional<bool> TZelvikSpell3Base::NearDictionaryWord(std::string_view word, int edits) {
+    TMainDictionary* primary = set_->Primary();
+    if (!primary || !set_->CanRead(*primary) ||
+        primary->DeclaredWordCount() < kFarWordDictionarySize) {
+        return std::nullopt;
+    }
+    bool sure = true;
+    auto test = [&](TMainDictionary& d) {
+        if (!set_->CanRead(d)) {
+            return false;
+        }
+        const std::optional<bool> isNear = d.HasNearWord(word, edits, kFarWordNodeBudget);
+        sure = sure && isNear.has_value();
+        return isNear.value_or(false);
+    };
+    for (const auto& d : set_->Main()) {
+        if (test(*d)) {
+            return true;
+        }
+    }
+    if (set_->ProfileDictionary() && test(*set_->ProfileDictionary())) {
+        return true;
+    }
+    return sure ? std::optional<bool>(false) : std::nullopt;
 }
 
 bool TZelvikSpell3Base::IsWordAcceptable(const std::string& word) {

@@ -502,6 +502,10 @@ protected:
     bool WordAcceptableAsItStands(const std::string& word);
     bool WordExcluded(const std::string& word);
     bool CodeProfileAccepts(const std::string& word, const std::string& adjusted);
+    // Whether a main or the programming dictionary holds a word within
+    // `edits` edits of `word`; nothing when that cannot be told (a small
+    // primary dictionary, a walk out of nodes).
+    std::optional<bool> NearDictionaryWord(std::string_view word, int edits);
     void OpenProfileDictionary();
     void BindEngine();
     void EngineCharacter(char ch, TControlParser* parser, bool& skip);

@@ -1,7 +1,8 @@
-// The vocabulary of a batch check: the identifiers of every file given and
-// the files' names (a unit's name), collected in a first pass over worker
-// processes before the check, so that each file's strings and comments may
-// use the names of the others.
+// The vocabulary of a batch check: the identifiers of every file given, the
+// files' names (a unit's name) and the names of people on the author lines
+// of two files or more, collected in a first pass over worker processes
+// before the check, so that each file's strings and comments may use the
+// names of the others.
 #pragma once
 
 #include <memory>

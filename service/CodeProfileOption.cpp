@@ -20,7 +20,11 @@ void TakeUnitVocabulary(TZelvikSpell3Base& spell, std::string_view source, int l
     if (!profile || profile->HasRunVocabulary()) {
         return;
     }
-    spell.SetUnitVocabulary(UnitIdentifiers(source, language));
+    TProjectVocabulary vocabulary = UnitIdentifiers(source, language);
+    for (const std::string& name : AuthorNames(source)) {
+        vocabulary.AddName(name);
+    }
+    spell.SetUnitVocabulary(std::move(vocabulary));
 }
 
 } // namespace lexmend

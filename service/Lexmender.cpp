@@ -111,13 +111,22 @@ void TLexmender::CheckSegments(const std::vector<TSegment>& segments) {
             continue;
         }
         viewer.BeginText(text, segment.Line);
+        if (TCodeProfile* profile = spell_.CodeProfile()) {
+            profile->SetInLiteral(segment.Syntax != TLiteralSyntax::Plain);
+        }
         int grown = 0;
         try {
             run_->CheckText(text.Text);
             grown = viewer.EndText();
         } catch (...) {
             viewer.EndText();
+            if (TCodeProfile* profile = spell_.CodeProfile()) {
+                profile->SetInLiteral(false);
+            }
             throw;
+        }
+        if (TCodeProfile* profile = spell_.CodeProfile()) {
+            profile->SetInLiteral(false);
         }
         if (!parser.AtEnd()) {
             // The lexer reads its line in place, and a change may have moved

@@ -3,8 +3,15 @@
 // the user's exclusions coming first.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "engine/CodeProfile.h"
 #include "engine/StringParser.h"
+#include "platform/CodePage.h"
 #include "tests/checker/CheckerFixture.h"
 
 namespace lexmend::test {
@@ -43,6 +50,11 @@ TEST(CodeProfile, TellsCodeShapedWordsFromProse) {
         {"resizze", 0, '(', true},
         {"recieve", ' ', ' ', false},
         {"recieve", '\'', ',', false},
+        {"marc", 0, '@', true}, // an e-mail address
+        // no vowel: an abbreviation
+        {"rtl", 0, 0, true},
+        {"msdn", 0, 0, true},
+        {"rhythm", 0, 0, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TCodeProfile::IsCodeShaped(c.word, c.before, c.after), c.code)
@@ -76,6 +88,104 @@ TEST(CodeProfile, VocabularyHoldsWholeIdentifiersWithoutLetterCase) {
     copy.AddEncoded(v.Encode());
     EXPECT_EQ(copy.Size(), v.Size());
     EXPECT_TRUE(copy.Contains("TWidgetSet"));
+}
+
+// The rules that ask the dictionaries, over a stand-in that knows a few
+// words and how near others are.
+TEST(CodeProfile, NamesKeysAndWordsFarFromTheDictionaries) {
+    const std::set<std::string> words = {"Delphi", "welcome", "Ada"};
+    // Near (within the edits) means: listed for that many edits.
+    const std::map<std::string, int> nearAt = {{"welcom", 1}, {"recieve", 1}, {"wrold", 2},
+                                               {"mspa", 2},   {"abc", 1},     {"ada", 1}};
+    int nearCalls = 0;
+    TCodeProfile::TDictionaryProbe probe;
+    probe.Holds = [&](std::string_view w) { return words.contains(std::string(w)); };
+    probe.Near = [&](std::string_view w, int edits) -> std::optional<bool> {
+        ++nearCalls;
+        if (w == "budget") {
+            return std::nullopt; // a walk that ran out of nodes
+        }
+        const auto it = nearAt.find(TCodePage::Active().LowerCase(w));
+        return it != nearAt.end() && it->second <= edits;
+    };
+    TCodeProfile profile;
+    const TCodeProfile::TWordPlace inText{' ', ' ', false};
+    const TCodeProfile::TWordPlace alone{'\0', '\0', true};
+    struct Case {
+        const char* word;
+        bool literal;
+        TCodeProfile::TWordPlace place;
+        bool accepted;
+    } cases[] = {
+        // far from every word: a name or a term; near or unknown: checked
+        {"hijfte", false, inText, true},
+        {"recieve", false, inText, false},
+        {"wrold", false, inText, false},
+        {"budget", false, inText, false},
+        // a capitalised dictionary word in lower case; not when short
+        {"delphi", false, inText, true},
+        {"ada", false, inText, false},
+        // a whole string literal in lower case: a key unless one edit from a
+        // word; four letters or fewer always
+        {"lclwidget", true, alone, true},
+        {"mspa", true, alone, true},
+        {"wrold", true, alone, true},
+        {"abc", true, alone, true},
+        {"welcom", true, alone, false},
+        {"welcom", false, alone, false}, // a comment or a form's text
+        {"Wrold", true, alone, false},   // a capital makes it a caption
+    };
+    for (const Case& c : cases) {
+        profile.SetInLiteral(c.literal);
+        EXPECT_EQ(profile.Accepts(c.word, c.place, &probe), c.accepted) << c.word;
+    }
+    // Without the dictionaries only the shape and the vocabulary count.
+    profile.SetInLiteral(false);
+    EXPECT_FALSE(profile.Accepts("hijfte", inText));
+
+    // Answers are kept until the dictionaries change.
+    const int calls = nearCalls;
+    EXPECT_TRUE(profile.Accepts("HIJFTE", inText, &probe));
+    EXPECT_EQ(nearCalls, calls);
+    profile.ForgetNearWords();
+    EXPECT_TRUE(profile.Accepts("hijfte", inText, &probe));
+    EXPECT_EQ(nearCalls, calls + 1);
+}
+
+TEST(CodeProfile, AuthorNamesAreRunsOfCapitalisedWordsOnAuthorLines) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"  Copyright (c) 1998-2002 by Jonas Maebe, member of the team", {"Jonas", "Maebe"}},
+        {"{ Portions created by Marcel van Brakel are Copyright }", {"Marcel", "van", "Brakel"}},
+        {"// Author: Jan de Vries <jan@example.org>", {"Jan", "de", "Vries"}},
+        {"Ported by Jane Doe and John Smith", {"Jane", "Doe", "John", "Smith"}},
+        {"written to Mark Weustink at jan@example.org", {"Mark", "Weustink"}},
+        {"\xc5\xbd"
+         "eljan Rikalo (c) 2010",
+         {"\xc5\xbd"
+          "eljan",
+          "Rikalo"}},
+        // one capitalised word is no name; no author mark, no names
+        {"See the file COPYING for details about the copyright.", {}},
+        {"Called by Jane Doe when ready", {}},
+        {"Copyright: TCustomForm.Caption Jane_Doe", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AuthorNames(c.text), c.names) << c.text;
+    }
+    // Several lines; each name once.
+    EXPECT_EQ(AuthorNames("unit A;\n(c) Jane Doe\nbegin\n(c) Jane Doe, Ann Lee\n"),
+              (std::vector<std::string>{"Jane", "Doe", "Ann", "Lee"}));
+
+    // A name is known as it is spelt; an identifier in any letter case.
+    TProjectVocabulary v;
+    v.AddName("Maebe");
+    v.Add("TWidget");
+    EXPECT_TRUE(v.Contains("Maebe"));
+    EXPECT_FALSE(v.Contains("maebe"));
+    EXPECT_TRUE(v.Contains("twidget"));
 }
 
 class CodeProfileChecker : public ::testing::Test, public TCheckerFixture {

@@ -59,19 +59,42 @@ TEST(CodeProfileProgram, CheckSkipsCodeByDefaultAndProseChecksEverything) {
 TEST(CodeProfileProgram, IdentifiersOfEveryFileGivenAreKnownInAnyJobCount) {
     TTempRegistry registry;
     TTempDir dir;
-    std::ofstream(dir.File("a.pas")) << "unit A;\ntype TGrommetizer = class end;\nend.\n";
+    // Made-up words near dictionary words ("messages", "meager"): a word far
+    // from every one would pass as a name.
+    std::ofstream(dir.File("a.pas")) << "unit A;\ntype TMessager = class end;\nend.\n";
     std::ofstream(dir.File("b.cpp"))
-        << "// the grommetizer, not the grommetiser\nconst char* s = \"grommetizer ready\";\n";
+        << "// the messager, not the mesager\nconst char* s = \"messager ready\";\n";
     for (const char* jobs : {"1", "3"}) {
         SCOPED_TRACE(jobs);
         TRun both = RunProgram(std::string("check --no-suggestions --comments --jobs ") + jobs +
                                " " + Quote(dir.File("a.pas")) + " " + Quote(dir.File("b.cpp")));
-        EXPECT_EQ(Words(both.Out), (std::vector<std::string>{"grommetiser"})) << both.Out;
+        EXPECT_EQ(Words(both.Out), (std::vector<std::string>{"mesager"})) << both.Out;
     }
     TRun alone = RunProgram("check --no-suggestions --comments " + Quote(dir.File("b.cpp")));
-    EXPECT_EQ(Words(alone.Out),
-              (std::vector<std::string>{"grommetizer", "grommetiser", "grommetizer"}))
+    EXPECT_EQ(Words(alone.Out), (std::vector<std::string>{"messager", "mesager", "messager"}))
         << alone.Out;
+}
+
+TEST(CodeProfileProgram, NamesOnTheAuthorLinesOfTwoFilesAndKeysPass) {
+    TTempRegistry registry;
+    TTempDir dir;
+    // "Mabey" is one edit from "maybe": only the author lines make it a name.
+    for (const char* name : {"a.pas", "b.pas"}) {
+        std::ofstream(dir.File(name)) << "{ Copyright (c) 2020 by Jane Mabey }\n"
+                                         "unit U;\n"
+                                         "const K = 'lclwidget'; M = 'welcom'; N = 'Hijfte said';\n"
+                                         "end.\n";
+    }
+    TRun both = RunProgram("check --no-suggestions --comments " + Quote(dir.File("a.pas")) + " " +
+                           Quote(dir.File("b.pas")));
+    EXPECT_EQ(Words(both.Out), (std::vector<std::string>{"welcom", "welcom"})) << both.Out;
+    TRun one = RunProgram("check --no-suggestions --comments " + Quote(dir.File("a.pas")));
+    EXPECT_EQ(Words(one.Out), (std::vector<std::string>{"Mabey", "welcom"})) << one.Out;
+    TRun prose =
+        RunProgram("check --no-suggestions --comments --profile prose " + Quote(dir.File("a.pas")));
+    EXPECT_EQ(Words(prose.Out),
+              (std::vector<std::string>{"Mabey", "lclwidget", "welcom", "Hijfte"}))
+        << prose.Out;
 }
 
 TEST(CodeProfileProgram, LanguageChoosesAnotherMainDictionary) {

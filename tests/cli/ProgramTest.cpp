@@ -221,10 +221,10 @@ TEST(Program, FixWithAFailedSaveSaysWhichFileAndExits2) {
     TRun first = RunProgram("fix " + Quote(file), "LEXMEND_UI=script:" + script);
     ASSERT_EQ(first.Status, 0) << first.Err;
 
-    std::ofstream(file, std::ios::binary) << "unit Note;\nconst C = 'anothr qxzelvikword';\nend.\n";
+    std::ofstream(file, std::ios::binary) << "unit Note;\nconst C = 'anothr worldz';\nend.\n";
     std::ofstream(script) << "expect TlxSpellForm.NotFoundEdit anothr\n"
                              "click TlxSpellForm.btnChange\n"
-                             "expect TlxSpellForm.NotFoundEdit qxzelvikword\n"
+                             "expect TlxSpellForm.NotFoundEdit worldz\n"
                              "click TlxSpellForm.btnAdd\n"
                              "answer ok\n"
                              "key Escape\n";
@@ -239,7 +239,7 @@ TEST(Program, FixWithAFailedSaveSaysWhichFileAndExits2) {
     EXPECT_EQ(r.Status, 2) << r.Err;
     EXPECT_NE(r.Err.find(".zvu"), std::string::npos) << r.Err;
     EXPECT_NE(r.Err.find(strerror(EFBIG)), std::string::npos) << r.Err;
-    EXPECT_EQ(Slurp(file), "unit Note;\nconst C = 'another qxzelvikword';\nend.\n");
+    EXPECT_EQ(Slurp(file), "unit Note;\nconst C = 'another worldz';\nend.\n");
 }
 
 TEST(Program, FixPassesOverWhatTheProjectAndTheDirectivesAccept) {

@@ -147,7 +147,8 @@ TEST(HermeticCheck, SixRunsWithEightJobsOnAFreshMachineAreAlikeAndWriteNothing) 
 
 TEST(HermeticCheck, TheUsersStoredOptionsCountOnlyWithUserSettings) {
     TFreshMachine machine;
-    Write(machine.Work() / "u.pas", "unit U;\n{ a comment wth a typo }\nconst A = 'fine';\nend.\n");
+    Write(machine.Work() / "u.pas",
+          "unit U;\n{ a comment wiht a typo }\nconst A = 'fine';\nend.\n");
     {
         TScopedEnv store("LEXMEND_REGISTRY_DIR", machine.Folder("store").string());
         TRegistry reg(HKEY_CURRENT_USER);
@@ -158,7 +159,7 @@ TEST(HermeticCheck, TheUsersStoredOptionsCountOnlyWithUserSettings) {
     EXPECT_EQ(machine.Run("check u.pas").Status, 0);
     const TRun personal = machine.Run("check --user-settings u.pas");
     EXPECT_EQ(personal.Status, 1) << personal.Err;
-    EXPECT_NE(personal.Out.find("\"wth\""), std::string::npos) << personal.Out;
+    EXPECT_NE(personal.Out.find("\"wiht\""), std::string::npos) << personal.Out;
     EXPECT_EQ(machine.State(), before);
 }
 
@@ -171,8 +172,8 @@ TEST(ProjectCheck, TheProjectFileWordsPathsAndCorrectionsHold) {
                               "ignore-paths = vendor generated/*.pas\n"
                               "[corrections]\n"
                               "recieve = receive\n");
-    Write(w / "words.txt", "# the project's own words\nZelvikon\n");
-    Write(w / "src" / "a.pas", "unit A;\nconst S = 'Zelvikon will recieve a mesage';\nend.\n");
+    Write(w / "words.txt", "# the project's own words\nSpelldex\n");
+    Write(w / "src" / "a.pas", "unit A;\nconst S = 'Spelldex will recieve a mesage';\nend.\n");
     Write(w / "vendor" / "v.pas", "const S = 'mesage';\n");
     Write(w / "generated" / "g.pas", "const S = 'mesage';\n");
     Write(w / "generated" / "keep.inc", "const S = 'anothr';\n");
@@ -199,7 +200,7 @@ TEST(ProjectCheck, TheProjectFileWordsPathsAndCorrectionsHold) {
     const TRun more = machine.Run("check --exclude src --words extra.txt .");
     EXPECT_EQ(more.Status, 0) << more.Out << more.Err;
     const TRun none = machine.Run("check --no-config src/a.pas");
-    EXPECT_NE(none.Out.find("\"Zelvikon\""), std::string::npos) << none.Out;
+    EXPECT_NE(none.Out.find("\"Spelldex\""), std::string::npos) << none.Out;
     const TRun forced = machine.Run("check --config lib/.lexmend.ini src/a.pas");
     EXPECT_EQ(forced.Out.find("\"mesage\""), std::string::npos) << forced.Out;
 }

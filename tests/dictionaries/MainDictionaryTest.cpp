@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -142,6 +143,32 @@ TEST(MainDictionary, ReadsTheExampleFile) {
     EXPECT_FALSE(d.IsWord("ate"));
     d.SetMapped(true);
     EXPECT_TRUE(d.IsWord("ate"));
+}
+
+TEST(MainDictionary, TellsWhetherAWordLiesWithinSomeEditsAndWhenItCannotTell) {
+    test::TTempDir dir;
+    const std::string path = dir.File("near.zvm");
+    WriteBytes(path, Compile({"hello", "world", "Delphi", "tomorrow"}));
+    TMainDictionary d;
+    d.Open(path);
+    ASSERT_EQ(d.DictionaryFile(), path);
+    struct {
+        const char* word;
+        int edits;
+        bool isNear;
+    } cases[] = {
+        {"helo", 1, true},     {"hlelo", 1, true},   // a dropped letter, two exchanged
+        {"wrodl", 1, false},   {"wrodl", 2, true},   // two slips
+        {"delphi", 0, true},   {"DELPHY", 1, true},  // letter case ignored
+        {"tommorow", 2, true}, {"zzzzqq", 2, false}, // far from every word
+        {"hijfte", 2, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(d.HasNearWord(c.word, c.edits, 100000), std::optional<bool>(c.isNear))
+            << c.word << " within " << c.edits;
+    }
+    // A walk out of nodes before it found a word cannot tell.
+    EXPECT_EQ(d.HasNearWord("zzzzqq", 2, 3), std::nullopt);
 }
 
 TEST(MainDictionary, RunsOfExtraCharacters) {
