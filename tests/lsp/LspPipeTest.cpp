@@ -541,8 +541,8 @@ TEST(LspOverPipes, AChosenReplacementIsLearntAndAMissingDictionaryIsMadeForAnAdd
     TServerProcess server;
     server.Initialize(root.string());
     const std::string uri = host::lsp::UriOfPath((root / "U.pas").string());
-    server.Open(uri, "unit U;\nconst S = 'wrold zorblax';\nend.\n", "pascal");
-    EXPECT_EQ(Words(server.Diagnostics(uri)), (std::vector<std::string>{"wrold", "zorblax"}));
+    server.Open(uri, "unit U;\nconst S = 'wrold zarble';\nend.\n", "pascal");
+    EXPECT_EQ(Words(server.Diagnostics(uri)), (std::vector<std::string>{"wrold", "zarble"}));
 
     // The suggestion's action runs the learning command after its edit.
     const int learn =
@@ -555,11 +555,11 @@ TEST(LspOverPipes, AChosenReplacementIsLearntAndAMissingDictionaryIsMadeForAnAdd
 
     const int add =
         server.Request("workspace/executeCommand", {{"command", host::lsp::kAddToDictionaryCommand},
-                                                    {"arguments", {"zorblax", uri}}});
+                                                    {"arguments", {"zarble", uri}}});
     EXPECT_TRUE(server.Answer(add).contains("result")) << server.Answer(add);
     const std::vector<fs::path> made = FilesIn(dict, ".zvu");
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_NE(Slurp(made[0].string()).find("zorblax"), std::string::npos);
+    EXPECT_NE(Slurp(made[0].string()).find("zarble"), std::string::npos);
     EXPECT_EQ(Words(server.Published(uri)), (std::vector<std::string>{"wrold"}));
 
     // A second word goes into the dictionary now made, and a new server
@@ -571,7 +571,7 @@ TEST(LspOverPipes, AChosenReplacementIsLearntAndAMissingDictionaryIsMadeForAnAdd
     EXPECT_TRUE(Words(server.Published(uri)).empty());
     TServerProcess second;
     second.Initialize(root.string());
-    second.Open(uri, "unit U;\nconst S = 'wrold zorblax helo';\nend.\n", "pascal");
+    second.Open(uri, "unit U;\nconst S = 'wrold zarble helo';\nend.\n", "pascal");
     EXPECT_EQ(Words(second.Diagnostics(uri)), (std::vector<std::string>{"helo"}));
 }
 
@@ -588,23 +588,23 @@ TEST(LspOverPipes, TheProjectFileHoldsForOpenDocumentsAndTheWorkspaceFeedsTheVoc
     // Files of the workspace that are never opened: their identifiers are
     // words of the project, but not those of an ignored folder.
     std::ofstream(root / "src" / "Names.xpas")
-        << "unit Names;\ninterface\nvar Zorblax: Integer;\nimplementation\nend.\n";
+        << "unit Names;\ninterface\nvar Zarble: Integer;\nimplementation\nend.\n";
     std::ofstream(root / "vendor" / "Other.pas")
-        << "unit Other;\ninterface\nvar Quuxly: Integer;\nimplementation\nend.\n";
+        << "unit Other;\ninterface\nvar Quixly: Integer;\nimplementation\nend.\n";
 
     TServerProcess server;
     server.Initialize(root.string());
-    const std::string text = "unit U;\nconst S = 'zorblax quuxly wrold DoShowButtons';\nend.\n";
+    const std::string text = "unit U;\nconst S = 'zarble quixly wrold DoShowButtons';\nend.\n";
     struct TCase {
         fs::path path;
         std::string language;
         std::vector<std::string> words;
     } cases[] = {
         {root / "vendor" / "V.pas", "pascal", {}},                   // under ignore-paths
-        {root / "src" / "A.xpas", "plaintext", {"quuxly", "wrold"}}, // Pascal by the project
+        {root / "src" / "A.xpas", "plaintext", {"quixly", "wrold"}}, // Pascal by the project
         {root / "src" / "B.txt", "pascal", {}},                      // no extension of the project
         // Prose: no vocabulary, and code-shaped words are words.
-        {root / "prose" / "P.pas", "pascal", {"zorblax", "quuxly", "wrold", "DoShowButtons"}},
+        {root / "prose" / "P.pas", "pascal", {"zarble", "quixly", "wrold", "DoShowButtons"}},
     };
     for (const TCase& c : cases) {
         const std::string uri = host::lsp::UriOfPath(c.path.string());
@@ -614,8 +614,8 @@ TEST(LspOverPipes, TheProjectFileHoldsForOpenDocumentsAndTheWorkspaceFeedsTheVoc
         // message after the walk takes them, and the documents they change
         // are published again.
         const auto deadline = Clock::now() + std::chrono::seconds(30);
-        const bool known = std::find(c.words.begin(), c.words.end(), "zorblax") == c.words.end();
-        while (known && std::find(words.begin(), words.end(), "zorblax") != words.end() &&
+        const bool known = std::find(c.words.begin(), c.words.end(), "zarble") == c.words.end();
+        while (known && std::find(words.begin(), words.end(), "zarble") != words.end() &&
                Clock::now() < deadline) {
             server.Answer(
                 server.Request("textDocument/codeAction",
