@@ -585,13 +585,8 @@ void TLspServer::Check(TOpenDocument& document) {
         return;
     }
     // The file's directives, when it may hold any.
-    const std::string& text = document.Text->Text();
-    const auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
     const bool mayHoldDirectives =
-        !document.Kind->Form && std::search(text.begin(), text.end(), std::begin("lexmend"),
-                                            std::end("lexmend") - 1, [&](char a, char b) {
-                                                return lower(static_cast<unsigned char>(a)) == b;
-                                            }) != text.end();
+        !document.Kind->Form && TInlineDirectives::MayHold(document.Text->Text());
     if (mayHoldDirectives) {
         // The source run skips what the unit's directives disable, reading
         // them from the text it is given: a part of the unit would not do.
@@ -862,8 +857,13 @@ void TLspServer::Publish(TOpenDocument& document) {
                                        : document.Path + ": " + error));
     }
     // The message is written as text: a unit holds thousands of findings.
-    std::string body =
-        R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)";
+    std::size_t findings = 0;
+    for (const TLineState& state : document.Lines) {
+        findings += state.Findings.size();
+    }
+    std::string body;
+    body.reserve(256 + document.Uri.size() + findings * 224); // one finding takes about 200 bytes
+    body += R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)";
     AppendJsonString(body, document.Uri);
     body += R"(,"version":)";
     AppendInt(body, document.Version);

@@ -635,5 +635,37 @@ TEST(LspOverPipes, TheProjectFileHoldsForOpenDocumentsAndTheWorkspaceFeedsTheVoc
     }
 }
 
+// The project file's language key picks the main dictionary of the
+// documents under it: British spellings pass there and American ones are
+// reported, and the reverse in a folder without the key. The documents
+// alternate between the two, so the server's checker changes each time.
+TEST(LspOverPipes, TheProjectFilesLanguageChoosesTheMainDictionary) {
+    TTempDir dir;
+    const fs::path root = dir.Path();
+    fs::create_directory(root / ".git");
+    fs::create_directories(root / "british");
+    fs::create_directories(root / "plain");
+    std::ofstream(root / "british" / ".lexmend.ini") << "[lexmend]\nlanguage = british\n";
+
+    TServerProcess server;
+    server.Initialize(root.string());
+    const std::string text = "unit U;\nconst S = 'the colour of honor, neighbour color';\nend.\n";
+    const std::vector<std::string> british{"honor", "color"}, american{"colour", "neighbour"};
+    const struct TCase {
+        fs::path path;
+        std::vector<std::string> words;
+    } cases[] = {
+        {root / "british" / "A.pas", british},
+        {root / "plain" / "B.pas", american},
+        {root / "british" / "C.pas", british},
+        {root / "D.pas", american},
+    };
+    for (const TCase& c : cases) {
+        const std::string uri = host::lsp::UriOfPath(c.path.string());
+        server.Open(uri, text, "pascal");
+        EXPECT_EQ(Words(server.Diagnostics(uri)), c.words) << c.path;
+    }
+}
+
 } // namespace
 } // namespace lexmend::test
