@@ -26,6 +26,7 @@ bool MarksCodeBefore(char c) {
     case '#': // "#fade", "#define"
     case '@': // "@param"
     case '_':
+    case '~': // a menu key: "~F~ile"
         return true;
     default:
         return false;
@@ -55,6 +56,7 @@ bool MarksCodeAfter(char c) {
     case '(': // "resize()"
     case '_':
     case '@': // an e-mail address: "name@host"
+    case '~':
         return true;
     default:
         return false;

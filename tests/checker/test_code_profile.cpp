@@ -51,6 +51,7 @@ TEST(CodeProfile, TellsCodeShapedWordsFromProse) {
         {"recieve", ' ', ' ', false},
         {"recieve", '\'', ',', false},
         {"marc", 0, '@', true}, // an e-mail address
+        {"ile", '~', 0, true},  // a menu key: "~f~ile"
         // no vowel: an abbreviation
         {"rtl", 0, 0, true},
         {"msdn", 0, 0, true},
