@@ -274,8 +274,11 @@ std::vector<TWordStop> TServiceSourceChecker::Check(std::string_view text,
     // The lengths of the lines as the run splits them (at CR LF, LF or CR).
     std::vector<int> lengths;
     for (std::size_t at = 0;;) {
-        const std::size_t end = source.find_first_of("\r\n", at);
-        if (end == std::string::npos) {
+        std::size_t end = at;
+        while (end < source.size() && source[end] != '\r' && source[end] != '\n') {
+            ++end;
+        }
+        if (end == source.size()) {
             if (at < source.size()) {
                 lengths.push_back(static_cast<int>(source.size() - at));
             }
