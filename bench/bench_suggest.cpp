@@ -1,11 +1,13 @@
 // Suggestions of the spell checker set up as the checking service sets it
 // up, over American.zvm beside the programs.
 //   bench_suggest                 Google Benchmark timings of a few words
-//   bench_suggest --list FILE     each line "MISSPELLING CORRECT...": median and
+//   bench_suggest --list FILE     each line "MISSPELLING CORRECT [KINDS]": median and
 //                                 95th-percentile time of GetSuggestions, top-1 and
 //                                 top-5 accuracy, and the words missed (--misses FILE);
 //                                 --suggestions FILE writes every word's whole list, to
-//                                 compare two builds byte for byte
+//                                 compare two builds byte for byte; with a KINDS
+//                                 column (suggest_make_list.py --kinds) top-1 and
+//                                 top-5 by kind of error too
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,6 +77,10 @@ int RunList(const std::string& file, const std::string& missesFile,
     }
     std::vector<double> times;
     int total = 0, top1 = 0, top5 = 0, any = 0;
+    struct TKindCount {
+        int total = 0, top1 = 0, top5 = 0;
+    };
+    std::map<std::string, TKindCount> byKind;
     std::string line;
     TStringList list;
     while (std::getline(in, line)) {
@@ -85,7 +92,13 @@ int RunList(const std::string& file, const std::string& missesFile,
             continue;
         }
         const std::string word = cp.FromUtf8(line.substr(0, space));
-        const std::string correct = cp.FromUtf8(line.substr(space + 1));
+        const auto second = line.find(' ', space + 1);
+        const std::string correct = cp.FromUtf8(line.substr(
+            space + 1, second == std::string::npos ? std::string::npos : second - space - 1));
+        std::string kind = second == std::string::npos ? "" : line.substr(second + 1);
+        if (kind.find('+') != std::string::npos) {
+            kind = "two errors";
+        }
         const auto start = std::chrono::steady_clock::now();
         spell->GetSuggestions(word, list);
         const auto end = std::chrono::steady_clock::now();
@@ -106,6 +119,12 @@ int RunList(const std::string& file, const std::string& missesFile,
         }
         top1 += at == 0;
         top5 += at >= 0 && at < 5;
+        if (!kind.empty()) {
+            TKindCount& k = byKind[kind];
+            ++k.total;
+            k.top1 += at == 0;
+            k.top5 += at >= 0 && at < 5;
+        }
         any += !list.Empty();
         if (misses.is_open() && at != 0) {
             misses << line << "\t" << at << "\t";
@@ -132,6 +151,10 @@ int RunList(const std::string& file, const std::string& missesFile,
                 "median %.3f ms\tp95 %.3f ms\tpeak %.1f MB\n",
                 gPlain ? " (first stage)" : "", total, 100.0 * top1 / total, 100.0 * top5 / total,
                 100.0 * any / total, sum / total, median, p95, usage.ru_maxrss / 1024.0);
+    for (const auto& [kind, k] : byKind) {
+        std::printf("  %-12s %5d words\ttop1 %.1f%%\ttop5 %.1f%%\n", kind.c_str(), k.total,
+                    100.0 * k.top1 / k.total, 100.0 * k.top5 / k.total);
+    }
     return 0;
 }
 
