@@ -76,6 +76,144 @@ int HexDigit(char c) {
     return -1;
 }
 
+// The end of a well-formed UTF-8 sequence at `at`, or npos.
+std::size_t Utf8SequenceEnd(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char b = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the second byte's range
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        low = b == 0xE0 ? 0xA0 : 0x80;
+        high = b == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        low = b == 0xF0 ? 0x90 : 0x80;
+        high = b == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return std::string_view::npos;
+    }
+    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) {
+        return std::string_view::npos;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) {
+            return std::string_view::npos;
+        }
+    }
+    return at + length;
+}
+
+// The value of a JSON string's inside, when it holds only UTF-8 and the
+// escapes of one character; nothing for anything else (a \u escape, a
+// control character, a bad byte), which the full parser then judges.
+std::optional<std::string> PlainJsonString(std::string_view inside) {
+    std::string out;
+    out.reserve(inside.size());
+    std::size_t i = 0;
+    while (i < inside.size()) {
+        const auto c = static_cast<unsigned char>(inside[i]);
+        if (c >= 0x20 && c < 0x80 && c != '\\') {
+            std::size_t end = i + 1;
+            while (end < inside.size()) {
+                const auto d = static_cast<unsigned char>(inside[end]);
+                if (d < 0x20 || d >= 0x80 || d == '\\') {
+                    break;
+                }
+                ++end;
+            }
+            out.append(inside, i, end - i);
+            i = end;
+        } else if (c >= 0x80) {
+            const std::size_t end = Utf8SequenceEnd(inside, i);
+            if (end == std::string_view::npos) {
+                return std::nullopt;
+            }
+            out.append(inside, i, end - i);
+            i = end;
+        } else if (c == '\\' && i + 1 < inside.size()) {
+            static constexpr std::string_view from = "\"\\/bfnrt", to = "\"\\/\b\f\n\r\t";
+            const std::size_t k = from.find(inside[i + 1]);
+            if (k == std::string_view::npos) {
+                return std::nullopt;
+            }
+            out += to[k];
+            i += 2;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+// Puts `value` in place of the first string equal to `mark`.
+bool PutBack(json& node, const std::string& mark, std::string& value) {
+    if (node.is_string()) {
+        if (node.get_ref<const std::string&>() == mark) {
+            node.get_ref<std::string&>() = std::move(value);
+            return true;
+        }
+    } else if (node.is_structured()) {
+        for (json& child : node) {
+            if (PutBack(child, mark, value)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A message as JSON. The parser's lexer takes a document's text a byte at
+// a time; in a large message the longest string (the text of a didOpen or
+// a change) is decoded here instead, and the rest is parsed around a mark.
+json ParseMessage(const std::string& body) {
+    constexpr std::size_t kLarge = 64 * 1024;
+    if (body.size() < kLarge) {
+        return json::parse(body);
+    }
+    std::size_t bestOpen = 0, bestClose = 0;
+    std::size_t at = 0;
+    while ((at = body.find('"', at)) != std::string::npos) {
+        const std::size_t open = at;
+        std::size_t close = open;
+        for (;;) {
+            close = body.find('"', close + 1);
+            if (close == std::string::npos) {
+                return json::parse(body); // unterminated: the parser says so
+            }
+            std::size_t slashes = 0;
+            while (body[close - 1 - slashes] == '\\') {
+                ++slashes;
+            }
+            if (slashes % 2 == 0) {
+                break;
+            }
+        }
+        if (close - open > bestClose - bestOpen) {
+            bestOpen = open;
+            bestClose = close;
+        }
+        at = close + 1;
+    }
+    static const std::string mark = "lexmend:the-long-string-of-this-message";
+    std::optional<std::string> value;
+    if (bestClose - bestOpen < kLarge / 2 || body.find(mark) != std::string::npos ||
+        !(value = PlainJsonString(
+              std::string_view(body).substr(bestOpen + 1, bestClose - bestOpen - 1)))) {
+        return json::parse(body);
+    }
+    std::string rest;
+    rest.reserve(body.size() - (bestClose - bestOpen) + mark.size() + 2);
+    rest.append(body, 0, bestOpen + 1).append(mark).append(body, bestClose);
+    json message = json::parse(rest);
+    if (!PutBack(message, mark, *value)) {
+        return json::parse(body); // the string was a member's name
+    }
+    return message;
+}
+
 std::optional<TFileKind> KindByLanguageId(const std::string& id) {
     if (id == "pascal" || id == "objectpascal" || id == "delphi") {
         return TFileKind{TSourceLanguage::Pascal, false};
@@ -191,7 +329,7 @@ bool TLspServer::Handle(const std::string& body) {
     TakeWorkspaceVocabulary();
     json message;
     try {
-        message = json::parse(body);
+        message = ParseMessage(body);
     } catch (const json::exception&) {
         RespondError(nullptr, kParseError, "the message is not JSON");
         return true;

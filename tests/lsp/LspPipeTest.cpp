@@ -475,24 +475,52 @@ TEST(LspOverPipes, A50MbDocumentA10MbLineAndInvalidUtf8LeaveTheServerServing) {
               (std::vector<std::tuple<int, int, int, std::string>>{{0, at, at + 5, "wrold"}}));
 
     // Invalid UTF-8 in a message and in a document's text: ParseError, and
-    // the document is not opened.
+    // the document is not opened; in a small message and in one whose text
+    // is long enough to be decoded apart from the rest.
     const std::string badUri = host::lsp::UriOfPath((root / "Bad.pas").string());
-    for (const std::string& body :
-         {std::string("{\"jsonrpc\":\"2.0\",\"id\":90,\"method\":\"x\xff\"}"),
-          "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didOpen\",\"params\":{\"textDocument\":"
-          "{\"uri\":\"" +
-              badUri +
-              "\",\"languageId\":\"pascal\",\"version\":1,"
-              "\"text\":\"x := 'wrold \xc3\x28 \xed\xa0\x80';\"}}}",
-          "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didOpen\",\"params\":{\"textDocument\":"
-          "{\"uri\":\"" +
-              badUri +
-              "\",\"languageId\":\"pascal\",\"version\":1,"
-              "\"text\":\"x := '\\ud800 wrold';\"}}}"}) {
+    const auto opening = [&](const std::string& uri, const std::string& text) {
+        return "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didOpen\",\"params\":{"
+               "\"textDocument\":{\"uri\":\"" +
+               uri + "\",\"languageId\":\"pascal\",\"version\":1,\"text\":\"" + text + "\"}}}";
+    };
+    std::vector<std::string> bad{
+        std::string("{\"jsonrpc\":\"2.0\",\"id\":90,\"method\":\"x\xff\"}")};
+    for (const std::string& pad : {std::string(), std::string(70000, ' ')}) {
+        for (const char* text : {"x := 'wrold \xc3\x28 \xed\xa0\x80", "x := '\\ud800 wrold",
+                                 "x := 'wrold \xc0\x80", "x := 'wrold \x01", "x := 'wrold \\q",
+                                 "x := 'wrold \xf4\x90\x80\x80", "x := 'wrold \xe2\x82"}) {
+            bad.push_back(opening(badUri, text + pad + "';"));
+        }
+    }
+    for (const std::string& body : bad) {
         server.Raw("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
         const json error = server.WaitFor([](const json& m) { return m.contains("error"); });
-        EXPECT_EQ(error["error"]["code"], -32700);
+        EXPECT_EQ(error["error"]["code"], -32700) << body.substr(0, 200);
         EXPECT_TRUE(error["id"].is_null());
+    }
+    // Long texts with escapes and characters of two, three and four bytes;
+    // one with a \u escape is read by the parser whole.
+    std::string padding;
+    while (padding.size() < 70000) {
+        padding += "\\n  x := 1;";
+    }
+    const struct {
+        std::string text;
+        int at;
+    } longTexts[] = {
+        {"x := 'caf\xc3\xa9 \\\"\\\\\\/\\t\\b\\f\xe2\x82\xac\xf0\x9f\x98\x80 wrold';" + padding,
+         21},
+        {"x := 'caf\\u00e9 \\ud83d\\ude00 wrold';" + padding, 14},
+    };
+    for (std::size_t i = 0; i < std::size(longTexts); ++i) {
+        const std::string uri =
+            host::lsp::UriOfPath((root / ("Escaped" + std::to_string(i) + ".pas")).string());
+        const std::string body = opening(uri, longTexts[i].text);
+        server.Raw("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        const int at = longTexts[i].at;
+        EXPECT_EQ(Found(server.Diagnostics(uri)),
+                  (std::vector<std::tuple<int, int, int, std::string>>{{0, at, at + 5, "wrold"}}))
+            << i;
     }
     const std::string goodUri = host::lsp::UriOfPath((root / "Good.pas").string());
     server.Open(goodUri, "x := 'caf\xc3\xa9 wrold';\n", "pascal");
