@@ -86,9 +86,12 @@ TEST(HostInX11, LostConnectionOfTheLibraryIsAnErrorNotTheEnd) {
     TTempRegistry registry;
     TTempDir dir;
     const std::string log = dir.File("log");
+    // What the library leaves on the lost connection is not a leak to report
+    // (when the host is built with the leak checker).
     TChild host({LEXMEND_X11_HOST, "lost", LEXMEND_LIBRARY},
                 {library->Env(), "HOST_DISPLAY=" + hostServer.Display(), "LEXMEND_UI=x11",
-                 "LEXMEND_REGISTRY_DIR=" + registry.Path()},
+                 "LEXMEND_REGISTRY_DIR=" + registry.Path(),
+                 std::string("LSAN_OPTIONS=suppressions=") + LEXMEND_LOST_CONNECTION_SUPPRESSIONS},
                 log);
     ASSERT_FALSE(library->WaitForWindow("Spelling").empty()) << Slurp(log);
     library.reset(); // the server ends, and our connection with it
