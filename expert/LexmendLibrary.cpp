@@ -1,6 +1,11 @@
 #include "expert/LexmendLibrary.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
 
 #include "platform/Errors.h"
 
@@ -10,6 +15,44 @@ namespace {
 std::string FormatLibraryError(const char* fileName, const std::string& why) {
     return std::string("Error loading ") + fileName + " (" + why +
            "); install it on the library search path";
+}
+
+// Where a bare library name resolves from this package: the first folder of
+// the package's own search path (LD_LIBRARY_PATH, its run path, the system
+// folders, as the loader lists them) that holds the file; the bare name when
+// none does (the loader's cache then decides). dlopen searches the path of
+// its caller, and a loader that stands between (a sanitizer runtime's
+// dlopen) would put its own in place of the package's.
+std::string ResolveForPackage(const char* fileName) {
+    Dl_info self{};
+    if (std::string_view(fileName).find('/') != std::string_view::npos ||
+        !::dladdr(reinterpret_cast<void*>(&FormatLibraryError), &self) || !self.dli_fname) {
+        return fileName;
+    }
+    void* package = ::dlopen(self.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!package) {
+        return fileName;
+    }
+    std::string found = fileName;
+    Dl_serinfo size{};
+    if (::dlinfo(package, RTLD_DI_SERINFOSIZE, &size) == 0) {
+        std::vector<std::max_align_t> buffer(size.dls_size / sizeof(std::max_align_t) + 1);
+        auto* paths = reinterpret_cast<Dl_serinfo*>(buffer.data());
+        paths->dls_size = size.dls_size;
+        paths->dls_cnt = size.dls_cnt;
+        if (::dlinfo(package, RTLD_DI_SERINFO, paths) == 0) {
+            for (unsigned i = 0; i < paths->dls_cnt; ++i) {
+                const std::string candidate =
+                    std::string(paths->dls_serpath[i].dls_name) + "/" + fileName;
+                if (::access(candidate.c_str(), F_OK) == 0) {
+                    found = candidate;
+                    break;
+                }
+            }
+        }
+    }
+    ::dlclose(package);
+    return found;
 }
 } // namespace
 
@@ -22,24 +65,10 @@ void TLexmendLibrary::Bind(const char* fileName, const char* registryKey) {
     // A bare name: the system's library search order applies. The window
     // system keeps pointers into the library (resources, form classes), so
     // its code stays mapped after it is freed.
-    handle_ = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    handle_ = ::dlopen(ResolveForPackage(fileName).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle_) {
         const char* error = ::dlerror();
-        const std::string why = error ? error : "not found";
-        // The package's own folder, where the package's search path points;
-        // a loader that stands between (a sanitizer runtime) searches without it.
-        Dl_info self{};
-        if (::dladdr(reinterpret_cast<void*>(&FormatLibraryError), &self) && self.dli_fname) {
-            std::string beside = self.dli_fname;
-            const std::size_t slash = beside.rfind('/');
-            if (slash != std::string::npos) {
-                beside = beside.substr(0, slash + 1) + fileName;
-                handle_ = ::dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-            }
-        }
-        if (!handle_) {
-            throw Exception(FormatLibraryError(fileName, why));
-        }
+        throw Exception(FormatLibraryError(fileName, error ? error : "not found"));
     }
     auto sym = [&](const char* name) { return ::dlsym(handle_, name); };
     checkProperty_ = reinterpret_cast<decltype(checkProperty_)>(sym("CheckProperty"));

@@ -481,7 +481,9 @@ TEST_F(ExpertTest, AboutBoxShowsTheBuildAndBothVersions) {
 
 TEST_F(ExpertTest, PackageWithoutAUsableLibraryDoesNotLoad) {
     // A copy of the package finds the library beside itself first; each
-    // case runs in a fresh process, in which no library is loaded yet.
+    // case runs in a fresh process, in which no library is loaded yet. The
+    // library without INITDLL is another build's package: a copy of a
+    // library the process has loaded already would define its globals twice.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct TCase {
         const char* name;
@@ -489,8 +491,7 @@ TEST_F(ExpertTest, PackageWithoutAUsableLibraryDoesNotLoad) {
         const char* message;
     } const cases[] = {
         {"not a library", "", "Error loading liblexmend.so"},
-        {"no INITDLL", std::string(LEXMEND_BIN_DIR) + "/liblexmend_platform.so",
-         "Could not get address for INITDLL in \"liblexmend.so\""},
+        {"no INITDLL", PackagePath("D4"), "Could not get address for INITDLL in \"liblexmend.so\""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);

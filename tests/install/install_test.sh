@@ -56,8 +56,9 @@ ls "$XDG_DATA_HOME/lexmend/Dict/" | grep -q '\.zvu$' || fail "no custom dictiona
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig:$prefix/share/pkgconfig
 for d in "$prefix"/lib/*/pkgconfig; do PKG_CONFIG_PATH=$PKG_CONFIG_PATH:$d; done
 printf '#include <lexmend.h>\n#include <stdio.h>\nint main(void) { printf("%%08x\\n", (unsigned)version()); return 0; }\n' >host.c
-# shellcheck disable=SC2046
-cc -o host host.c $(pkg-config --cflags --libs lexmend) || fail "the host did not build with pkg-config"
+# shellcheck disable=SC2046,SC2086
+${LEXMEND_HOST_CC:-cc} -o host host.c $(pkg-config --cflags --libs lexmend) ||
+    fail "the host did not build with pkg-config"
 [ "$(./host)" = "01010000" ] || fail "the host did not call the library"
 
 # the man page
