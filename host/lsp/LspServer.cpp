@@ -236,15 +236,6 @@ std::size_t ByteOfColumn(std::string_view line, int column) {
     return i;
 }
 
-// Puts `word` on a line of its own at the end of a word list.
-void AppendToWordList(const std::string& list, const std::string& word) {
-    std::string text = ReadFileToString(list).value_or("");
-    if (!text.empty() && text.back() != '\n') {
-        text += '\n';
-    }
-    WriteFileAtomic(list, text + word + "\n");
-}
-
 } // namespace
 
 std::string PathOfUri(const std::string& uri) {
