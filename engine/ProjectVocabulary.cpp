@@ -40,11 +40,79 @@ private:
 };
 } // namespace
 
+std::uint64_t TProjectVocabulary::HashOf(std::string_view folded) {
+    // FNV-1a over 64 bits, then mixed so that the low bits pick a slot well.
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (char c : folded) {
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    }
+    h ^= h >> 32;
+    h *= 0x9e3779b97f4a7c15ULL;
+    return h ^ (h >> 29);
+}
+
+bool TProjectVocabulary::HoldsFolded(std::string_view folded, std::uint64_t hash) const {
+    if (slots_.empty()) {
+        return false;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const TSlot& slot = slots_[i];
+        if (slot.Length == 0) {
+            return false;
+        }
+        if (slot.Hash == hash && WordAt(slot) == folded) {
+            return true;
+        }
+    }
+}
+
+void TProjectVocabulary::Grow() {
+    std::vector<TSlot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, TSlot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const TSlot& slot : old) {
+        if (slot.Length == 0) {
+            continue;
+        }
+        std::size_t i = slot.Hash & mask;
+        while (slots_[i].Length != 0) {
+            i = (i + 1) & mask;
+        }
+        slots_[i] = slot;
+    }
+}
+
+void TProjectVocabulary::InsertFolded(std::string_view folded, std::uint64_t hash) {
+    // Empty words are never held (a length of 0 marks a free slot); nor are
+    // words longer than a slot can say.
+    if (folded.empty() || folded.size() > UINT32_MAX || HoldsFolded(folded, hash)) {
+        return;
+    }
+    if ((count_ + 1) * 2 > slots_.size()) {
+        Grow();
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].Length != 0) {
+        i = (i + 1) & mask;
+    }
+    slots_[i] = TSlot{hash, static_cast<std::uint32_t>(arena_.size()),
+                      static_cast<std::uint32_t>(folded.size())};
+    arena_.append(folded);
+    ++count_;
+}
+
 void TProjectVocabulary::Insert(std::string_view identifier) {
     const TFolded folded(identifier);
-    if (!words_.contains(folded.View())) {
-        words_.emplace(folded.View());
-    }
+    InsertFolded(folded.View(), HashOf(folded.View()));
+}
+
+void TProjectVocabulary::Clear() {
+    arena_.clear();
+    slots_.clear();
+    count_ = 0;
+    names_.clear();
 }
 
 void TProjectVocabulary::Add(std::string_view identifier) {
@@ -66,7 +134,11 @@ void TProjectVocabulary::AddName(std::string_view name) {
 }
 
 void TProjectVocabulary::Merge(const TProjectVocabulary& other) {
-    words_.insert(other.words_.begin(), other.words_.end());
+    for (const TSlot& slot : other.slots_) {
+        if (slot.Length != 0) {
+            InsertFolded(other.WordAt(slot), slot.Hash);
+        }
+    }
     names_.insert(other.names_.begin(), other.names_.end());
 }
 
@@ -74,15 +146,23 @@ bool TProjectVocabulary::Contains(std::string_view word) const {
     if (word.empty()) {
         return false;
     }
-    return (!words_.empty() && words_.contains(TFolded(word).View())) ||
-           (!names_.empty() && names_.contains(word));
+    if (count_ != 0) {
+        const TFolded folded(word);
+        if (HoldsFolded(folded.View(), HashOf(folded.View()))) {
+            return true;
+        }
+    }
+    return (!names_.empty() && names_.contains(word));
 }
 
 std::string TProjectVocabulary::Encode() const {
     std::string out;
-    for (const std::string& w : words_) {
-        out += w;
-        out += '\n';
+    out.reserve(arena_.size() + count_);
+    for (const TSlot& slot : slots_) {
+        if (slot.Length != 0) {
+            out += WordAt(slot);
+            out += '\n';
+        }
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -22,12 +23,9 @@ public:
     // Every identifier and name of `other`.
     void Merge(const TProjectVocabulary& other);
     bool Contains(std::string_view word) const;
-    std::size_t Size() const { return words_.size() + names_.size(); }
-    bool Empty() const { return words_.empty() && names_.empty(); }
-    void Clear() {
-        words_.clear();
-        names_.clear();
-    }
+    std::size_t Size() const { return count_ + names_.size(); }
+    bool Empty() const { return count_ == 0 && names_.empty(); }
+    void Clear();
 
     // One identifier a line, for handing a vocabulary between processes
     // (identifiers only).
@@ -44,8 +42,24 @@ private:
         }
     };
     void Insert(std::string_view identifier);
+    // The identifiers in lower case: an open-addressed table of places in
+    // one arena, so that a look-up hashes once and allocates nothing.
+    struct TSlot {
+        std::uint64_t Hash = 0;
+        std::uint32_t Offset = 0;
+        std::uint32_t Length = 0; // 0: empty
+    };
+    static std::uint64_t HashOf(std::string_view folded);
+    bool HoldsFolded(std::string_view folded, std::uint64_t hash) const;
+    void InsertFolded(std::string_view folded, std::uint64_t hash);
+    void Grow();
+    std::string_view WordAt(const TSlot& slot) const {
+        return std::string_view(arena_.data() + slot.Offset, slot.Length);
+    }
 
-    std::unordered_set<std::string, THash, std::equal_to<>> words_; // in lower case
+    std::string arena_;
+    std::vector<TSlot> slots_; // a power of two, at most half full
+    std::size_t count_ = 0;
     std::unordered_set<std::string, THash, std::equal_to<>> names_;
 };
 

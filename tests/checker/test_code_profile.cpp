@@ -91,6 +91,42 @@ TEST(CodeProfile, VocabularyHoldsWholeIdentifiersWithoutLetterCase) {
     EXPECT_TRUE(copy.Contains("TWidgetSet"));
 }
 
+TEST(CodeProfile, VocabularyKeepsEveryWordAsItGrowsMergesAndClears) {
+    // Enough words to grow the table several times, some differing only in
+    // their last letter or in length, so that probes run past each other.
+    TProjectVocabulary v;
+    const int n = 5000;
+    for (int i = 0; i < n; ++i) {
+        v.Add("Item" + std::to_string(i) + "x");
+    }
+    v.AddName("Doe");
+    EXPECT_EQ(v.Size(), static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i < n; ++i) {
+        ASSERT_TRUE(v.Contains("ITEM" + std::to_string(i) + "X")) << i;
+        ASSERT_FALSE(v.Contains("item" + std::to_string(i))) << i;
+    }
+    EXPECT_FALSE(v.Contains("item" + std::to_string(n) + "x"));
+    EXPECT_TRUE(v.Contains("Doe"));
+    EXPECT_FALSE(v.Contains("doe")); // names keep their spelling
+
+    TProjectVocabulary merged;
+    merged.Add("Other");
+    merged.Add("item7x");
+    merged.Merge(v);
+    EXPECT_EQ(merged.Size(), v.Size() + 1);
+    EXPECT_TRUE(merged.Contains("other"));
+    EXPECT_TRUE(merged.Contains("item4999x"));
+    EXPECT_TRUE(merged.Contains("Doe"));
+
+    v.Clear();
+    EXPECT_TRUE(v.Empty());
+    EXPECT_FALSE(v.Contains("item1x"));
+    EXPECT_FALSE(v.Contains("Doe"));
+    v.Add("Again");
+    EXPECT_TRUE(v.Contains("again"));
+    EXPECT_EQ(v.Size(), 1u);
+}
+
 // The rules that ask the dictionaries, over a stand-in that knows a few
 // words and how near others are.
 TEST(CodeProfile, NamesKeysAndWordsFarFromTheDictionaries) {
