@@ -136,8 +136,15 @@ void TlxSpellForm::EnableControls(bool Enable) {
     ReplaceWithEdit->SetEnabled(Enable);
     SuggestionsListbox->SetEnabled(Enable);
     btnIgnore->SetEnabled(Enable && Allowed(sdcIgnore));
-    btnChange->SetEnabled(Enable && Allowed(sdcChange));
     btnAdd->SetEnabled(Enable && AddAllowed());
+    if (!Enable) {
+        btnChange->SetEnabled(false);
+        btnChangeAll->SetEnabled(false);
+    } else if (repeated_) {
+        btnChange->SetEnabled(true); // deletes the repeated word
+    } else {
+        UpdateChangeButton();
+    }
 }
 
 void TlxSpellForm::ShowWord(const std::string& Word, bool Repeated) {
@@ -170,9 +177,11 @@ void TlxSpellForm::ShowWord(const std::string& Word, bool Repeated) {
         SuggestionsListbox->SetItemIndex(0);
     } else {
         ReplaceWithEdit->SetText({});
-        UpdateChangeButton();
         SuggestionsListbox->Items().Add(DialogControl->GetString(lsMnNoSuggestions));
     }
+    // SetText leaves OnChange out when the text stays the same (the next
+    // word has the same first suggestion), so the buttons are set here.
+    UpdateChangeButton();
     SetDefaultButton(SuggestionsListbox->Enabled() ? btnChange : btnIgnore);
 }
 
@@ -186,7 +195,10 @@ void TlxSpellForm::SetDefaultButton(ui::TButton* button) {
 
 void TlxSpellForm::UpdateChangeButton() {
     if (!repeated_) {
-        btnChange->SetEnabled(!ReplaceWithEdit->Text().empty() && Allowed(sdcChange));
+        // Change All with an empty field would delete every occurrence.
+        const bool replacement = !ReplaceWithEdit->Text().empty();
+        btnChange->SetEnabled(replacement && Allowed(sdcChange));
+        btnChangeAll->SetEnabled(replacement);
     }
 }
 

@@ -45,7 +45,7 @@ public:
     // Options, Ignore, Change, Add, the replacement field and the list.
     void EnableControls(bool Enable);
     void ShowWord(const std::string& Word, bool Repeated);
-    // Change needs a replacement (normal mode only).
+    // Change and Change All need a replacement (normal mode only).
     void UpdateChangeButton();
     // The button Enter presses for the word shown.
     void SetDefaultButton(ui::TButton* button);

@@ -162,6 +162,54 @@ TEST_F(IdeProgramTest, ThePropertyCheckerHandsItsInputToTheWindowsItOpens) {
     }
 }
 
+// The spell dialog opened by Check offers Change and Change All exactly
+// when the replacement field holds a word: a suggestion put there enables
+// both, an empty field (no suggestions) disables both, so Change All cannot
+// delete the word, and typing a replacement enables them.
+TEST_F(IdeProgramTest, SpellDialogEnablesChangeWhenThereIsAReplacement) {
+    struct TCase {
+        const char* value;
+        std::string script;
+        const char* caption;
+    } const cases[] = {
+        {"Wellcome",
+         "expect TlxSpellForm.ReplaceWithEdit Welcome\n"
+         "expect TlxSpellForm.btnChange.enabled on\n"
+         "expect TlxSpellForm.btnChangeAll.enabled on\n"
+         "click TlxSpellForm.btnChangeAll\n",
+         "Welcome"},
+        {"Qzxwv",
+         "expect TlxSpellForm.ReplaceWithEdit \"\"\n"
+         "expect TlxSpellForm.btnChange.enabled off\n"
+         "expect TlxSpellForm.btnChangeAll.enabled off\n"
+         "type TlxSpellForm.ReplaceWithEdit Quiz\n"
+         "expect TlxSpellForm.btnChange.enabled on\n"
+         "expect TlxSpellForm.btnChangeAll.enabled on\n"
+         "click TlxSpellForm.btnChangeAll\n",
+         "Quiz"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        Write("Unit1.pas", kUnit);
+        const std::string path = Write("Unit1.lfm", std::string("object Form1: TForm1\n"
+                                                                "  object Label1: TLabel\n"
+                                                                "    Caption = '") +
+                                                        c.value +
+                                                        "'\n"
+                                                        "  end\n"
+                                                        "end\n");
+        TRun r = Ide("--run " + Quote("Spell Check Form") + " " + Quote(path),
+                     "click TfrmSpellChecker.btnCheck\n"
+                     "expect TlxSpellForm.NotFoundEdit " +
+                         std::string(c.value) + "\n" + c.script +
+                         "click TfrmSpellChecker.btnAccept\n"
+                         "answer ok\n");
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_NE(Slurp(path).find(std::string("Caption = '") + c.caption + "'"), std::string::npos)
+            << Slurp(path);
+    }
+}
+
 // An exclusion made with Filter is stored at once: the next property of
 // the same check is not offered, and the store holds it after the run
 // although no options dialog was confirmed.
