@@ -139,9 +139,8 @@ void TlxSpellForm::EnableControls(bool Enable) {
     btnAdd->SetEnabled(Enable && AddAllowed());
     if (!Enable) {
         btnChange->SetEnabled(false);
-        btnChangeAll->SetEnabled(false);
     } else if (repeated_) {
-        btnChange->SetEnabled(true); // deletes the repeated word
+        btnChange->SetEnabled(Allowed(sdcChange)); // deletes the repeated word
     } else {
         UpdateChangeButton();
     }
@@ -157,6 +156,7 @@ void TlxSpellForm::ShowWord(const std::string& Word, bool Repeated) {
             btnOptions->SetEnabled(Allowed(sdcOptions));
             btnIgnore->SetEnabled(true);
             btnChange->SetEnabled(true);
+            btnChangeAll->SetEnabled(true);
             NotFoundText->SetCaption(DialogControl->GetString(lsDlgRepeatedWord));
         } else {
             NotFoundText->SetCaption(DialogControl->GetString(lsDlgNotFound));

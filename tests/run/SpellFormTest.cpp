@@ -14,9 +14,10 @@ expect TlxSpellForm.SuggestionsListbox.count 1
 expect TlxSpellForm.SuggestionsListbox.enabled off
 expect TlxSpellForm.ReplaceWithEdit
 expect TlxSpellForm.btnChange.enabled off
-expect TlxSpellForm.btnChangeAll.enabled on
+expect TlxSpellForm.btnChangeAll.enabled off
 type TlxSpellForm.ReplaceWithEdit fixed
 expect TlxSpellForm.btnChange.enabled on
+expect TlxSpellForm.btnChangeAll.enabled on
 click TlxSpellForm.btnChange
 answer ok
 )");
@@ -64,7 +65,8 @@ expect TlxSpellForm.btnAdd.enabled off
 expect TlxSpellForm.ReplaceWithEdit.enabled off
 expect TlxSpellForm.SuggestionsListbox.enabled off
 expect TlxSpellForm.btnIgnoreAll.enabled on
-expect TlxSpellForm.btnChangeAll.enabled on
+expect TlxSpellForm.ReplaceWithEdit
+expect TlxSpellForm.btnChangeAll.enabled off
 expect TlxSpellForm.btnCancel.enabled on
 activate TlxSpellForm
 expect TlxSpellForm.btnIgnore.enabled on
