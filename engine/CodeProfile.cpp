@@ -172,6 +172,13 @@ void TCodeProfile::ForgetNearWords() {
     far_.clear();
 }
 
+bool TCodeProfile::PassesText(std::string_view text,
+                              const std::function<bool(const std::string&)>& known) const {
+    return foreign_ && foreign_->IsForeign(text, known, [this](std::string_view w) {
+        return IsCodeShaped(w) || Knows(w);
+    });
+}
+
 bool TCodeProfile::Knows(std::string_view word) const {
     return (runVocabulary_ && runVocabulary_->Contains(word)) || unitVocabulary_.Contains(word);
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/ForeignText.h"
 #include "engine/ProjectVocabulary.h"
 
 namespace lexmend {
@@ -84,7 +85,17 @@ public:
     bool Accepts(std::string_view word, const TWordPlace& place,
                  const TDictionaryProbe* probe = nullptr) const;
 
+    // Texts in another language (see TForeignText); none, none pass.
+    void SetForeignText(std::shared_ptr<const TForeignText> foreign) {
+        foreign_ = std::move(foreign);
+    }
+    // The whole text passes: it is in another language. `known` tells
+    // whether the checking language knows a word.
+    bool PassesText(std::string_view text,
+                    const std::function<bool(const std::string&)>& known) const;
+
 private:
+    std::shared_ptr<const TForeignText> foreign_;
     std::shared_ptr<const TProjectVocabulary> runVocabulary_;
     TProjectVocabulary unitVocabulary_;
     bool inLiteral_ = false;

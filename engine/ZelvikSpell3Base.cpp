@@ -59,6 +59,12 @@ public:
     }
     std::unique_ptr<TMainDictionary> OpenProfile() override {
         owner_.suggester_->ForgetMainBytes();
+        if (owner_.codeProfile_) {
+            // The other languages' dictionaries, for texts written in them.
+            owner_.codeProfile_->SetForeignText(
+                std::make_shared<TForeignText>(owner_.set_->Folders(), owner_.configId_,
+                                               std::string(TCodeProfile::kDictionaryName)));
+        }
         return owner_.codeProfile_
                    ? owner_.OpenMainDictionary(std::string(TCodeProfile::kDictionaryName))
                    : nullptr;

@@ -94,6 +94,18 @@ int TLexmender::FirstColumn(int line) const {
                                : 0;
 }
 
+bool TLexmender::InOtherLanguage(const std::string& text) {
+    const TCodeProfile* profile = spell_.CodeProfile();
+    return profile && profile->PassesText(text, [this](const std::string& word) {
+        if (spell_.IsInAnyDictionary(word)) {
+            return true;
+        }
+        std::string adjusted;
+        spell_.AdjustCase(word, adjusted);
+        return adjusted != word && spell_.IsInAnyDictionary(adjusted);
+    });
+}
+
 void TLexmender::CheckSegments(const std::vector<TSegment>& segments) {
     TfrmViewSource& viewer = *viewer_;
     TEasySourceParser& parser = viewer.Parser;
@@ -107,7 +119,7 @@ void TLexmender::CheckSegments(const std::vector<TSegment>& segments) {
             continue;
         }
         TLiteralText text(buffer.Line(segment.Line), begin, segment.End, segment.Syntax);
-        if (text.Text.find_first_not_of(' ') == std::string::npos) {
+        if (text.Text.find_first_not_of(' ') == std::string::npos || InOtherLanguage(text.Text)) {
             continue;
         }
         viewer.BeginText(text, segment.Line);

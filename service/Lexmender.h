@@ -86,6 +86,8 @@ private:
     // Checks the segments (in text order) and brings the lexer back to where
     // it stood in its line, which the replacements may have moved.
     void CheckSegments(const std::vector<TSegment>& segments);
+    // Under the code profile, a text written in another language.
+    bool InOtherLanguage(const std::string& text);
     // The literal whose opening token the lexer has just read: reads past
     // it and returns its segments (more than one for a raw string over
     // several lines).

@@ -118,5 +118,30 @@ TEST(CodeProfileProgram, LanguageChoosesAnotherMainDictionary) {
         << unknown.Err;
 }
 
+TEST(CodeProfileProgram, TextsInAnotherInstalledLanguagePassWhole) {
+    TTempRegistry registry;
+    TTempDir dir;
+    // Slips near English words ("fichier" is far from any and passes alone),
+    // in texts of three words or more that another dictionary knows.
+    std::ofstream(dir.File("g.pas"))
+        << "unit G;\n"
+           "{ Le fichier est introuvable, veuillez le chercher }\n"
+           "const A = 'Die Datei wurde nicht gefunden';\n"
+           "const B = 'The fiel was not fuond';\n"  // English with slips: reported
+           "const C = 'Thiss string has a tipo';\n" // one unknown of five
+           "const D = 'fiel fuond';\n"              // too short to tell
+           "end.\n";
+    TRun run = RunProgram("check --no-suggestions --comments " + Quote(dir.File("g.pas")));
+    EXPECT_EQ(Words(run.Out),
+              (std::vector<std::string>{"fiel", "fuond", "Thiss", "tipo", "fiel", "fuond"}))
+        << run.Out;
+    TRun prose =
+        RunProgram("check --no-suggestions --comments --profile prose " + Quote(dir.File("g.pas")));
+    const std::vector<std::string> words = Words(prose.Out);
+    for (const char* w : {"fichier", "veuillez", "Datei", "wurde"}) {
+        EXPECT_NE(std::find(words.begin(), words.end(), w), words.end()) << w << "\n" << prose.Out;
+    }
+}
+
 } // namespace
 } // namespace lexmend::test

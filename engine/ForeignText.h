@@ -1,0 +1,48 @@
+// Texts in another language. A literal or a comment most of whose words the
+// checking language does not know, while another installed main dictionary
+// knows three in four of them, is written in that other language: its words are not
+// slips of the checking language and the whole text passes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/StringList.h"
+
+namespace lexmend {
+
+class TMainDictionary;
+
+class TForeignText {
+public:
+    // The dictionaries are the "*.zvm" files of `folders`, except `skip`
+    // (the programming dictionary); they are opened when first needed.
+    TForeignText(TStringList folders, std::string configId, std::string skip);
+    ~TForeignText();
+
+    // A text needs this many words before it can be told foreign.
+    static constexpr int kMinWords = 3;
+
+    // Is `text` in another language? `known` tells whether the checking
+    // language knows a word. `codeShaped` words (names, numbers) do not count.
+    bool IsForeign(std::string_view text, const std::function<bool(const std::string&)>& known,
+                   const std::function<bool(std::string_view)>& codeShaped) const;
+
+    // The words of a text as the test reads them: runs of letters.
+    static std::vector<std::string> Words(std::string_view text);
+
+private:
+    void Open() const;
+
+    TStringList folders_;
+    std::string configId_;
+    std::string skip_;
+    mutable std::once_flag opened_;
+    mutable std::vector<std::unique_ptr<TMainDictionary>> dictionaries_;
+};
+
+} // namespace lexmend
