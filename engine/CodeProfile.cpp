@@ -1,6 +1,7 @@
 #include "engine/CodeProfile.h"
 
 #include "engine/ParsingEngine.h"
+#include "engine/SpeltAddress.h"
 #include "platform/CodePage.h"
 
 namespace lexmend {
@@ -174,6 +175,11 @@ void TCodeProfile::ForgetNearWords() {
 
 bool TCodeProfile::PassesText(std::string_view text,
                               const std::function<bool(const std::string&)>& known) const {
+    // A spelt-out e-mail address stands on a line of its own or beside a
+    // name: the line passes.
+    if (TSpeltAddress::In(text)) {
+        return true;
+    }
     return foreign_ && foreign_->IsForeign(text, known, [this](std::string_view w) {
         return IsCodeShaped(w) || Knows(w);
     });

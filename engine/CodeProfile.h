@@ -89,7 +89,8 @@ public:
     void SetForeignText(std::shared_ptr<const TForeignText> foreign) {
         foreign_ = std::move(foreign);
     }
-    // The whole text passes: it is in another language. `known` tells
+    // The whole text passes: it is in another language, or it holds an
+    // e-mail address spelt out ("name att host dott org"). `known` tells
     // whether the checking language knows a word.
     bool PassesText(std::string_view text,
                     const std::function<bool(const std::string&)>& known) const;

@@ -118,7 +118,7 @@ TEST(CodeProfileProgram, LanguageChoosesAnotherMainDictionary) {
         << unknown.Err;
 }
 
-TEST(CodeProfileProgram, TextsInAnotherInstalledLanguagePassWhole) {
+TEST(CodeProfileProgram, TextsInAnotherInstalledLanguageAndSpeltOutAddressesPassWhole) {
     TTempRegistry registry;
     TTempDir dir;
     // Slips near English words ("fichier" is far from any and passes alone),
@@ -130,15 +130,17 @@ TEST(CodeProfileProgram, TextsInAnotherInstalledLanguagePassWhole) {
            "const B = 'The fiel was not fuond';\n"  // English with slips: reported
            "const C = 'Thiss string has a tipo';\n" // one unknown of five
            "const D = 'fiel fuond';\n"              // too short to tell
+           "{ by Jan Smit (jsmitt att exampel dott org), jsmit [at] exampel [dot] org }\n"
+           "{ look at this dott product, exampel at home.org }\n" // English "at": reported
            "end.\n";
     TRun run = RunProgram("check --no-suggestions --comments " + Quote(dir.File("g.pas")));
-    EXPECT_EQ(Words(run.Out),
-              (std::vector<std::string>{"fiel", "fuond", "Thiss", "tipo", "fiel", "fuond"}))
+    EXPECT_EQ(Words(run.Out), (std::vector<std::string>{"fiel", "fuond", "Thiss", "tipo", "fiel",
+                                                        "fuond", "dott", "exampel"}))
         << run.Out;
     TRun prose =
         RunProgram("check --no-suggestions --comments --profile prose " + Quote(dir.File("g.pas")));
     const std::vector<std::string> words = Words(prose.Out);
-    for (const char* w : {"fichier", "veuillez", "Datei", "wurde"}) {
+    for (const char* w : {"fichier", "veuillez", "Datei", "wurde", "jsmitt"}) {
         EXPECT_NE(std::find(words.begin(), words.end(), w), words.end()) << w << "\n" << prose.Out;
     }
 }
