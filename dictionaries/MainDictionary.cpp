@@ -722,41 +722,46 @@ struct TMainDictionary::TNearWalk {
     bool Found = false;
 
     // Appends a letter at depth d (row d + 1); false when every distance of
-    // the new row is beyond the limit.
+    // the new row is beyond the limit. Rows holds a row for every depth the
+    // word buffer allows.
     bool Step(char c, std::size_t d) {
-        if (d + 2 > Rows.size() / Width) {
-            Rows.resize((d + 2) * Width);
-        }
         Word[d] = c;
         const char lc = Lower[d] = CodePage->Lower(c);
-        const std::uint8_t* prev = Rows.data() + d * Width;
-        std::uint8_t* cur = Rows.data() + (d + 1) * Width;
+        std::uint8_t* const rows = Rows.data();
+        const std::uint8_t* prev = rows + d * Width;
+        std::uint8_t* cur = rows + (d + 1) * Width;
         // Only the band of cells within MaxEdits of the diagonal can stay
         // within the limit; the cells just outside it read as beyond.
         const std::size_t i = d + 1;
         const std::size_t k = static_cast<std::size_t>(MaxEdits);
-        const std::uint8_t beyond = static_cast<std::uint8_t>(MaxEdits + 1);
+        const int beyond = MaxEdits + 1;
         const std::size_t n = Width - 1;
         const std::size_t lo = i > k ? i - k : 1;
         const std::size_t hi = std::min(n, i + k);
         cur[0] = static_cast<std::uint8_t>(std::min<std::size_t>(i, 255));
         if (lo > 1) {
-            cur[lo - 1] = beyond;
+            cur[lo - 1] = static_cast<std::uint8_t>(beyond);
         }
         if (hi + 1 <= n) {
-            cur[hi + 1] = beyond;
+            cur[hi + 1] = static_cast<std::uint8_t>(beyond);
         }
-        int best = i <= k ? static_cast<int>(i) : MaxEdits + 1;
-        for (std::size_t j = std::max<std::size_t>(lo, 1); j <= hi; ++j) {
-            int v = prev[j - 1] + (Typed[j - 1] == lc ? 0 : 1);
+        const char* typed = Typed.data();
+        // Two letters exchanged: the previous letter walked against this one.
+        const char pc = d >= 1 ? Lower[d - 1] : lc;
+        const bool exchange = pc != lc;
+        const std::uint8_t* before = exchange ? prev - Width : nullptr;
+        int best = i <= k ? static_cast<int>(i) : beyond;
+        int left = cur[lo - 1];
+        for (std::size_t j = lo; j <= hi; ++j) {
+            int v = prev[j - 1] + (typed[j - 1] == lc ? 0 : 1);
             v = std::min(v, prev[j] + 1);
-            v = std::min(v, cur[j - 1] + 1);
-            if (d >= 1 && j >= 2 && Typed[j - 1] == Lower[d - 1] && Typed[j - 2] == lc &&
-                Typed[j - 1] != Typed[j - 2]) {
-                v = std::min(v, Rows[(d - 1) * Width + j - 2] + 1);
+            v = std::min(v, left + 1);
+            if (exchange && j >= 2 && typed[j - 1] == pc && typed[j - 2] == lc) {
+                v = std::min(v, before[j - 2] + 1);
             }
-            v = std::min(v, MaxEdits + 1);
+            v = std::min(v, beyond);
             cur[j] = static_cast<std::uint8_t>(v);
+            left = v;
             best = std::min(best, v);
         }
         return best <= MaxEdits;
@@ -844,7 +849,7 @@ bool TMainDictionary::NearWalk(TNearWalk& walk, std::string_view word, int maxEd
     walk.MaxEdits = maxEdits;
     walk.Budget = std::min<std::uint64_t>(nodeBudget, sectionFirst_[kSectionCount]);
     walk.CodePage = &TCodePage::Active();
-    walk.Rows.assign(walk.Width * 32, 0);
+    walk.Rows.assign(walk.Width * kWordBufferSize, 0);
     for (std::size_t j = 0; j < walk.Width; ++j) {
         walk.Rows[j] = static_cast<std::uint8_t>(j);
     }
