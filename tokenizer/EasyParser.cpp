@@ -113,6 +113,29 @@ TEasyParserRule& TEasyParserState::Bucket(unsigned char c) {
     return *slot;
 }
 
+void TEasyParserState::IndexBuckets() {
+    Tried.clear();
+    for (int code = 0; code < 256; ++code) {
+        const auto c = static_cast<unsigned char>(code);
+        TEasyDispatch& d = Dispatch[c];
+        d = {};
+        const TEasyParserRule* bucket = Buckets[CaseSensitive ? c : Upper(c)].get();
+        if (bucket == nullptr) {
+            continue;
+        }
+        if (IsWordChar(c) && !bucket->Literals.Empty()) {
+            d.Literals = &bucket->Literals;
+        }
+        d.First = static_cast<std::uint32_t>(Tried.size());
+        for (std::size_t i = bucket->Patterns.size(); i-- > 0;) {
+            if (bucket->Patterns[i]->MayStartWith(c)) {
+                Tried.push_back(bucket->Patterns[i]);
+            }
+        }
+        d.Count = static_cast<std::uint32_t>(Tried.size()) - d.First;
+    }
+}
+
 namespace {
 int IndexOfName(const std::vector<TEasyStateName>& names, std::string_view name) {
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -311,6 +334,11 @@ public:
         }
         for (const auto& line : lines) {
             fresh->Rules.emplace_back(Text(line));
+        }
+        for (const auto& state : fresh->States) {
+            if (state) {
+                state->IndexBuckets();
+            }
         }
         const std::lock_guard<std::mutex> lock(mutex_);
         if (entries_.size() >= kEntries) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,12 +42,23 @@ public:
     std::vector<const TEasyParserRegExpr*> Patterns;
 };
 
+// What the lexer tries at one character of a state, taken from the bucket of
+// the character: its literals, when the character can begin a word, and the
+// patterns that may begin with the character, in the order they are tried.
+struct TEasyDispatch {
+    const TFastStringList* Literals = nullptr;
+    std::uint32_t First = 0; // in TEasyParserState::Tried
+    std::uint32_t Count = 0;
+};
+
 class TEasyParserState {
 public:
     explicit TEasyParserState(bool caseSensitive) : CaseSensitive(caseSensitive) {}
 
     // The bucket of character code c, created when missing.
     TEasyParserRule& Bucket(unsigned char c);
+    // Builds Dispatch and Tried from the buckets, once they are complete.
+    void IndexBuckets();
 
     bool CaseSensitive;
     std::array<std::unique_ptr<TEasyParserRule>, 256> Buckets;
@@ -54,6 +66,9 @@ public:
     std::vector<TEasyRule> EndOfLineRules;
     // Owns the compiled patterns the buckets point to.
     std::vector<std::unique_ptr<TEasyParserRegExpr>> RegExprs;
+    // By the character itself (not its bucket's upper-case code).
+    std::array<TEasyDispatch, 256> Dispatch{};
+    std::vector<const TEasyParserRegExpr*> Tried;
 };
 
 struct TEasyStateName {

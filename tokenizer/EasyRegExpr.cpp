@@ -463,6 +463,109 @@ private:
     TEasyRegExpr::TProgram* current_ = nullptr;
 };
 
+// The characters a match of prog may begin with, at a position before the
+// end of the line: the first characters of every consuming instruction
+// reached without consuming, or every character when a match may consume
+// nothing or the instruction is "!".
+TTable StartCodes(const TEasyRegExpr::TProgram& prog, const std::vector<TTable>& tables) {
+    TTable codes{};
+    std::vector<bool> seen(prog.code.size(), false);
+    std::vector<int> work{0};
+    auto add = [&](int table) {
+        const TTable& t = tables[static_cast<std::size_t>(table)];
+        for (std::size_t x = 0; x < 256; ++x) {
+            codes[x] = codes[x] || t[x];
+        }
+    };
+    while (!work.empty()) {
+        const int pc = work.back();
+        work.pop_back();
+        if (seen[static_cast<std::size_t>(pc)]) {
+            continue;
+        }
+        seen[static_cast<std::size_t>(pc)] = true;
+        const TInstr& in = prog.code[static_cast<std::size_t>(pc)];
+        switch (in.op) {
+        case opSet:
+            add(in.a);
+            break;
+        case opRep:
+            add(in.a);
+            if (in.min == 0) {
+                work.push_back(pc + 1);
+            }
+            break;
+        case opSplit:
+            work.push_back(in.a);
+            work.push_back(in.b);
+            break;
+        case opJmp:
+            work.push_back(in.a);
+            break;
+        case opBol:
+        case opEnter:
+            work.push_back(pc + 1);
+            break;
+        case opEol:
+            break; // fails before the end of the line
+        case opLoopEnd:
+            work.push_back(in.b);
+            work.push_back(in.c);
+            break;
+        case opNot:
+        case opMatch:
+            codes.fill(true);
+            return codes;
+        }
+    }
+    return codes;
+}
+
+bool Disjoint(const TTable& a, const TTable& b) {
+    for (std::size_t x = 0; x < 256; ++x) {
+        if (a[x] && b[x]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether prog is a sequence that the forward pass matches exactly: single
+// characters, runs and anchors, each run last or followed by the end of the
+// line or by a character (or a run of at least one) that none of its own
+// characters is. Giving back part of such a run puts one of its characters
+// where the next element must match, so the backtracking machine could not
+// find a match the forward pass misses.
+bool IsStraight(const TEasyRegExpr::TProgram& prog, const std::vector<TTable>& tables) {
+    const std::vector<TInstr>& code = prog.code;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const TInstr& in = code[i];
+        switch (in.op) {
+        case opMatch:
+            return i + 1 == code.size();
+        case opSet:
+        case opBol:
+        case opEol:
+            break;
+        case opRep: {
+            const TInstr& next = code[i + 1];
+            if (next.op == opMatch || next.op == opEol) {
+                break;
+            }
+            if ((next.op == opSet || (next.op == opRep && next.min >= 1)) &&
+                Disjoint(tables[static_cast<std::size_t>(in.a)],
+                         tables[static_cast<std::size_t>(next.a)])) {
+                break;
+            }
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TEasyRegExpr::TEasyRegExpr(std::string_view mask, bool caseSensitive)
@@ -481,21 +584,100 @@ TEasyRegExpr::TEasyRegExpr(std::string_view mask, bool caseSensitive)
     compiler.CompileProgram(seq);
     programs_ = std::move(compiler.programs);
     tables_ = std::move(compiler.tables);
+    startCodes_ = StartCodes(*programs_[0], tables_);
+    if (IsStraight(*programs_[0], tables_)) {
+        for (const TInstr& in : programs_[0]->code) {
+            TStep step{static_cast<unsigned char>(in.op), in.min, in.b != 0, -1, nullptr};
+            if (in.op == opSet || in.op == opRep) {
+                const TTable& table = tables_[static_cast<std::size_t>(in.a)];
+                step.Accept = table.data();
+                int stops = 0;
+                for (int x = 0; x < 256; ++x) {
+                    if (!table[static_cast<std::size_t>(x)]) {
+                        step.Stop = static_cast<short>(x);
+                        ++stops;
+                    }
+                }
+                if (stops == 0) {
+                    step.Stop = 256;
+                } else if (stops > 1) {
+                    step.Stop = -1;
+                }
+            }
+            straight_.push_back(step);
+        }
+    }
 }
 
 TEasyRegExpr::~TEasyRegExpr() = default;
 
-int TEasyRegExpr::Match(std::string_view line, std::size_t pos, bool atLineStart,
-                        TEasyRegExprScratch& scratch) const {
-    if (pos > line.size()) {
-        return -1;
+int TEasyRegExpr::MatchStraight(std::string_view line, std::size_t start, bool atLineStart) const {
+    const char* text = line.data();
+    const std::size_t n = line.size();
+    std::size_t pos = start;
+    for (const TStep* step = straight_.data();; ++step) {
+        switch (step->Op) {
+        case opSet:
+            if (pos < n) {
+                if (!step->Accept[static_cast<unsigned char>(text[pos])]) {
+                    return -1;
+                }
+                ++pos;
+            } else if (!step->EolMatch) {
+                return -1;
+            }
+            break;
+        case opRep: {
+            std::size_t p = pos;
+            if (step->Stop >= 0) {
+                // A run of every character but one (a comment or a string
+                // up to its closing character): found with memchr.
+                const void* stop =
+                    step->Stop < 256 && p < n ? std::memchr(text + p, step->Stop, n - p) : nullptr;
+                p = stop != nullptr
+                        ? static_cast<std::size_t>(static_cast<const char*>(stop) - text)
+                        : n;
+            } else {
+                while (p < n && step->Accept[static_cast<unsigned char>(text[p])]) {
+                    ++p;
+                }
+            }
+            // At the end of the line "." and negated sets match once more
+            // without consuming.
+            if (p < pos + step->Min && !(p == n && step->EolMatch && p + 1 >= pos + step->Min)) {
+                return -1;
+            }
+            pos = p;
+            break;
+        }
+        case opBol:
+            if (!atLineStart) {
+                return -1;
+            }
+            break;
+        case opEol:
+            if (pos != n) {
+                return -1;
+            }
+            break;
+        default: // opMatch
+            return static_cast<int>(pos - start);
+        }
     }
-    return Run(0, line, pos, atLineStart, scratch, 0);
 }
 
 int TEasyRegExpr::Match(std::string_view line, std::size_t pos, bool atLineStart) const {
     TEasyRegExprScratch scratch;
     return Match(line, pos, atLineStart, scratch);
+}
+
+int TEasyRegExpr::MatchByBacktracking(std::string_view line, std::size_t pos,
+                                      bool atLineStart) const {
+    if (pos > line.size()) {
+        return -1;
+    }
+    TEasyRegExprScratch scratch;
+    return Run(0, line, pos, atLineStart, scratch, 0);
 }
 
 int TEasyRegExpr::Run(std::size_t program, std::string_view line, std::size_t pos, bool atLineStart,

@@ -63,14 +63,30 @@ public:
     // pattern does not match there. atLineStart tells whether the token
     // begins at the first column (for "^").
     int Match(std::string_view line, std::size_t pos, bool atLineStart,
-              TEasyRegExprScratch& scratch) const;
+              TEasyRegExprScratch& scratch) const {
+        if (pos > line.size()) {
+            return -1;
+        }
+        if (!straight_.empty()) {
+            return MatchStraight(line, pos, atLineStart);
+        }
+        return Run(0, line, pos, atLineStart, scratch, 0);
+    }
     int Match(std::string_view line, std::size_t pos, bool atLineStart) const;
+    // The same match found by the backtracking machine, whichever way Match
+    // takes: the two agree on every pattern.
+    int MatchByBacktracking(std::string_view line, std::size_t pos, bool atLineStart) const;
+    // Whether Match reads the pattern forward in one pass.
+    bool Straight() const { return !straight_.empty(); }
 
     TEasyFirstKind FirstKind() const { return firstKind_; }
     // For fkCodes: the bucket codes the first element accepts. In a
     // case-insensitive pattern lower-case ASCII letters are left out, since
     // such a state looks its buckets up by the upper-case character.
     const std::array<bool, 256>& FirstCodes() const { return firstCodes_; }
+    // False when no match can begin with character c (a match that consumes
+    // nothing may begin with any): a caller may skip the pattern there.
+    bool MayStartWith(unsigned char c) const { return startCodes_[c]; }
 
     struct TProgram;
 
@@ -79,11 +95,29 @@ private:
             TEasyRegExprScratch& scratch, std::size_t depth) const;
     int Exec(std::size_t program, std::string_view line, std::size_t pos, bool atLineStart,
              TEasyRegExprScratch& scratch, std::size_t depth, bool memo) const;
+    // The match of a pattern that never needs to go back (see straight_).
+    int MatchStraight(std::string_view line, std::size_t pos, bool atLineStart) const;
+
+    // One element of a straight pattern.
+    struct TStep {
+        unsigned char Op;   // a TOp of the program
+        unsigned char Min;  // a run: at least this many characters
+        bool EolMatch;      // matches at the end of the line, consuming nothing
+        short Stop;         // a run: the one character it stops at, 256 for none, else -1
+        const bool* Accept; // the characters it consumes
+    };
 
     std::string mask_;
     bool caseSensitive_;
     TEasyFirstKind firstKind_ = TEasyFirstKind::fkNone;
     std::array<bool, 256> firstCodes_{};
+    std::array<bool, 256> startCodes_{};
+    // When the pattern is a plain sequence of characters, runs and anchors
+    // in which giving back characters of a run can never let the rest match
+    // (each run is last, or followed by something its characters cannot
+    // begin), its elements: it is matched forward in one pass, without the
+    // backtracking machine, with the same result. Else empty.
+    std::vector<TStep> straight_;
     // Program 0 is the pattern; the others are the operands of "!".
     std::vector<std::unique_ptr<TProgram>> programs_;
     std::vector<std::array<bool, 256>> tables_;

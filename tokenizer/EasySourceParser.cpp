@@ -4,12 +4,6 @@
 
 namespace lexmend {
 
-namespace {
-inline unsigned char Upper(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
-}
-} // namespace
-
 void TEasySourceParser::ForgetLines() {
     vector_ = nullptr;
     list_ = nullptr;
@@ -76,16 +70,6 @@ void TEasySourceParser::MoveTo(int line, int column, int state) {
     }
 }
 
-std::string_view TEasySourceParser::TokenView() const {
-    const std::size_t size = line_.size();
-    const std::size_t from = static_cast<std::size_t>(tokenStart_ - 1);
-    const std::size_t to = static_cast<std::size_t>(column_ - 1);
-    if (from >= size || to <= from) {
-        return {};
-    }
-    return line_.substr(from, (to < size ? to : size) - from);
-}
-
 int TEasySourceParser::NextToken() {
     tokenStart_ = column_;
     if (static_cast<std::size_t>(column_) > line_.size()) {
@@ -114,35 +98,32 @@ int TEasySourceParser::NextToken() {
     const unsigned char* text = reinterpret_cast<const unsigned char*>(line_.data());
     const int at = column_ - 1;
     const unsigned char c = text[at];
-    const TEasyParserRule* bucket = state->Buckets[state->CaseSensitive ? c : Upper(c)].get();
+    const TEasyDispatch& dispatch = state->Dispatch[c];
     const TEasyRule* rule = nullptr;
     int size = 0;
     int wordEnd = -1; // end of the run of word characters at `at`, once known
 
-    if (bucket != nullptr) {
-        if (IsWordChar(c) && !bucket->Literals.Empty()) {
-            wordEnd = at + 1;
-            while (wordEnd < length && IsWordChar(text[wordEnd])) {
-                ++wordEnd;
-            }
-            const int hit = bucket->Literals.IndexOf(
-                line_.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(wordEnd - at)));
-            if (hit >= 0) {
-                rule = &bucket->Literals.Rules(hit);
-                size = wordEnd - at;
-            }
+    if (dispatch.Literals != nullptr) {
+        wordEnd = at + 1;
+        while (wordEnd < length && IsWordChar(text[wordEnd])) {
+            ++wordEnd;
         }
-        if (rule == nullptr) {
-            const std::string_view view(line_);
-            for (std::size_t i = bucket->Patterns.size(); i-- > 0;) {
-                const TEasyParserRegExpr* p = bucket->Patterns[i];
-                const int m =
-                    p->Match(view, static_cast<std::size_t>(at), tokenStart_ == 1, scratch_);
-                if (m >= 0) {
-                    rule = &p->Rule;
-                    size = m > 0 ? m : 1;
-                    break;
-                }
+        rule = dispatch.Literals->Find(
+            line_.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(wordEnd - at)));
+        if (rule != nullptr) {
+            size = wordEnd - at;
+        }
+    }
+    if (rule == nullptr && dispatch.Count > 0) {
+        const TEasyParserRegExpr* const* tried = state->Tried.data() + dispatch.First;
+        const TEasyParserRegExpr* const* last = tried + dispatch.Count;
+        for (; tried != last; ++tried) {
+            const TEasyParserRegExpr* p = *tried;
+            const int m = p->Match(line_, static_cast<std::size_t>(at), tokenStart_ == 1, scratch_);
+            if (m >= 0) {
+                rule = &p->Rule;
+                size = m > 0 ? m : 1;
+                break;
             }
         }
     }

@@ -33,7 +33,15 @@ public:
     // The characters of the current line from TokenStart up to Column.
     std::string TokenText() const { return std::string(TokenView()); }
     // The same, valid until the next NextToken or Reset.
-    std::string_view TokenView() const;
+    std::string_view TokenView() const {
+        const std::size_t size = line_.size();
+        const std::size_t from = static_cast<std::size_t>(tokenStart_ - 1);
+        const std::size_t to = static_cast<std::size_t>(column_ - 1);
+        if (from >= size || to <= from) {
+            return {};
+        }
+        return line_.substr(from, (to < size ? to : size) - from);
+    }
 
     // 0-based line of the last token.
     int LineIndex() const { return lineIndex_; }

@@ -45,6 +45,18 @@ std::pair<int, bool> TFastStringList::Search(std::string_view text) const {
     return {lo, false};
 }
 
+bool TFastStringList::Equal(std::string_view a, std::string_view b) const {
+    if (caseSensitive_) {
+        return a == b;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void TFastStringList::Add(std::string_view text, const TEasyRule& rule) {
     const auto [index, found] = Search(text);
     if (found) {
@@ -52,11 +64,28 @@ void TFastStringList::Add(std::string_view text, const TEasyRule& rule) {
         return;
     }
     items_.insert(items_.begin() + index, {std::string(text), rule});
+    byLength_.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const std::size_t size = items_[i].first.size();
+        if (size >= byLength_.size()) {
+            byLength_.resize(size + 1);
+        }
+        byLength_[size].push_back(static_cast<int>(i));
+    }
 }
 
 int TFastStringList::IndexOf(std::string_view text) const {
-    const auto [index, found] = Search(text);
-    return found ? index : -1;
+    // Equal under Compare means equal sizes, and the list holds no two equal
+    // texts: the one equal text of this size is the binary search's hit.
+    if (text.size() >= byLength_.size()) {
+        return -1;
+    }
+    for (const int index : byLength_[text.size()]) {
+        if (Equal(items_[static_cast<std::size_t>(index)].first, text)) {
+            return index;
+        }
+    }
+    return -1;
 }
 
 } // namespace lexmend

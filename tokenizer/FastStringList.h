@@ -28,8 +28,13 @@ public:
     // Files text in sorted position; a text that is already there (by this
     // list's comparison) gets the new rule instead.
     void Add(std::string_view text, const TEasyRule& rule);
-    // Index of text by binary search, or -1.
+    // Index of text, or -1. Looks among the texts of its length only.
     int IndexOf(std::string_view text) const;
+    // The rule of text, or nullptr.
+    const TEasyRule* Find(std::string_view text) const {
+        const int index = IndexOf(text);
+        return index < 0 ? nullptr : &items_[static_cast<std::size_t>(index)].second;
+    }
     // Compares as the list orders: <0, 0, >0.
     int Compare(std::string_view a, std::string_view b) const;
 
@@ -37,8 +42,15 @@ private:
     // Position of the first item not below text, and whether it equals text.
     std::pair<int, bool> Search(std::string_view text) const;
 
+    // Whether a and b are equal by this list's comparison; same sizes.
+    bool Equal(std::string_view a, std::string_view b) const;
+
     bool caseSensitive_;
     std::vector<std::pair<std::string, TEasyRule>> items_;
+    // byLength_[n]: the indexes of the items of n characters, rebuilt by Add.
+    // A bucket holds a few texts of each length, so a look-up compares one or
+    // two of them instead of searching the whole list.
+    std::vector<std::vector<int>> byLength_;
 };
 
 } // namespace lexmend

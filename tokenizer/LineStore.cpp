@@ -1,6 +1,7 @@
 #include "tokenizer/LineStore.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "platform/Errors.h"
@@ -11,49 +12,53 @@ void TLineStore::SetText(std::string_view text) {
     if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
         throw Exception("The text is too large to check: split it into files under 4 GB.");
     }
-    chars_.clear();
     entries_.clear();
     lineCount_ = 0;
-    // Two passes: the sizes first, so that nothing grows by doubling.
-    std::size_t breaks = 0, nonEmpty = 0, lineLength = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            nonEmpty += lineLength > 0;
-            lineLength = 0;
-            ++breaks;
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
+    // The characters are copied in place, line by line, and the breaks found
+    // with memchr; a text without CR skips the search for lone CRs.
+    chars_.resize(text.size());
+    entries_.reserve(text.size() / 32 + 1);
+    char* out = chars_.data();
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    const bool hasCr = !text.empty() && std::memchr(from, '\r', text.size()) != nullptr;
+    std::uint32_t line = 0; // breaks passed
+    auto add = [&](const char* begin, const char* stop) {
+        if (stop > begin) {
+            entries_.push_back({line, static_cast<std::uint32_t>(out - chars_.data())});
+            std::memcpy(out, begin, static_cast<std::size_t>(stop - begin));
+            out += stop - begin;
+        }
+    };
+    for (;;) {
+        const void* lf =
+            from < end ? std::memchr(from, '\n', static_cast<std::size_t>(end - from)) : nullptr;
+        const char* stop = lf != nullptr ? static_cast<const char*>(lf) : end;
+        const char* lineEnd = stop;
+        if (hasCr) {
+            // A CR before the LF belongs to it; any other CR ends a line.
+            while (const void* found =
+                       std::memchr(from, '\r', static_cast<std::size_t>(stop - from))) {
+                const char* cr = static_cast<const char*>(found);
+                if (cr + 1 == stop && lf != nullptr) {
+                    lineEnd = cr;
+                    break;
+                }
+                add(from, cr);
+                ++line;
+                from = cr + 1;
             }
-        } else {
-            ++lineLength;
         }
-    }
-    nonEmpty += lineLength > 0;
-    chars_.reserve(text.size() - breaks);
-    entries_.reserve(nonEmpty);
-    std::size_t from = 0;
-    int line = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        const bool end = i == text.size();
-        if (!end && text[i] != '\r' && text[i] != '\n') {
-            continue;
-        }
-        if (i > from) {
-            entries_.push_back(
-                {static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(chars_.size())});
-            chars_.append(text.substr(from, i - from));
-        }
-        if (end) {
-            lineCount_ = line + (i > from ? 1 : 0);
+        add(from, lineEnd);
+        if (lf == nullptr) {
+            // A final line break adds no empty line.
+            lineCount_ = static_cast<int>(line) + (lineEnd > from ? 1 : 0);
             break;
         }
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            ++i;
-        }
-        from = i + 1;
         ++line;
+        from = stop + 1;
     }
+    chars_.resize(static_cast<std::size_t>(out - chars_.data()));
 }
 
 std::vector<TLineStore::TEntry>::const_iterator TLineStore::Find(int index) const {

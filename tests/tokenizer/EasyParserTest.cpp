@@ -120,6 +120,14 @@ TEST(EasyParserTest, RuleOrderAndAnchorsDecideTheToken) {
          {"#a #b"},
          {"0:1:kw:#", "0:2:kw:a #b"}},
         {"a caret matches nowhere else", {"s ^\\# str kw"}, {" #"}, {"0:1:none: ", "0:2:none:#"}},
+        {"a lower-case letter is tried with the patterns of its upper-case bucket",
+         {"s [A-C]x s op", "s ![b] s kw"},
+         {"bxBX b"},
+         {"0:1:op:bx", "0:3:op:BX", "0:5:kw: ", "0:6:none:b"}},
+        {"a pattern of every bucket where it can match",
+         {"s [0-9]+ s word", "s .x s kw", "s [^0-9]y s op"},
+         {"1y xyy 1x"},
+         {"0:1:word:1", "0:2:none:y ", "0:4:op:xy", "0:6:none:y ", "0:8:kw:1x"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -121,6 +121,79 @@ TEST(EasyRegExprTest, ScratchIsReusedAcrossPatterns) {
     EXPECT_EQ(b.Match("x1", 0, true, scratch), -1);
 }
 
+// Every line of up to five characters out of a small alphabet, matched at
+// every position: Match (the forward pass for straight patterns) gives what
+// the backtracking machine gives, and a match never begins with a character
+// the pattern says it cannot begin with.
+TEST(EasyRegExprTest, ForwardPassAndStartCodesAgreeWithTheBacktrackingMachine) {
+    struct TPattern {
+        const char* mask;
+        bool caseSensitive;
+        bool straight;
+    };
+    const TPattern patterns[] = {
+        {"[a-z_A-Z][a-z_A-Z0-9]*", false, true},
+        {"[0-9][0-9]*", true, true},
+        {"\\#\\$[0-9A-F]+", false, true},
+        {"[1-9][0-9]*\\.[0-9]*", true, true},
+        {"[^\\*]*", true, true},
+        {"\\*[^)]", true, true},
+        {"[\\*]*)", true, true},
+        {"[#1-#255]*", true, true},
+        {"[^\\']*", true, true},
+        {"\\'\\'", true, true},
+        {"^a*$", true, true},
+        {"a*[^a]", true, true},
+        {"a+b+a", false, true},
+        {"a*", true, true},
+        {"[^a]+a+", true, true},
+        {"$", true, true},
+        {".", true, true},
+        {"[^a]", true, true},
+        // a run the next element could take part of: the machine's
+        {"[a-z]*a", true, false},
+        {"a*a*b", true, false},
+        {".*a", true, false},
+        {"[^)]*)", true, true},
+        {"[^)]*[^a]", true, false},
+        {"a*^b", true, false},
+        {"a*b*", true, false},
+        {"{ab}*a", true, false},
+        {"a|b*", true, false},
+        {"!a*", true, true}, // "!" of one character is a set
+        {"!{ab}c", true, false},
+        {"x{a|b}+$", false, false},
+        {"[1-9][0-9]*{\\.[0-9]+}|e{[\\+\\-]}|[0-9]+", false, false},
+    };
+    std::vector<std::string> lines = {""};
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        if (lines[at].size() < 5) {
+            for (const char c : {'a', 'A', 'b', '1', '0', '*', ')', '\'', '.'}) {
+                lines.push_back(lines[at] + c);
+            }
+        }
+    }
+    for (const TPattern& p : patterns) {
+        SCOPED_TRACE(p.mask);
+        const TEasyRegExpr re(p.mask, p.caseSensitive);
+        EXPECT_EQ(re.Straight(), p.straight);
+        TEasyRegExprScratch scratch;
+        for (const std::string& line : lines) {
+            for (std::size_t pos = 0; pos <= line.size(); ++pos) {
+                for (const bool atStart : {false, true}) {
+                    const int m = re.Match(line, pos, atStart, scratch);
+                    ASSERT_EQ(m, re.MatchByBacktracking(line, pos, atStart))
+                        << '"' << line << "\" at " << pos;
+                    if (m >= 0 && pos < line.size()) {
+                        ASSERT_TRUE(re.MayStartWith(static_cast<unsigned char>(line[pos])))
+                            << '"' << line << "\" at " << pos;
+                    }
+                }
+            }
+        }
+    }
+}
+
 struct TInvalidCase {
     const char* mask;
     int position;

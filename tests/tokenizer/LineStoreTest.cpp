@@ -8,11 +8,31 @@
 namespace lexmend::test {
 namespace {
 
+// Every text of up to seven characters out of a letter, CR and LF, and a few
+// longer ones: lone CRs at either end, CR LF split across, long lines.
+std::vector<std::string> BreakTexts() {
+    std::vector<std::string> texts = {"a\r\nb\rc\n\nd", "\r\n\r\nx\r\n", "ab\n\n\ncd\n",
+                                      std::string(300, 'x') + "\r" + std::string(70, 'y'),
+                                      "\r" + std::string(100, 'z') + "\r\n\r"};
+    std::vector<std::string> level = {""};
+    for (int size = 0; size <= 7; ++size) {
+        texts.insert(texts.end(), level.begin(), level.end());
+        std::vector<std::string> longer;
+        for (const std::string& t : level) {
+            for (const char c : {'a', '\r', '\n'}) {
+                longer.push_back(t + c);
+            }
+        }
+        level = std::move(longer);
+    }
+    return texts;
+}
+
 TEST(LineStore, HoldsTheLinesOfTheTextAsASplitGivesThem) {
-    for (const char* text :
-         {"", "a", "a\n", "\n", "\n\n", "a\r\nb\rc\n\nd", "\r\n\r\nx\r\n", "ab\n\n\ncd\n"}) {
-        SCOPED_TRACE(testing::PrintToString(std::string(text)));
-        TLineStore store;
+    TLineStore store;
+    store.SetText("a longer text\nbefore the others, so that they reuse its room");
+    for (const std::string& text : BreakTexts()) {
+        SCOPED_TRACE(testing::PrintToString(text));
         store.SetText(text);
         const std::vector<std::string> lines = SplitLines(text);
         ASSERT_EQ(store.LineCount(), static_cast<int>(lines.size()));
