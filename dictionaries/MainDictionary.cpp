@@ -74,6 +74,33 @@ inline std::uint32_t FindByte(const std::uint8_t* p, std::uint32_t n, std::uint8
 #endif
 }
 
+// A node's reach (TMainDictionary::reach_): a bit for each small ASCII letter
+// and bit 26 for every other character, then the longest rest of a word.
+constexpr std::uint32_t kOtherLetterBit = 1u << 26;
+constexpr std::uint32_t kReachLetterBits = (1u << 27) - 1;
+constexpr unsigned kReachLongestShift = 27;
+constexpr std::uint32_t kReachLongestMax = 31;
+constexpr std::uint32_t kReachAnything = kReachLetterBits | kReachLongestMax << kReachLongestShift;
+
+// The bit of a letter of the typed word in lower case.
+inline std::uint32_t TypedLetterBit(std::uint8_t lower) {
+    return static_cast<unsigned>(lower - 'a') < 26u ? 1u << (lower - 'a') : kOtherLetterBit;
+}
+
+// The bits a character of the dictionary may match once lowered, whatever the
+// code page: small ASCII letters and other ASCII characters stay as they
+// are, a capital may lower to a letter outside ASCII, a character outside
+// ASCII to anything.
+inline std::uint32_t DictionaryLetterBits(std::uint8_t c) {
+    if (static_cast<unsigned>(c - 'a') < 26u) {
+        return 1u << (c - 'a');
+    }
+    if (static_cast<unsigned>(c - 'A') < 26u) {
+        return 1u << (c - 'A') | kOtherLetterBit;
+    }
+    return c < 0x80 ? kOtherLetterBit : kReachLetterBits;
+}
+
 } // namespace
 
 TMainDictionary::~TMainDictionary() {
@@ -232,6 +259,8 @@ void TMainDictionary::DetachView() {
     linkageSize_ = 0;
     sections_.fill(nullptr);
     ClearListIndex();
+    std::vector<std::uint32_t>().swap(reach_);
+    reachReady_.store(false, std::memory_order_release);
 }
 
 void TMainDictionary::SetMapped(bool value) {
@@ -705,16 +734,106 @@ void TMainDictionary::FindPhoneticCandidates(std::string_view word, TPhoneticsMa
     map_ = nullptr;
 }
 
+void TMainDictionary::EnsureReach() {
+    if (reachReady_.load(std::memory_order_acquire)) {
+        return;
+    }
+    std::lock_guard guard(reachMutex_);
+    if (!reachReady_.load(std::memory_order_relaxed)) {
+        BuildReach();
+        reachReady_.store(true, std::memory_order_release);
+    }
+}
+
+// One pass over every node, children before their parent (a node shared by
+// several parents is done once). A node met again while still open lies on a
+// cycle of a damaged file: it may give anything.
+void TMainDictionary::BuildReach() {
+    const std::uint32_t total = static_cast<std::uint32_t>(sectionFirst_[kSectionCount]);
+    std::vector<std::uint32_t> reach(total, 0);
+    enum : std::uint8_t { kNew, kOpen, kDone };
+    std::vector<std::uint8_t> state(total, kNew);
+    struct TFrame {
+        std::uint32_t index;
+        std::uint32_t offset; // next link, or the only child
+        std::uint32_t left;   // children still to take
+        bool single;
+        std::uint32_t letters;
+        std::uint32_t own;     // letters of the node itself
+        std::uint32_t longest; // of the children
+    };
+    std::vector<TFrame> stack;
+    auto open = [&](std::uint32_t index) {
+        std::uint32_t extra = 0;
+        const std::uint8_t* node = Node(index, extra);
+        const std::uint32_t value = Le32(node);
+        TFrame f{index, 0, 0, false, DictionaryLetterBits(ZvmNodeChar(value)), 1 + extra, 0};
+        for (std::uint32_t k = 0; k < extra; ++k) {
+            f.letters |= DictionaryLetterBits(node[kZvmNodeWordSize + k]);
+        }
+        if (TChildren children; NodeChildren(value, children)) {
+            f.offset = children.reference;
+            f.left = children.single ? 1 : children.count;
+            f.single = children.single;
+        }
+        state[index] = kOpen;
+        stack.push_back(f);
+    };
+    auto merge = [](TFrame& f, std::uint32_t child) {
+        f.letters |= child & kReachLetterBits;
+        f.longest = std::max(f.longest, child >> kReachLongestShift);
+    };
+    for (std::uint32_t start = 0; start < total; ++start) {
+        if (state[start] != kNew) {
+            continue;
+        }
+        open(start);
+        while (!stack.empty()) {
+            TFrame& f = stack.back();
+            if (f.left > 0) {
+                --f.left;
+                std::uint32_t target = f.offset;
+                if (!f.single && !ReadLink(f.offset, target)) {
+                    f.left = 0; // the walks stop at a damaged link too
+                } else if (target < total) {
+                    if (state[target] == kDone) {
+                        merge(f, reach[target]);
+                    } else if (state[target] == kOpen) {
+                        merge(f, kReachAnything);
+                    } else {
+                        open(target);
+                    }
+                }
+                continue;
+            }
+            const std::uint32_t longest = std::min(f.own + f.longest, kReachLongestMax);
+            const std::uint32_t value = f.letters | longest << kReachLongestShift;
+            reach[f.index] = value;
+            state[f.index] = kDone;
+            stack.pop_back();
+            if (!stack.empty()) {
+                merge(stack.back(), value);
+            }
+        }
+    }
+    reach_ = std::move(reach);
+}
+
 // State of one FindNearWords: the typed word in lower case, one row of edit
 // distances per letter of the word walked so far (row d after d letters).
 struct TMainDictionary::TNearWalk {
     std::string Typed;
+    std::uint32_t TypedLetters = 0; // TypedLetterBit of every typed letter
+    // For each letter bit, the positions of the typed word that hold it
+    // (words shorter than 64 letters).
+    std::array<std::uint64_t, 27> Positions{};
     std::size_t Width = 0; // Typed.size() + 1
     int MaxEdits = 0;
     std::uint32_t Budget = 0;
     std::vector<std::uint8_t> Rows;
-    std::array<char, kWordBufferSize> Word{};  // as the dictionary spells it
-    std::array<char, kWordBufferSize> Lower{}; // the same in lower case
+    std::array<char, kWordBufferSize> Word{};         // as the dictionary spells it
+    std::array<char, kWordBufferSize> Lower{};        // the same in lower case
+    std::array<std::uint8_t, kWordBufferSize> Best{}; // the least cell of each row
     const TCodePage* CodePage = nullptr;
     const std::function<void(std::string_view)>* Visit = nullptr;
     // Ends the walk at the first word found (the budget drops to nought).
@@ -764,7 +883,68 @@ struct TMainDictionary::TNearWalk {
             left = v;
             best = std::min(best, v);
         }
+        Best[d + 1] = static_cast<std::uint8_t>(best);
         return best <= MaxEdits;
+    }
+    // Whether a word that goes on from row d with a node of reach `reach`
+    // can end within the limit. Two lower bounds of the edits its rest needs
+    // to match the typed letters from j on: one for each of those letters
+    // that no word below gives, and the letters beyond the longest rest.
+    // (An exchange of the last letter walked and the next costs no less
+    // than the row's cell past it shows plus those bounds from there.)
+    bool CanReach(std::size_t d, std::uint32_t reach) const {
+        const std::uint8_t* row = Rows.data() + d * Width;
+        const std::size_t n = Width - 1;
+        const std::size_t k = static_cast<std::size_t>(MaxEdits);
+        const std::size_t lo = d > k ? d - k : 0;
+        const std::size_t hi = std::min(n, d + k);
+        const std::size_t longest = reach >> kReachLongestShift;
+        // Typed letters beyond the longest rest need an edit each.
+        const std::size_t within = longest < kReachLongestMax ? n - std::min(n, longest) : 0;
+        const std::uint32_t absent = TypedLetters & ~reach & kReachLetterBits;
+        // Every row walked holds a cell within the limit, Best[d] the least.
+        if (absent == 0 && within <= lo) {
+            return true;
+        }
+        if (absent == 0) {
+            for (std::size_t j = lo; j <= hi; ++j) {
+                const std::size_t beyond = j < within ? within - j : 0;
+                if (row[j] + beyond <= k) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (n >= 64) {
+            return true; // no position masks for so long a word
+        }
+        std::uint64_t missed = 0; // positions of the letters no word below gives
+        for (std::uint32_t b = absent; b != 0; b &= b - 1) {
+            missed |= Positions[static_cast<std::size_t>(__builtin_ctz(b))];
+        }
+        // From the band's end on (the fewest), counted no further than past
+        // the limit: hardware without a population count stays quick.
+        std::size_t missing = 0;
+        for (std::uint64_t m = missed >> hi; m != 0 && missing <= k; m &= m - 1) {
+            ++missing;
+        }
+        if (Best[d] + missing > k) {
+            return false;
+        }
+        for (std::size_t j = hi;; --j) {
+            const std::size_t beyond = j < within ? within - j : 0;
+            if (row[j] + std::max(missing, beyond) <= k) {
+                return true;
+            }
+            if (j == lo) {
+                return false;
+            }
+            // The letters missing only grow as j falls.
+            missing += (missed >> (j - 1)) & 1;
+            if (missing > k) {
+                return false;
+            }
+        }
     }
     bool Ends(std::size_t depth) const {
         const std::size_t n = Width - 1;
@@ -775,6 +955,10 @@ struct TMainDictionary::TNearWalk {
 
 void TMainDictionary::WalkNear(TNearWalk& walk, std::uint32_t index, std::size_t depth) const {
     if (walk.Budget == 0 || depth + 1 >= kWordBufferSize) {
+        return;
+    }
+    // A branch that cannot come within the limit costs nothing.
+    if (index < reach_.size() && !walk.CanReach(depth, reach_[index])) {
         return;
     }
     --walk.Budget;
@@ -844,7 +1028,15 @@ bool TMainDictionary::NearWalk(TNearWalk& walk, std::string_view word, int maxEd
         sectionFirst_[kSectionCount] == 0) {
         return false;
     }
+    EnsureReach();
     walk.Typed = TCodePage::Active().LowerCase(word);
+    for (std::size_t j = 0; j < walk.Typed.size(); ++j) {
+        const std::uint32_t bit = TypedLetterBit(static_cast<std::uint8_t>(walk.Typed[j]));
+        walk.TypedLetters |= bit;
+        if (j < 64) {
+            walk.Positions[static_cast<std::size_t>(__builtin_ctz(bit))] |= std::uint64_t{1} << j;
+        }
+    }
     walk.Width = walk.Typed.size() + 1;
     walk.MaxEdits = maxEdits;
     walk.Budget = std::min<std::uint64_t>(nodeBudget, sectionFirst_[kSectionCount]);

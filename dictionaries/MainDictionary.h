@@ -5,8 +5,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -126,6 +128,9 @@ private:
     std::uint64_t WalkBudget() const;
     template <class Visit> void Walk(std::uint32_t index, std::size_t depth, Visit& visit);
     struct TNearWalk;
+    // Builds reach_ once per mapping (any thread may ask at once).
+    void EnsureReach();
+    void BuildReach();
     void WalkNear(TNearWalk& walk, std::uint32_t index, std::size_t depth) const;
     // Walks the tree for `walk`; false when it stopped early (out of nodes,
     // a damaged link) or could not start.
@@ -172,6 +177,15 @@ private:
     std::vector<TListSlot> listSlots_; // open addressing, a power of two in size
     std::uint32_t listShift_ = 32;     // 32 less the bits of a slot number
     std::vector<std::uint8_t> listData_;
+
+    // What the words below each node can still give, by node index, for the
+    // near-word walks to leave a branch that cannot come within the limit:
+    // the letters of the node, its extra characters and every node below it
+    // (kReachLetterBits) and the most letters one word adds from the node on
+    // (in the top bits, kReachLongestMax standing for that many or more).
+    std::vector<std::uint32_t> reach_;
+    std::atomic<bool> reachReady_{false};
+    std::mutex reachMutex_;
 
     std::uint32_t hitCounter_ = 0;
 };

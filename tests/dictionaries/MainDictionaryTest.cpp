@@ -167,8 +167,104 @@ TEST(MainDictionary, TellsWhetherAWordLiesWithinSomeEditsAndWhenItCannotTell) {
         EXPECT_EQ(d.HasNearWord(c.word, c.edits, 100000), std::optional<bool>(c.isNear))
             << c.word << " within " << c.edits;
     }
-    // A walk out of nodes before it found a word cannot tell.
-    EXPECT_EQ(d.HasNearWord("zzzzqq", 2, 3), std::nullopt);
+    // A walk out of nodes before it found a word cannot tell; branches that
+    // cannot come near (no z or q anywhere) cost no nodes.
+    EXPECT_EQ(d.HasNearWord("rowmotor", 2, 1), std::nullopt);
+    EXPECT_EQ(d.HasNearWord("rowmotor", 2, 100000), std::optional<bool>(false));
+    EXPECT_EQ(d.HasNearWord("zzzzqq", 2, 1), std::optional<bool>(false));
+}
+
+// Edits between a and b in lower case: letters put in, left out, replaced,
+// or two neighbours exchanged (each letter edited once at most).
+int RestrictedEditDistance(const std::string& typed, const std::string& word) {
+    const TCodePage& cp = TCodePage::Active();
+    const std::string a = cp.LowerCase(typed), b = cp.LowerCase(word);
+    std::vector<std::vector<int>> t(a.size() + 1, std::vector<int>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) {
+        for (std::size_t j = 0; j <= b.size(); ++j) {
+            if (i == 0 || j == 0) {
+                t[i][j] = static_cast<int>(i + j);
+                continue;
+            }
+            t[i][j] = std::min({t[i - 1][j] + 1, t[i][j - 1] + 1,
+                                t[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                t[i][j] = std::min(t[i][j], t[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return t[a.size()][b.size()];
+}
+
+// The near-word walk leaves out the branches whose letters or lengths cannot
+// come within the limit: what it finds, and in which order, must be what a
+// search of every word finds. Words share endings, mix capitals and letters
+// outside ASCII, and the typed words are a few edits off, or made up.
+TEST(MainDictionary, NearWordsAreExactlyThoseOfASearchOfEveryWord) {
+    const std::string alphabet = "aeiourstnlcdmbgkpEASTR'\xE9\xC9";
+    std::mt19937 rng(2207);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<std::size_t> length(1, 12);
+    std::set<std::string> words{"receive", "Receiver", "separate", "separately",
+                                "caf\xE9", "CAF\xC9S", "tomorrow", "it's",
+                                "O'Brien", "a",        "an"};
+    const std::vector<std::string> endings{"", "s", "ed", "ing", "er", "ment", "ness"};
+    while (words.size() < 1500) {
+        std::string w;
+        for (std::size_t n = length(rng); n > 0; --n) {
+            w.push_back(alphabet[pick(rng)]);
+        }
+        words.insert(w + endings[rng() % endings.size()]);
+    }
+    TMainDictionary d;
+    d.OpenImage("mem", Compile(std::vector<std::string>(words.begin(), words.end())));
+    d.SetMapped(true);
+    ASSERT_EQ(d.DictionaryFile(), "mem");
+    const std::vector<std::string> dump = Dump(d);
+    std::vector<std::string> typed{"recieve",  "RECIEVER", "seperatly", "cafe",   "CAFES",
+                                   "tommorow", "its",      "obrien",    "xyzzyq", "aaaa"};
+    const std::vector<std::string> all(words.begin(), words.end());
+    while (typed.size() < 400) {
+        std::string w = all[rng() % all.size()];
+        for (std::size_t edits = rng() % 4; edits > 0; --edits) {
+            const std::size_t at = rng() % (w.size() + 1);
+            switch (rng() % 4) {
+            case 0:
+                w.insert(at, 1, alphabet[pick(rng)]);
+                break;
+            case 1:
+                if (at < w.size())
+                    w.erase(at, 1);
+                break;
+            case 2:
+                if (at < w.size())
+                    w[at] = alphabet[pick(rng)];
+                break;
+            default:
+                if (at + 1 < w.size())
+                    std::swap(w[at], w[at + 1]);
+                break;
+            }
+        }
+        if (!w.empty()) {
+            typed.push_back(w);
+        }
+    }
+    for (const std::string& t : typed) {
+        for (int edits = 0; edits <= 2; ++edits) {
+            std::vector<std::string> expected;
+            for (const std::string& w : dump) {
+                if (RestrictedEditDistance(t, w) <= edits) {
+                    expected.push_back(w);
+                }
+            }
+            std::vector<std::string> found;
+            d.FindNearWords(t, edits, 1000000, [&](std::string_view w) { found.emplace_back(w); });
+            ASSERT_EQ(found, expected) << t << " within " << edits;
+            EXPECT_EQ(d.HasNearWord(t, edits, 1000000), std::optional<bool>(!expected.empty()))
+                << t << " within " << edits;
+        }
+    }
 }
 
 TEST(MainDictionary, RunsOfExtraCharacters) {
