@@ -824,9 +824,31 @@ void TMainDictionary::BuildReach() {
 struct TMainDictionary::TNearWalk {
     std::string Typed;
     std::uint32_t TypedLetters = 0; // TypedLetterBit of every typed letter
-    // For each letter bit, the positions of the typed word that hold it
-    // (words shorter than 64 letters).
-    std::array<std::uint64_t, 27> Positions{};
+    // The positions of the typed word (below 64) that hold any of a set of
+    // letter bits, by the set's three chunks of nine bits.
+    static constexpr unsigned kChunkBits = 9;
+    static constexpr std::uint32_t kChunkMask = (1u << kChunkBits) - 1;
+    std::array<std::array<std::uint64_t, 1u << kChunkBits>, 3> Missed;
+
+    void SetTyped(std::string typed) {
+        Typed = std::move(typed);
+        std::array<std::uint64_t, 3 * kChunkBits> positions{};
+        for (std::size_t j = 0; j < Typed.size(); ++j) {
+            const std::uint32_t bit = TypedLetterBit(static_cast<std::uint8_t>(Typed[j]));
+            TypedLetters |= bit;
+            if (j < 64) {
+                positions[static_cast<std::size_t>(__builtin_ctz(bit))] |= std::uint64_t{1} << j;
+            }
+        }
+        for (std::size_t c = 0; c < Missed.size(); ++c) {
+            Missed[c][0] = 0;
+            for (std::uint32_t v = 1; v <= kChunkMask; ++v) {
+                Missed[c][v] =
+                    Missed[c][v & (v - 1)] |
+                    positions[c * kChunkBits + static_cast<std::size_t>(__builtin_ctz(v))];
+            }
+        }
+    }
     std::size_t Width = 0; // Typed.size() + 1
     int MaxEdits = 0;
     std::uint32_t Budget = 0;
@@ -918,10 +940,10 @@ struct TMainDictionary::TNearWalk {
         if (n >= 64) {
             return true; // no position masks for so long a word
         }
-        std::uint64_t missed = 0; // positions of the letters no word below gives
-        for (std::uint32_t b = absent; b != 0; b &= b - 1) {
-            missed |= Positions[static_cast<std::size_t>(__builtin_ctz(b))];
-        }
+        // The positions of the letters no word below gives.
+        const std::uint64_t missed = Missed[0][absent & kChunkMask] |
+                                     Missed[1][absent >> kChunkBits & kChunkMask] |
+                                     Missed[2][absent >> 2 * kChunkBits];
         // From the band's end on (the fewest), counted no further than past
         // the limit: hardware without a population count stays quick.
         std::size_t missing = 0;
@@ -957,10 +979,6 @@ void TMainDictionary::WalkNear(TNearWalk& walk, std::uint32_t index, std::size_t
     if (walk.Budget == 0 || depth + 1 >= kWordBufferSize) {
         return;
     }
-    // A branch that cannot come within the limit costs nothing.
-    if (index < reach_.size() && !walk.CanReach(depth, reach_[index])) {
-        return;
-    }
     --walk.Budget;
     std::uint32_t extra = 0;
     const std::uint8_t* node = Node(index, extra);
@@ -990,18 +1008,30 @@ void TMainDictionary::WalkNear(TNearWalk& walk, std::uint32_t index, std::size_t
     if (!NodeChildren(value, children)) {
         return;
     }
+    WalkNearChildren(walk, children, depth);
+}
+
+bool TMainDictionary::WalkNearChildren(TNearWalk& walk, const TChildren& children,
+                                       std::size_t depth) const {
+    // A branch that cannot come within the limit costs nothing.
+    const auto enter = [&](std::uint32_t target) {
+        if (target >= reach_.size() || walk.CanReach(depth, reach_[target])) {
+            WalkNear(walk, target, depth);
+        }
+    };
     if (children.single) {
-        WalkNear(walk, children.reference, depth);
-        return;
+        enter(children.reference);
+        return true;
     }
     std::uint32_t offset = children.reference;
     for (std::uint32_t i = 0; i < children.count && walk.Budget > 0; ++i) {
         std::uint32_t target = 0;
         if (!ReadLink(offset, target)) {
-            return;
+            return false;
         }
-        WalkNear(walk, target, depth);
+        enter(target);
     }
+    return true;
 }
 
 void TMainDictionary::FindNearWords(std::string_view word, int maxEdits, std::uint32_t nodeBudget,
@@ -1029,14 +1059,7 @@ bool TMainDictionary::NearWalk(TNearWalk& walk, std::string_view word, int maxEd
         return false;
     }
     EnsureReach();
-    walk.Typed = TCodePage::Active().LowerCase(word);
-    for (std::size_t j = 0; j < walk.Typed.size(); ++j) {
-        const std::uint32_t bit = TypedLetterBit(static_cast<std::uint8_t>(walk.Typed[j]));
-        walk.TypedLetters |= bit;
-        if (j < 64) {
-            walk.Positions[static_cast<std::size_t>(__builtin_ctz(bit))] |= std::uint64_t{1} << j;
-        }
-    }
+    walk.SetTyped(TCodePage::Active().LowerCase(word));
     walk.Width = walk.Typed.size() + 1;
     walk.MaxEdits = maxEdits;
     walk.Budget = std::min<std::uint64_t>(nodeBudget, sectionFirst_[kSectionCount]);
@@ -1050,17 +1073,8 @@ bool TMainDictionary::NearWalk(TNearWalk& walk, std::string_view word, int maxEd
     if (!NodeChildren(Le32(Node(0, extra)), children)) {
         return false;
     }
-    if (children.single) {
-        WalkNear(walk, children.reference, 0);
-        return walk.Budget > 0;
-    }
-    std::uint32_t offset = children.reference;
-    for (std::uint32_t i = 0; i < children.count && walk.Budget > 0; ++i) {
-        std::uint32_t target = 0;
-        if (!ReadLink(offset, target)) {
-            return false;
-        }
-        WalkNear(walk, target, 0);
+    if (!WalkNearChildren(walk, children, 0)) {
+        return false;
     }
     // A walk that ran out of nodes may have missed a word.
     return walk.Budget > 0;

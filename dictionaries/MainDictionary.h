@@ -132,6 +132,8 @@ private:
     void EnsureReach();
     void BuildReach();
     void WalkNear(TNearWalk& walk, std::uint32_t index, std::size_t depth) const;
+    // WalkNear over each child in turn; false at a damaged link.
+    bool WalkNearChildren(TNearWalk& walk, const TChildren& children, std::size_t depth) const;
     // Walks the tree for `walk`; false when it stopped early (out of nodes,
     // a damaged link) or could not start.
     bool NearWalk(TNearWalk& walk, std::string_view word, int maxEdits, std::uint32_t nodeBudget);
