@@ -1,5 +1,6 @@
 #include "tokenizer/EasyParser.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/StringList.h"
@@ -128,8 +129,11 @@ void TEasyParserState::IndexBuckets() {
         }
         d.First = static_cast<std::uint32_t>(Tried.size());
         for (std::size_t i = bucket->Patterns.size(); i-- > 0;) {
-            if (bucket->Patterns[i]->MayStartWith(c)) {
-                Tried.push_back(bucket->Patterns[i]);
+            const TEasyParserRegExpr* p = bucket->Patterns[i];
+            if (p->MayStartWith(c)) {
+                const bool* run = p->RunAfterFirst();
+                Tried.push_back(
+                    {p, run != nullptr && std::equal(run, run + 256, kWordChars.begin())});
             }
         }
         d.Count = static_cast<std::uint32_t>(Tried.size()) - d.First;

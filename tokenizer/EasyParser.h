@@ -68,7 +68,13 @@ public:
     std::vector<std::unique_ptr<TEasyParserRegExpr>> RegExprs;
     // By the character itself (not its bucket's upper-case code).
     std::array<TEasyDispatch, 256> Dispatch{};
-    std::vector<const TEasyParserRegExpr*> Tried;
+    struct TTried {
+        const TEasyParserRegExpr* Pattern;
+        // The pattern is one character and a run of word characters, so its
+        // match is the run of word characters where it begins.
+        bool WordRun;
+    };
+    std::vector<TTried> Tried;
 };
 
 struct TEasyStateName {

@@ -467,10 +467,11 @@ private:
 // end of the line: the first characters of every consuming instruction
 // reached without consuming, or every character when a match may consume
 // nothing or the instruction is "!".
-TTable StartCodes(const TEasyRegExpr::TProgram& prog, const std::vector<TTable>& tables) {
+TTable StartCodes(const TEasyRegExpr::TProgram& prog, const std::vector<TTable>& tables,
+                  int from = 0) {
     TTable codes{};
     std::vector<bool> seen(prog.code.size(), false);
-    std::vector<int> work{0};
+    std::vector<int> work{from};
     auto add = [&](int table) {
         const TTable& t = tables[static_cast<std::size_t>(table)];
         for (std::size_t x = 0; x < 256; ++x) {
@@ -530,40 +531,30 @@ bool Disjoint(const TTable& a, const TTable& b) {
     return true;
 }
 
-// Whether prog is a sequence that the forward pass matches exactly: single
-// characters, runs and anchors, each run last or followed by the end of the
-// line or by a character (or a run of at least one) that none of its own
-// characters is. Giving back part of such a run puts one of its characters
-// where the next element must match, so the backtracking machine could not
-// find a match the forward pass misses.
-bool IsStraight(const TEasyRegExpr::TProgram& prog, const std::vector<TTable>& tables) {
+// How many leading instructions of prog the forward pass matches exactly:
+// single characters, runs and anchors, each run followed by the end of the
+// pattern or by instructions that none of its characters can begin. Giving
+// back part of such a run puts one of its characters where the rest must
+// begin, so the backtracking machine could find no match the forward pass
+// misses.
+std::size_t ForwardPrefix(const TEasyRegExpr::TProgram& prog, const std::vector<TTable>& tables) {
     const std::vector<TInstr>& code = prog.code;
-    for (std::size_t i = 0; i < code.size(); ++i) {
+    std::size_t i = 0;
+    for (; i < code.size(); ++i) {
         const TInstr& in = code[i];
-        switch (in.op) {
-        case opMatch:
-            return i + 1 == code.size();
-        case opSet:
-        case opBol:
-        case opEol:
-            break;
-        case opRep: {
-            const TInstr& next = code[i + 1];
-            if (next.op == opMatch || next.op == opEol) {
-                break;
-            }
-            if ((next.op == opSet || (next.op == opRep && next.min >= 1)) &&
-                Disjoint(tables[static_cast<std::size_t>(in.a)],
-                         tables[static_cast<std::size_t>(next.a)])) {
-                break;
-            }
-            return false;
+        if (in.op == opSet || in.op == opBol || in.op == opEol) {
+            continue;
         }
-        default:
-            return false;
+        if (in.op != opRep) {
+            break;
+        }
+        if (code[i + 1].op != opMatch &&
+            !Disjoint(tables[static_cast<std::size_t>(in.a)],
+                      StartCodes(prog, tables, static_cast<int>(i + 1)))) {
+            break;
         }
     }
-    return false;
+    return i;
 }
 
 } // namespace
@@ -584,47 +575,68 @@ TEasyRegExpr::TEasyRegExpr(std::string_view mask, bool caseSensitive)
     compiler.CompileProgram(seq);
     programs_ = std::move(compiler.programs);
     tables_ = std::move(compiler.tables);
+    static_assert(opSet == kSetOp && opRep == kRunOp);
     startCodes_ = StartCodes(*programs_[0], tables_);
-    if (IsStraight(*programs_[0], tables_)) {
-        for (const TInstr& in : programs_[0]->code) {
-            TStep step{static_cast<unsigned char>(in.op), in.min, in.b != 0, -1, nullptr};
-            if (in.op == opSet || in.op == opRep) {
-                const TTable& table = tables_[static_cast<std::size_t>(in.a)];
-                step.Accept = table.data();
-                int stops = 0;
-                for (int x = 0; x < 256; ++x) {
-                    if (!table[static_cast<std::size_t>(x)]) {
-                        step.Stop = static_cast<short>(x);
-                        ++stops;
-                    }
-                }
-                if (stops == 0) {
-                    step.Stop = 256;
-                } else if (stops > 1) {
-                    step.Stop = -1;
+    const TProgram& prog = *programs_[0];
+    const std::size_t prefix = ForwardPrefix(prog, tables_);
+    straight_ = prog.code[prefix].op == opMatch;
+    resume_ = static_cast<int>(prefix);
+    if (!straight_) {
+        restCodes_ = StartCodes(prog, tables_, resume_);
+    }
+    for (std::size_t i = 0; i < prefix; ++i) {
+        const TInstr& in = prog.code[i];
+        TStep step{static_cast<unsigned char>(in.op), in.min, in.b != 0, -1, nullptr};
+        if (in.op == opSet || in.op == opRep) {
+            const TTable& table = tables_[static_cast<std::size_t>(in.a)];
+            step.Accept = table.data();
+            int stops = 0;
+            for (int x = 0; x < 256; ++x) {
+                if (!table[static_cast<std::size_t>(x)]) {
+                    step.Stop = static_cast<short>(x);
+                    ++stops;
                 }
             }
-            straight_.push_back(step);
+            if (stops == 0) {
+                step.Stop = 256;
+            } else if (stops > 1) {
+                step.Stop = -1;
+            }
         }
+        steps_.push_back(step);
     }
+    steps_.push_back({static_cast<unsigned char>(opMatch), 0, false, -1, nullptr});
 }
 
 TEasyRegExpr::~TEasyRegExpr() = default;
 
-int TEasyRegExpr::MatchStraight(std::string_view line, std::size_t start, bool atLineStart) const {
+int TEasyRegExpr::MatchRest(std::string_view line, std::size_t start, bool atLineStart,
+                            TEasyRegExprScratch& scratch) const {
+    if (resume_ == 0) {
+        return Run(0, line, start, atLineStart, scratch, 0);
+    }
+    const std::size_t at = Forward(line, start, atLineStart);
+    if (at == kFailed || (at < line.size() && !restCodes_[static_cast<unsigned char>(line[at])])) {
+        return -1;
+    }
+    return Run(0, line, start, atLineStart, scratch, 0, resume_, at);
+}
+
+std::size_t TEasyRegExpr::Forward(std::string_view line, std::size_t start,
+                                  bool atLineStart) const {
     const char* text = line.data();
     const std::size_t n = line.size();
     std::size_t pos = start;
-    for (const TStep* step = straight_.data();; ++step) {
+    for (const TStep* step = steps_.data();; ++step) {
         switch (step->Op) {
         case opSet:
             if (pos < n) {
                 if (!step->Accept[static_cast<unsigned char>(text[pos])]) {
-                    return -1;
+                    return kFailed;
                 }
                 ++pos;
             } else if (!step->EolMatch) {
-                return -1;
+                return kFailed;
             }
             break;
         case opRep: {
@@ -645,23 +657,23 @@ int TEasyRegExpr::MatchStraight(std::string_view line, std::size_t start, bool a
             // At the end of the line "." and negated sets match once more
             // without consuming.
             if (p < pos + step->Min && !(p == n && step->EolMatch && p + 1 >= pos + step->Min)) {
-                return -1;
+                return kFailed;
             }
             pos = p;
             break;
         }
         case opBol:
             if (!atLineStart) {
-                return -1;
+                return kFailed;
             }
             break;
         case opEol:
             if (pos != n) {
-                return -1;
+                return kFailed;
             }
             break;
         default: // opMatch
-            return static_cast<int>(pos - start);
+            return pos;
         }
     }
 }
@@ -681,17 +693,21 @@ int TEasyRegExpr::MatchByBacktracking(std::string_view line, std::size_t pos,
 }
 
 int TEasyRegExpr::Run(std::size_t program, std::string_view line, std::size_t pos, bool atLineStart,
-                      TEasyRegExprScratch& scratch, std::size_t depth) const {
-    const int result = Exec(program, line, pos, atLineStart, scratch, depth, false);
+                      TEasyRegExprScratch& scratch, std::size_t depth, int pc,
+                      std::size_t at) const {
+    if (at == kFailed) {
+        at = pos;
+    }
+    const int result = Exec(program, line, pos, atLineStart, scratch, depth, false, pc, at);
     if (result != kOverBudget) {
         return result;
     }
-    return Exec(program, line, pos, atLineStart, scratch, depth, true);
+    return Exec(program, line, pos, atLineStart, scratch, depth, true, pc, at);
 }
 
 int TEasyRegExpr::Exec(std::size_t program, std::string_view line, std::size_t start,
-                       bool atLineStart, TEasyRegExprScratch& scratch, std::size_t depth,
-                       bool memo) const {
+                       bool atLineStart, TEasyRegExprScratch& scratch, std::size_t depth, bool memo,
+                       int firstPc, std::size_t firstPos) const {
     using TFrame = TEasyRegExprScratch::TLevel::TFrame;
     const TProgram& prog = *programs_[program];
     const TInstr* code = prog.code.data();
@@ -712,8 +728,8 @@ int TEasyRegExpr::Exec(std::size_t program, std::string_view line, std::size_t s
         budget = kBudgetBase + kBudgetFactor * prog.code.size() * width;
     }
     std::size_t steps = 0;
-    int pc = 0;
-    std::size_t pos = start;
+    int pc = firstPc;
+    std::size_t pos = firstPos;
 
     for (;;) {
         if (memo) {

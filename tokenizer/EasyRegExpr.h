@@ -67,17 +67,26 @@ public:
         if (pos > line.size()) {
             return -1;
         }
-        if (!straight_.empty()) {
-            return MatchStraight(line, pos, atLineStart);
+        if (straight_) {
+            const std::size_t end = Forward(line, pos, atLineStart);
+            return end == kFailed ? -1 : static_cast<int>(end - pos);
         }
-        return Run(0, line, pos, atLineStart, scratch, 0);
+        return MatchRest(line, pos, atLineStart, scratch);
     }
     int Match(std::string_view line, std::size_t pos, bool atLineStart) const;
     // The same match found by the backtracking machine, whichever way Match
     // takes: the two agree on every pattern.
     int MatchByBacktracking(std::string_view line, std::size_t pos, bool atLineStart) const;
     // Whether Match reads the pattern forward in one pass.
-    bool Straight() const { return !straight_.empty(); }
+    bool Straight() const { return straight_; }
+    // When the pattern is one character and a run of any length after it
+    // ("[a-z][a-z0-9]*"), the characters of the run; else nullptr.
+    const bool* RunAfterFirst() const {
+        return straight_ && steps_.size() == 3 && steps_[0].Op == kSetOp &&
+                       steps_[1].Op == kRunOp && steps_[1].Min == 0
+                   ? steps_[1].Accept
+                   : nullptr;
+    }
 
     TEasyFirstKind FirstKind() const { return firstKind_; }
     // For fkCodes: the bucket codes the first element accepts. In a
@@ -91,14 +100,27 @@ public:
     struct TProgram;
 
 private:
+    // The match of program from line[pos], by the backtracking machine; it
+    // may begin at instruction pc with the position at `at` (past a prefix
+    // matched forward).
     int Run(std::size_t program, std::string_view line, std::size_t pos, bool atLineStart,
-            TEasyRegExprScratch& scratch, std::size_t depth) const;
+            TEasyRegExprScratch& scratch, std::size_t depth, int pc = 0,
+            std::size_t at = kFailed) const;
     int Exec(std::size_t program, std::string_view line, std::size_t pos, bool atLineStart,
-             TEasyRegExprScratch& scratch, std::size_t depth, bool memo) const;
-    // The match of a pattern that never needs to go back (see straight_).
-    int MatchStraight(std::string_view line, std::size_t pos, bool atLineStart) const;
+             TEasyRegExprScratch& scratch, std::size_t depth, bool memo, int pc,
+             std::size_t at) const;
+    static constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
+    // Where the forward prefix (steps_) ends matching from line[pos], or
+    // kFailed.
+    std::size_t Forward(std::string_view line, std::size_t pos, bool atLineStart) const;
+    // The match of a pattern that is not straight: its prefix forward, then
+    // the backtracking machine.
+    int MatchRest(std::string_view line, std::size_t pos, bool atLineStart,
+                  TEasyRegExprScratch& scratch) const;
 
-    // One element of a straight pattern.
+    static constexpr unsigned char kSetOp = 0; // the TOp codes of one character
+    static constexpr unsigned char kRunOp = 1; // and of a run
+    // One element of the forward prefix.
     struct TStep {
         unsigned char Op;   // a TOp of the program
         unsigned char Min;  // a run: at least this many characters
@@ -112,12 +134,18 @@ private:
     TEasyFirstKind firstKind_ = TEasyFirstKind::fkNone;
     std::array<bool, 256> firstCodes_{};
     std::array<bool, 256> startCodes_{};
-    // When the pattern is a plain sequence of characters, runs and anchors
-    // in which giving back characters of a run can never let the rest match
-    // (each run is last, or followed by something its characters cannot
-    // begin), its elements: it is matched forward in one pass, without the
-    // backtracking machine, with the same result. Else empty.
-    std::vector<TStep> straight_;
+    // The forward prefix: the leading characters, runs and anchors of the
+    // pattern in which giving back characters of a run can never let the
+    // rest match (each run is last, or followed by something none of its
+    // characters can begin), then a final opMatch step. It is matched in one
+    // pass without the backtracking machine, with the same result. When it
+    // is the whole pattern, the pattern is straight; else the machine goes
+    // on at instruction resume_, unless the character there cannot begin
+    // the rest (restCodes_).
+    std::vector<TStep> steps_;
+    bool straight_ = false;
+    int resume_ = 0;
+    std::array<bool, 256> restCodes_{};
     // Program 0 is the pattern; the others are the operands of "!".
     std::vector<std::unique_ptr<TProgram>> programs_;
     std::vector<std::array<bool, 256>> tables_;

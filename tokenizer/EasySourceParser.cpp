@@ -56,6 +56,9 @@ void TEasySourceParser::Reset() {
     } else {
         line_ = {};
     }
+    if (store_) {
+        entry_ = store_->EntryFrom(1);
+    }
 }
 
 void TEasySourceParser::MoveTo(int line, int column, int state) {
@@ -68,21 +71,67 @@ void TEasySourceParser::MoveTo(int line, int column, int state) {
         line_ = {};
         lastToken_ = -1;
     }
+    if (store_) {
+        entry_ = store_->EntryFrom(lineIndex_ + 1);
+    }
+}
+
+template <typename TLines> bool TEasySourceParser::NextLineOf(const TLines& lines) {
+    const std::size_t count = lines.size();
+    std::size_t index = static_cast<std::size_t>(lineIndex_) + 1;
+    while (index < count && lines[index].empty()) {
+        ++index;
+    }
+    lineIndex_ = static_cast<int>(index);
+    if (index >= count) {
+        return false;
+    }
+    line_ = lines[index];
+    return true;
+}
+
+bool TEasySourceParser::NextLine() {
+    if (vector_) {
+        return NextLineOf(*vector_);
+    }
+    if (views_) {
+        return NextLineOf(*views_);
+    }
+    const int count = LineCount();
+    if (store_ && lineIndex_ + 1 < count) {
+        // The store's entries in order, past lines emptied by a change.
+        const std::size_t entries = store_->EntryCount();
+        while (entry_ < entries) {
+            const std::string_view text = store_->EntryText(entry_);
+            const int line = store_->EntryLine(entry_);
+            ++entry_;
+            if (!text.empty()) {
+                lineIndex_ = line;
+                line_ = text;
+                return true;
+            }
+        }
+        lineIndex_ = count;
+        return false;
+    }
+    lineIndex_ = NextNonEmpty(lineIndex_ + 1);
+    if (lineIndex_ >= count) {
+        return false;
+    }
+    line_ = LineAt(lineIndex_);
+    return true;
 }
 
 int TEasySourceParser::NextToken() {
     tokenStart_ = column_;
     if (static_cast<std::size_t>(column_) > line_.size()) {
-        const int count = LineCount();
-        lineIndex_ = NextNonEmpty(lineIndex_ + 1);
-        if (lineIndex_ >= count) {
+        if (!NextLine()) {
             line_ = {};
             column_ = 1;
             tokenStart_ = 1;
             lastToken_ = -1;
             return -1;
         }
-        line_ = LineAt(lineIndex_);
         column_ = 1;
         tokenStart_ = 1;
     }
@@ -115,11 +164,22 @@ int TEasySourceParser::NextToken() {
         }
     }
     if (rule == nullptr && dispatch.Count > 0) {
-        const TEasyParserRegExpr* const* tried = state->Tried.data() + dispatch.First;
-        const TEasyParserRegExpr* const* last = tried + dispatch.Count;
-        for (; tried != last; ++tried) {
-            const TEasyParserRegExpr* p = *tried;
-            const int m = p->Match(line_, static_cast<std::size_t>(at), tokenStart_ == 1, scratch_);
+        const TEasyParserState::TTried* tried = state->Tried.data() + dispatch.First;
+        for (const auto* last = tried + dispatch.Count; tried != last; ++tried) {
+            const TEasyParserRegExpr* p = tried->Pattern;
+            int m;
+            if (tried->WordRun) {
+                // An identifier pattern: its match is the word run here.
+                if (wordEnd < 0) {
+                    wordEnd = at + 1;
+                    while (wordEnd < length && IsWordChar(text[wordEnd])) {
+                        ++wordEnd;
+                    }
+                }
+                m = wordEnd - at;
+            } else {
+                m = p->Match(line_, static_cast<std::size_t>(at), tokenStart_ == 1, scratch_);
+            }
             if (m >= 0) {
                 rule = &p->Rule;
                 size = m > 0 ? m : 1;

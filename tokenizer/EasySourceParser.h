@@ -78,6 +78,9 @@ private:
     }
     // The first line at or after `index` that is not empty, or LineCount().
     int NextNonEmpty(int index) const;
+    // Goes on to the next line that is not empty; false past the last.
+    bool NextLine();
+    template <typename TLines> bool NextLineOf(const TLines& lines);
 
     const std::vector<std::string>* vector_ = nullptr;
     const TStringList* list_ = nullptr;
@@ -91,6 +94,8 @@ private:
     int tokenStart_ = 1;
     int currentState_ = 0;
     int lastToken_ = 0;
+    // With a line store: its first entry after the current line.
+    std::size_t entry_ = 0;
     TEasyRegExprScratch scratch_;
 };
 

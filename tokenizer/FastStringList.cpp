@@ -45,18 +45,6 @@ std::pair<int, bool> TFastStringList::Search(std::string_view text) const {
     return {lo, false};
 }
 
-bool TFastStringList::Equal(std::string_view a, std::string_view b) const {
-    if (caseSensitive_) {
-        return a == b;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void TFastStringList::Add(std::string_view text, const TEasyRule& rule) {
     const auto [index, found] = Search(text);
     if (found) {
@@ -66,23 +54,52 @@ void TFastStringList::Add(std::string_view text, const TEasyRule& rule) {
     items_.insert(items_.begin() + index, {std::string(text), rule});
     byLength_.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        const std::size_t size = items_[i].first.size();
-        if (size >= byLength_.size()) {
-            byLength_.resize(size + 1);
+        std::string key = items_[i].first;
+        if (!caseSensitive_) {
+            for (char& c : key) {
+                c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
+            }
         }
-        byLength_[size].push_back(static_cast<int>(i));
+        if (key.size() >= byLength_.size()) {
+            byLength_.resize(key.size() + 1);
+        }
+        byLength_[key.size()].push_back({std::move(key), static_cast<int>(i)});
     }
 }
 
 int TFastStringList::IndexOf(std::string_view text) const {
     // Equal under Compare means equal sizes, and the list holds no two equal
     // texts: the one equal text of this size is the binary search's hit.
-    if (text.size() >= byLength_.size()) {
+    const std::size_t size = text.size();
+    if (size >= byLength_.size()) {
         return -1;
     }
-    for (const int index : byLength_[text.size()]) {
-        if (Equal(items_[static_cast<std::size_t>(index)].first, text)) {
-            return index;
+    if (size == 0) {
+        return byLength_[0].empty() ? -1 : byLength_[0][0].index;
+    }
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    for (const TKey& key : byLength_[size]) {
+        const auto* k = reinterpret_cast<const unsigned char*>(key.folded.data());
+        // The texts of a bucket share their first letter: the last one
+        // tells most of them apart.
+        std::size_t i = 0;
+        if (caseSensitive_) {
+            if (k[size - 1] != in[size - 1]) {
+                continue;
+            }
+            while (i < size && k[i] == in[i]) {
+                ++i;
+            }
+        } else {
+            if (k[size - 1] != Fold(in[size - 1])) {
+                continue;
+            }
+            while (i < size && k[i] == Fold(in[i])) {
+                ++i;
+            }
+        }
+        if (i == size) {
+            return key.index;
         }
     }
     return -1;

@@ -42,15 +42,17 @@ private:
     // Position of the first item not below text, and whether it equals text.
     std::pair<int, bool> Search(std::string_view text) const;
 
-    // Whether a and b are equal by this list's comparison; same sizes.
-    bool Equal(std::string_view a, std::string_view b) const;
-
     bool caseSensitive_;
     std::vector<std::pair<std::string, TEasyRule>> items_;
-    // byLength_[n]: the indexes of the items of n characters, rebuilt by Add.
-    // A bucket holds a few texts of each length, so a look-up compares one or
-    // two of them instead of searching the whole list.
-    std::vector<std::vector<int>> byLength_;
+    // byLength_[n]: the items of n characters, with their texts folded when
+    // the list folds letter case; rebuilt by Add. A bucket holds a few texts
+    // of each length, so a look-up compares one or two of them instead of
+    // searching the whole list.
+    struct TKey {
+        std::string folded;
+        int index;
+    };
+    std::vector<std::vector<TKey>> byLength_;
 };
 
 } // namespace lexmend

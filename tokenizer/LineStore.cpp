@@ -67,6 +67,13 @@ std::vector<TLineStore::TEntry>::const_iterator TLineStore::Find(int index) cons
     return it != entries_.end() && static_cast<int>(it->line) == index ? it : entries_.end();
 }
 
+std::size_t TLineStore::EntryFrom(int line) const {
+    return static_cast<std::size_t>(
+        std::lower_bound(entries_.begin(), entries_.end(), line,
+                         [](const TEntry& e, int i) { return static_cast<int>(e.line) < i; }) -
+        entries_.begin());
+}
+
 std::uint32_t TLineStore::End(std::vector<TEntry>::const_iterator it) const {
     return it + 1 == entries_.end() ? static_cast<std::uint32_t>(chars_.size()) : (it + 1)->start;
 }

@@ -27,6 +27,21 @@ public:
     // The lines joined with CR LF.
     std::string Text() const;
 
+    // For reading the lines one after another: the lines that are not empty
+    // (or were emptied by a change) by entry, in line order. Entry indexes
+    // are valid until the next change.
+    std::size_t EntryCount() const { return entries_.size(); }
+    // The first entry of a line at or after `line`, or EntryCount().
+    std::size_t EntryFrom(int line) const;
+    int EntryLine(std::size_t entry) const { return static_cast<int>(entries_[entry].line); }
+    std::string_view EntryText(std::size_t entry) const {
+        const std::uint32_t start = entries_[entry].start;
+        const std::uint32_t end = entry + 1 < entries_.size()
+                                      ? entries_[entry + 1].start
+                                      : static_cast<std::uint32_t>(chars_.size());
+        return std::string_view(chars_).substr(start, end - start);
+    }
+
 private:
     struct TEntry {
         std::uint32_t line;  // a line that is not empty...

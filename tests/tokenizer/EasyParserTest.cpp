@@ -8,6 +8,8 @@
 
 #include "platform/Errors.h"
 #include "tokenizer/EasySourceParser.h"
+#include "tokenizer/LineStore.h"
+#include "tokenizer/RuleSets.h"
 
 namespace lexmend {
 namespace {
@@ -16,7 +18,7 @@ using TLines = std::vector<std::string>;
 
 // Every token up to the first -1 as "LINE:START:CLASS:TEXT"; a -1 token is
 // listed too when it carries text (a state without table).
-TLines Lex(TEasySourceParser& parser, const TLines& lines) {
+template <typename TSource = TLines> TLines Lex(TEasySourceParser& parser, const TSource& lines) {
     parser.SetLines(&lines);
     parser.Reset();
     TLines out;
@@ -120,6 +122,19 @@ TEST(EasyParserTest, RuleOrderAndAnchorsDecideTheToken) {
          {"#a #b"},
          {"0:1:kw:#", "0:2:kw:a #b"}},
         {"a caret matches nowhere else", {"s ^\\# str kw"}, {" #"}, {"0:1:none: ", "0:2:none:#"}},
+        {"an identifier pattern takes the word run after a literal that is not there",
+         {"s [a-z_A-Z][a-z_A-Z0-9]* s word", "s 'if' s kw"},
+         {"if ifx _a1 If9"},
+         {"0:1:kw:if", "0:3:none: ", "0:4:word:ifx", "0:7:none: ", "0:8:word:_a1",
+          "0:11:none: ", "0:12:word:If9"}},
+        {"an identifier pattern with no literals in its bucket",
+         {"s [a-z_A-Z][a-z_A-Z0-9]* s word"},
+         {"a_1+b"},
+         {"0:1:word:a_1", "0:4:none:+", "0:5:word:b"}},
+        {"a run of fewer than the word characters stops where it stops",
+         {"s [a-z][a-z0-9]* s word", "s 'ab' s kw"},
+         {"ab_c9 abc"},
+         {"0:1:word:ab", "0:3:none:_c9 ", "0:7:word:abc"}},
         {"a lower-case letter is tried with the patterns of its upper-case bucket",
          {"s [A-C]x s op", "s ![b] s kw"},
          {"bxBX b"},
@@ -191,6 +206,49 @@ TEST(EasyParserTest, SkipsEmptyLinesAndRunsPastTheEnd) {
         EXPECT_TRUE(p.AtEnd());
         EXPECT_EQ(p.TokenText(), "");
     }
+}
+
+// A line store, a vector of strings and one of views give the same tokens,
+// past empty lines, after changes to the store and after MoveTo.
+TEST(EasyParserTest, ReadsEveryKindOfLinesAlike) {
+    TEasySourceParser p;
+    p.SetRules(
+        With({"s [a-z]+ s word", "s \\' str text", "str [^\\']* str text", "str \\' s text"}));
+    TLineStore store;
+    const std::string text = "\n\nab 'c\r\n\r\rd' e\n\nfg\n\n";
+    store.SetText(text);
+    TLines lines = SplitLines(text);
+    auto views = [&lines] { return std::vector<std::string_view>(lines.begin(), lines.end()); };
+    EXPECT_EQ(Lex(p, store), Lex(p, lines));
+    EXPECT_EQ(Lex(p, views()), Lex(p, lines));
+    EXPECT_EQ(Lex(p, lines).back(), "7:1:word:fg");
+
+    // A line emptied, an empty line given text, a line made longer.
+    store.Replace(2, 0, 99, "");
+    store.Replace(3, 0, 0, "hi");
+    store.Replace(7, 2, 0, " jk");
+    lines[2] = "";
+    lines[3] = "hi";
+    lines[7] = "fg jk";
+    EXPECT_EQ(Lex(p, store), Lex(p, lines));
+    EXPECT_EQ(Lex(p, views()), Lex(p, lines));
+    EXPECT_EQ(Lex(p, lines).front(), "3:1:word:hi");
+
+    // Reading on from a position given by MoveTo.
+    const std::vector<std::string_view> viewLines = views();
+    auto from = [&p](auto& source) {
+        p.SetLines(&source);
+        p.Reset();
+        p.MoveTo(5, 1, p.StateIndex("str"));
+        TLines out;
+        while (p.NextToken() != -1) {
+            out.push_back(std::to_string(p.LineIndex()) + ":" + p.TokenText());
+        }
+        return out;
+    };
+    EXPECT_EQ(from(store), (TLines{"5:d", "5:'", "5: ", "5:e", "7:fg", "7: ", "7:jk"}));
+    EXPECT_EQ(from(lines), from(store));
+    EXPECT_EQ(from(viewLines), from(store));
 }
 
 TEST(EasyParserTest, EmptyRuleListGivesTheFirstLineAsClassMinusOne) {

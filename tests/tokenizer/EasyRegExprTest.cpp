@@ -156,13 +156,18 @@ TEST(EasyRegExprTest, ForwardPassAndStartCodesAgreeWithTheBacktrackingMachine) {
         {".*a", true, false},
         {"[^)]*)", true, true},
         {"[^)]*[^a]", true, false},
-        {"a*^b", true, false},
+        {"a*^b", true, true},
         {"a*b*", true, false},
         {"{ab}*a", true, false},
         {"a|b*", true, false},
         {"!a*", true, true}, // "!" of one character is a set
         {"!{ab}c", true, false},
         {"x{a|b}+$", false, false},
+        // a prefix matched forward before the machine takes over
+        {"1*{a|b}'", true, false},
+        {"a*{a|b}", true, false},
+        {"0[01]*{\\.|\\*}+", false, false},
+        {"'[^']*{''}|'", true, false},
         {"[1-9][0-9]*{\\.[0-9]+}|e{[\\+\\-]}|[0-9]+", false, false},
     };
     std::vector<std::string> lines = {""};

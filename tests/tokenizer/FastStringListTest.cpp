@@ -87,6 +87,12 @@ TEST(FastStringListTest, AnEqualTextReplacesTheRuleAndTheOrderStaysSorted) {
     list.Add("dd", TEasyRule{3, 3});
     EXPECT_EQ(list.Find("DD")->NewState, 3);
     EXPECT_EQ(list.Find("deprecated")->NewState, 1);
+    // The empty text is a text like any other.
+    EXPECT_EQ(list.Find(""), nullptr);
+    list.Add("", TEasyRule{4, 4});
+    ASSERT_NE(list.Find(""), nullptr);
+    EXPECT_EQ(list.Find("")->NewState, 4);
+    EXPECT_EQ(list.Find("dd")->NewState, 3);
 }
 
 } // namespace
