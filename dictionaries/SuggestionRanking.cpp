@@ -48,16 +48,25 @@ struct TKey {
 };
 
 TKey KeyOf(char c) {
-    static constexpr std::array<std::string_view, 3> kRows{"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static constexpr std::array<int, 3> kOffsets{0, 1, 3};
-    c = AsciiLower(c);
-    for (int r = 0; r < 3; ++r) {
-        const std::size_t at = kRows[r].find(c);
-        if (at != std::string_view::npos) {
-            return {r, static_cast<int>(at) * 4 + kOffsets[r]};
+    // Built once: the key of every byte.
+    static const std::array<TKey, 256> keys = [] {
+        static constexpr std::array<std::string_view, 3> kRows{"qwertyuiop", "asdfghjkl",
+                                                               "zxcvbnm"};
+        static constexpr std::array<int, 3> kOffsets{0, 1, 3};
+        std::array<TKey, 256> table{};
+        for (int b = 0; b < 256; ++b) {
+            const char lower = AsciiLower(static_cast<char>(b));
+            for (int r = 0; r < 3; ++r) {
+                const std::size_t at = kRows[r].find(lower);
+                if (at != std::string_view::npos) {
+                    table[static_cast<std::size_t>(b)] = {r,
+                                                          static_cast<int>(at) * 4 + kOffsets[r]};
+                }
+            }
         }
-    }
-    return {};
+        return table;
+    }();
+    return keys[static_cast<unsigned char>(c)];
 }
 
 bool NeighbourKeys(char a, char b) {
@@ -128,25 +137,35 @@ std::int32_t WeightedEditCost(std::string_view typed, std::string_view candidate
     if (n >= 255 || m >= 255) {
         return static_cast<std::int32_t>(std::max(n, m)) * kEditCost;
     }
-    // Three rows: the one two back serves the exchange of neighbours.
-    std::array<std::int32_t, 256> back{}, prev{}, cur{};
+    // Three rows, turned round after each letter: the one two back serves
+    // the exchange of neighbours.
+    std::array<std::int32_t, 256> rows[3];
+    std::int32_t* back = rows[0].data();
+    std::int32_t* prev = rows[1].data();
+    std::int32_t* cur = rows[2].data();
+    std::array<std::int32_t, 256> extra; // of each letter of the candidate
+    prev[0] = 0;
     for (std::size_t j = 1; j <= m; ++j) {
-        prev[j] = prev[j - 1] + ExtraLetterCost(candidate, j - 1);
+        extra[j - 1] = ExtraLetterCost(candidate, j - 1);
+        prev[j] = prev[j - 1] + extra[j - 1];
     }
     for (std::size_t i = 1; i <= n; ++i) {
-        cur[0] = prev[0] + ExtraLetterCost(typed, i - 1);
+        const std::int32_t typedExtra = ExtraLetterCost(typed, i - 1);
+        cur[0] = prev[0] + typedExtra;
         for (std::size_t j = 1; j <= m; ++j) {
             std::int32_t best = prev[j - 1] + ReplaceCost(typed[i - 1], candidate[j - 1]);
-            best = std::min(best, prev[j] + ExtraLetterCost(typed, i - 1));
-            best = std::min(best, cur[j - 1] + ExtraLetterCost(candidate, j - 1));
+            best = std::min(best, prev[j] + typedExtra);
+            best = std::min(best, cur[j - 1] + extra[j - 1]);
             if (i >= 2 && j >= 2 && typed[i - 1] == candidate[j - 2] &&
                 typed[i - 2] == candidate[j - 1] && typed[i - 1] != typed[i - 2]) {
                 best = std::min(best, back[j - 2] + kExchangeCost);
             }
             cur[j] = best;
         }
+        std::int32_t* const spare = back;
         back = prev;
         prev = cur;
+        cur = spare;
     }
     return prev[m];
 }
