@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "host/FormCheck.h"
 #include "host/Languages.h"
 #include "host/ProjectConfig.h"
+#include "host/lsp/LspCopies.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -28,6 +31,220 @@ namespace {
 
 // Texts from this size on have their identifiers scanned beside their check.
 constexpr std::size_t kScanBeside = 128 * 1024;
+// A unit of this size and line count on is checked whole in parts at once,
+// a part of at least kPartBytes and kPartLines, and at most kMostParts.
+constexpr std::size_t kPartBytes = 64 * 1024;
+constexpr int kPartLines = 1000;
+constexpr int kMostParts = 8;
+
+// The stops of a part of a unit and the lines where its run stood outside
+// everything, lines counted in the unit.
+struct TPartCheck {
+    int From = 0, To = 0; // the part's lines
+    std::vector<TWordStop> Stops;
+    std::vector<int> Fresh;
+};
+
+void PutNumber(std::string& out, std::uint32_t value) {
+    char bytes[4];
+    std::memcpy(bytes, &value, 4);
+    out.append(bytes, 4);
+}
+
+void PutText(std::string& out, const std::string& text) {
+    PutNumber(out, static_cast<std::uint32_t>(text.size()));
+    out += text;
+}
+
+// A part's stops and fresh lines as bytes (from a copy of the process).
+std::string EncodePart(const std::vector<TWordStop>& stops, const std::vector<int>& fresh) {
+    std::string out;
+    std::size_t size = 8 + fresh.size() * 4;
+    for (const TWordStop& stop : stops) {
+        size += 20 + stop.Word.size() + stop.Correction.size() + stop.Spelling.size();
+    }
+    out.reserve(size);
+    PutNumber(out, static_cast<std::uint32_t>(stops.size()));
+    for (const TWordStop& stop : stops) {
+        PutNumber(out, static_cast<std::uint32_t>(stop.Line));
+        PutNumber(out, static_cast<std::uint32_t>(stop.Column));
+        PutText(out, stop.Word);
+        PutText(out, stop.Correction);
+        PutText(out, stop.Spelling);
+    }
+    PutNumber(out, static_cast<std::uint32_t>(fresh.size()));
+    for (const int line : fresh) {
+        PutNumber(out, static_cast<std::uint32_t>(line));
+    }
+    return out;
+}
+
+// The part back from its bytes (lines moved by the part's first); false for
+// bytes that are not a part's.
+bool DecodePart(std::string_view bytes, TPartCheck& part) {
+    std::size_t at = 0;
+    const auto number = [&](std::uint32_t& value) {
+        if (bytes.size() - at < 4) {
+            return false;
+        }
+        std::memcpy(&value, bytes.data() + at, 4);
+        at += 4;
+        return true;
+    };
+    const auto text = [&](std::string& value) {
+        std::uint32_t size = 0;
+        if (!number(size) || bytes.size() - at < size) {
+            return false;
+        }
+        value.assign(bytes.substr(at, size));
+        at += size;
+        return true;
+    };
+    std::uint32_t count = 0, line = 0, column = 0;
+    if (!number(count) || count > bytes.size() / 20) {
+        return false;
+    }
+    part.Stops.resize(count);
+    for (TWordStop& stop : part.Stops) {
+        if (!number(line) || !number(column) || !text(stop.Word) || !text(stop.Correction) ||
+            !text(stop.Spelling)) {
+            return false;
+        }
+        stop.Line = part.From + static_cast<int>(line);
+        stop.Column = static_cast<int>(column);
+    }
+    if (!number(count) || count > (bytes.size() - at) / 4) {
+        return false;
+    }
+    part.Fresh.resize(count);
+    for (int& fresh : part.Fresh) {
+        if (!number(line)) {
+            return false;
+        }
+        fresh = part.From + static_cast<int>(line);
+    }
+    return at == bytes.size();
+}
+
+// Where each line of a text begins (LF, CR LF and a lone CR end a line, as
+// the check splits them), and the text's size last.
+std::vector<std::size_t> LineStarts(std::string_view text) {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            starts.push_back(i + 1);
+        }
+    }
+    if (starts.back() != text.size()) {
+        starts.push_back(text.size());
+    }
+    return starts;
+}
+
+// A whole unit's check, its lines split into `parts` checked at once: the
+// first here (with `ownPart` run beside it), the others in copies of the
+// process. Each part's run begins as if outside everything; a part counts
+// from the first line where both its run and the run before stand outside
+// everything (from there the two give the same stops), and the lines before
+// are checked again here from the last such line of the run before.
+TPartCheck CheckInParts(TSourceChecker& checker, const std::string& text, TSourceLanguage language,
+                        int parts, const std::function<void()>& ownPart) {
+    const std::vector<std::size_t> starts = LineStarts(text);
+    const int count = static_cast<int>(starts.size()) - 1;
+    const auto range = [&](int from, int to) {
+        return std::string_view(text).substr(starts[static_cast<std::size_t>(from)],
+                                             starts[static_cast<std::size_t>(to)] -
+                                                 starts[static_cast<std::size_t>(from)]);
+    };
+    const auto first = [&](std::size_t i) {
+        return static_cast<int>(static_cast<long long>(count) * static_cast<long long>(i) / parts);
+    };
+    const auto checkHere = [&](int from, int to) {
+        TPartCheck part;
+        part.From = from;
+        part.To = to;
+        part.Stops = checker.Check(range(from, to), language);
+        for (TWordStop& stop : part.Stops) {
+            stop.Line += from;
+        }
+        part.Fresh = checker.FreshLines();
+        for (int& line : part.Fresh) {
+            line += from;
+        }
+        return part;
+    };
+    std::vector<std::optional<std::string>> bytes = RunInCopies(
+        static_cast<std::size_t>(parts),
+        [&](std::size_t i) -> std::string {
+            if (i == 0) {
+                ownPart();
+            }
+            const std::vector<TWordStop> stops =
+                checker.Check(range(first(i), first(i + 1)), language);
+            return EncodePart(stops, checker.FreshLines());
+        },
+        std::chrono::seconds(2));
+    std::vector<TPartCheck> checked(static_cast<std::size_t>(parts));
+    for (std::size_t i = 0; i < checked.size(); ++i) {
+        TPartCheck& part = checked[i];
+        part.From = first(i);
+        part.To = first(i + 1);
+        if (!bytes[i] || !DecodePart(*bytes[i], part)) {
+            part = checkHere(part.From, part.To); // the copy failed
+        }
+        if (part.Fresh.empty()) {
+            return checkHere(0, count); // the checker cannot tell where a run may begin
+        }
+    }
+    TPartCheck whole;
+    whole.To = count;
+    const auto keep = [&](TPartCheck& part, int end) {
+        for (TWordStop& stop : part.Stops) {
+            if (stop.Line < end) {
+                whole.Stops.push_back(std::move(stop));
+            }
+        }
+        for (const int line : part.Fresh) {
+            if (line < end) {
+                whole.Fresh.push_back(line);
+            }
+        }
+    };
+    TPartCheck run = std::move(checked[0]);
+    for (std::size_t i = 1; i < checked.size(); ++i) {
+        TPartCheck& next = checked[i];
+        if (run.Fresh.back() == run.To) {
+            keep(run, run.To); // the run ended outside everything
+            run = std::move(next);
+            continue;
+        }
+        const int last = run.Fresh.back();
+        keep(run, last);
+        TPartCheck again = checkHere(last, next.To);
+        int meet = -1;
+        for (const int line : again.Fresh) {
+            if (line >= next.From &&
+                std::binary_search(next.Fresh.begin(), next.Fresh.end(), line)) {
+                meet = line;
+                break;
+            }
+        }
+        if (meet < 0) {
+            run = std::move(again);
+            continue;
+        }
+        keep(again, meet);
+        std::erase_if(next.Stops, [&](const TWordStop& stop) { return stop.Line < meet; });
+        std::erase_if(next.Fresh, [&](int line) { return line < meet; });
+        next.From = meet;
+        run = std::move(next);
+    }
+    keep(run, INT_MAX);
+    return whole;
+}
 
 // A request's parameter of the wrong kind.
 class EBadParams : public Exception {
@@ -725,13 +942,13 @@ void TLspServer::Check(TOpenDocument& document) {
         CheckForm(document);
     } else if (document.Lines.size() != static_cast<std::size_t>(count)) {
         document.Lines.assign(static_cast<std::size_t>(count), TLineState{});
-        CheckLines(document, 0, count);
+        CheckLines(document, 0, count, !mayHoldDirectives);
     } else if (document.DirtyFrom >= 0) {
         int from = std::min(document.DirtyFrom, count - 1);
         while (from > 0 && !document.Lines[static_cast<std::size_t>(from)].Fresh) {
             --from;
         }
-        CheckLines(document, from, std::min(document.DirtyTo, count));
+        CheckLines(document, from, std::min(document.DirtyTo, count), false);
     }
     document.DirtyFrom = document.DirtyTo = -1;
     if (mayHoldDirectives) {
@@ -746,7 +963,7 @@ void TLspServer::Check(TOpenDocument& document) {
     }
 }
 
-void TLspServer::CheckLines(TOpenDocument& document, int from, int to) {
+void TLspServer::CheckLines(TOpenDocument& document, int from, int to, bool inParts) {
     auto& lines = document.Lines;
     const int count = static_cast<int>(lines.size());
     TSourceChecker& checker = CheckerFor(document.Key);
@@ -781,11 +998,35 @@ void TLspServer::CheckLines(TOpenDocument& document, int from, int to) {
             if (!scanner) {
                 scanner = std::make_unique<TIdentifierScanner>(language);
             }
-            scan = std::jthread([&scanned, &text, s = scanner.get()] { s->Scan(text, scanned); });
         }
         std::vector<TWordStop> stops;
+        std::vector<int> fresh;
+        // A whole large unit is checked in parts at once (the copies of the
+        // process are made before the scan's thread starts; none while the
+        // workspace is walked).
+        const int parts =
+            inParts && from == 0 && to == count && !walk_
+                ? std::min({kMostParts, UsableProcessors(),
+                            static_cast<int>(text.size() / kPartBytes), count / kPartLines})
+                : 1;
+        const auto scanBeside = [&] {
+            if (beside) {
+                scan = std::jthread([&scanned, &text, s = scanners_[language == 1 ? 1 : 0].get()] {
+                    s->Scan(text, scanned);
+                });
+            }
+        };
         try {
-            stops = checker.Check(text, document.Kind->Language);
+            if (parts > 1) {
+                TPartCheck whole =
+                    CheckInParts(checker, text, document.Kind->Language, parts, scanBeside);
+                stops = std::move(whole.Stops);
+                fresh = std::move(whole.Fresh);
+            } else {
+                scanBeside();
+                stops = checker.Check(text, document.Kind->Language);
+                fresh = checker.FreshLines();
+            }
         } catch (...) {
             if (scan.joinable()) {
                 scan.join();
@@ -796,7 +1037,6 @@ void TLspServer::CheckLines(TOpenDocument& document, int from, int to) {
             scan.join();
             vocabulary_->Merge(scanned);
         }
-        const std::vector<int> fresh = checker.FreshLines();
         if (fresh.empty() && (from > 0 || to < count)) {
             // The checker cannot tell where a check may begin: all of it.
             from = 0;

@@ -137,7 +137,9 @@ private:
     void Check(TOpenDocument& document);
     // Checks the lines of a unit from `from` (a fresh line) on up to `to`,
     // and further until the run stands where it stood before the change.
-    void CheckLines(TOpenDocument& document, int from, int to);
+    // `inParts`: a whole large unit may be checked in parts at once (not
+    // one whose directives the run reads from the whole text).
+    void CheckLines(TOpenDocument& document, int from, int to, bool inParts);
     void CheckForm(TOpenDocument& document);
     // The code-page text of a line as the check reads it.
     std::string CheckLine(const TOpenDocument& document, int line) const;

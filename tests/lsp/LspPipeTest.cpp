@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -435,6 +436,78 @@ TEST(LspOverPipes, AUnitEditedLineByLineGetsWhatACheckOfItsWholeTextGets) {
             server.Notify("textDocument/didClose", {{"textDocument", {{"uri", again}}}});
             server.Diagnostics(again);
         }
+    }
+}
+
+// A large unit is checked whole in parts at once; wherever a part begins
+// (inside a comment over hundreds of lines, a raw string, an asm block or
+// none), the diagnostics are the words check reports for the file.
+TEST(LspOverPipes, ALargeUnitCheckedInPartsGetsWhatCheckReports) {
+    TTempDir dir;
+    const fs::path root = dir.Path();
+    fs::create_directory(root / ".git");
+    std::ofstream(root / ".lexmend.ini") << "[lexmend]\ncomments = true\n";
+    // Each piece is repeated `times` times. A comment's lines read as code
+    // too, with other words reported (identifiers, a literal) when a run
+    // that begins inside the comment takes them for code.
+    const auto repeat = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) {
+            out += piece;
+        }
+        return out;
+    };
+    const std::string pascalCode = "  Cap = 'the wrold of codde';\n";
+    const std::string pascalComment = "  the quik brown fox's 'lazzy dog\n";
+    const std::string asmLine = "  mov eax, 1 // an asm coment, it's 'quoted\n";
+    struct TCase {
+        std::string name, language, text;
+    } cases[] = {
+        {"Parts.pas", "pascal",
+         "unit Parts;\ninterface\nconst\n" + repeat(pascalCode, 700) + "{\n" +
+             repeat(pascalComment, 900) + "}\n" + repeat(pascalCode, 500) + "(*\n" +
+             repeat(pascalComment, 400) + "*)\n" + "implementation\nprocedure P;\nasm\n" +
+             repeat(asmLine, 600) + "end;\nconst\n" + repeat(pascalCode, 800) + "{\n" +
+             repeat(pascalComment, 1500) + "}\nend.\n"},
+        {"Open.pas", "pascal",
+         "unit Open;\nconst\n" + repeat(pascalCode, 5) + "{ never closed\n" +
+             repeat(pascalComment, 4000)},
+        {"Parts.cpp", "cpp",
+         "const char* a[] = {\n" + repeat("  \"the wrold of codde\",\n", 800) + "};\n/*\n" +
+             repeat("  it's a coment \"that spans lnies\n", 1200) + "*/\nconst char* r = R\"x(\n" +
+             repeat("  a raw strng's \"line /* of tixt\n", 900) + ")x\";\n" +
+             repeat("int n = 1; // a lne coment with a \" in it\n", 700) + "/* a last\n" +
+             repeat("  commnt \"line\n", 800) + "*/\n"},
+    };
+    for (const TCase& c : cases) {
+        const fs::path path = root / c.name;
+        std::ofstream(path) << c.text;
+        const TRun check = RunProgram("check --user-settings --no-suggestions --format json " +
+                                      Quote(path.string()));
+        ASSERT_EQ(check.Status, 1) << c.name << ": " << check.Err;
+        std::vector<std::tuple<int, int, std::string>> expected;
+        for (const json& f : json::parse(check.Out)) {
+            expected.emplace_back(f["line"].get<int>() - 1, f["column"].get<int>() - 1,
+                                  f["word"].get<std::string>());
+        }
+        TServerProcess server;
+        server.Initialize(root.string());
+        // The workspace's walk ends first (no parts are checked while it
+        // runs): a small document is published once its words are in.
+        const std::string small = host::lsp::UriOfPath((root / "Small.pas").string());
+        server.Open(small, "unit Small;\nend.\n", "pascal");
+        server.Diagnostics(small);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        server.Notify("textDocument/didClose", {{"textDocument", {{"uri", small}}}});
+        server.Diagnostics(small);
+        const std::string uri = host::lsp::UriOfPath(path.string());
+        server.Open(uri, c.text, c.language);
+        std::vector<std::tuple<int, int, std::string>> got;
+        for (const auto& [line, start, end, word] : Found(server.Diagnostics(uri))) {
+            got.emplace_back(line, start, word);
+        }
+        EXPECT_GT(expected.size(), 1000u) << c.name;
+        EXPECT_EQ(got, expected) << c.name;
     }
 }
 
