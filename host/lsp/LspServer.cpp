@@ -37,14 +37,6 @@ constexpr std::size_t kPartBytes = 64 * 1024;
 constexpr int kPartLines = 1000;
 constexpr int kMostParts = 8;
 
-// The stops of a part of a unit and the lines where its run stood outside
-// everything, lines counted in the unit.
-struct TPartCheck {
-    int From = 0, To = 0; // the part's lines
-    std::vector<TWordStop> Stops;
-    std::vector<int> Fresh;
-};
-
 void PutNumber(std::string& out, std::uint32_t value) {
     char bytes[4];
     std::memcpy(bytes, &value, 4);
@@ -56,195 +48,41 @@ void PutText(std::string& out, const std::string& text) {
     out += text;
 }
 
-// A part's stops and fresh lines as bytes (from a copy of the process).
-std::string EncodePart(const std::vector<TWordStop>& stops, const std::vector<int>& fresh) {
-    std::string out;
-    std::size_t size = 8 + fresh.size() * 4;
-    for (const TWordStop& stop : stops) {
-        size += 20 + stop.Word.size() + stop.Correction.size() + stop.Spelling.size();
-    }
-    out.reserve(size);
-    PutNumber(out, static_cast<std::uint32_t>(stops.size()));
-    for (const TWordStop& stop : stops) {
-        PutNumber(out, static_cast<std::uint32_t>(stop.Line));
-        PutNumber(out, static_cast<std::uint32_t>(stop.Column));
-        PutText(out, stop.Word);
-        PutText(out, stop.Correction);
-        PutText(out, stop.Spelling);
-    }
-    PutNumber(out, static_cast<std::uint32_t>(fresh.size()));
-    for (const int line : fresh) {
-        PutNumber(out, static_cast<std::uint32_t>(line));
-    }
-    return out;
-}
-
-// The part back from its bytes (lines moved by the part's first); false for
-// bytes that are not a part's.
-bool DecodePart(std::string_view bytes, TPartCheck& part) {
-    std::size_t at = 0;
-    const auto number = [&](std::uint32_t& value) {
-        if (bytes.size() - at < 4) {
+// Reads what PutNumber and PutText wrote; false past the end.
+class TBytesReader {
+public:
+    explicit TBytesReader(std::string_view bytes) : bytes_(bytes) {}
+    bool Number(std::uint32_t& value) {
+        if (bytes_.size() - at_ < 4) {
             return false;
         }
-        std::memcpy(&value, bytes.data() + at, 4);
-        at += 4;
+        std::memcpy(&value, bytes_.data() + at_, 4);
+        at_ += 4;
         return true;
-    };
-    const auto text = [&](std::string& value) {
+    }
+    bool Int(int& value) {
+        std::uint32_t n = 0;
+        if (!Number(n)) {
+            return false;
+        }
+        value = static_cast<int>(n);
+        return true;
+    }
+    bool Text(std::string& value) {
         std::uint32_t size = 0;
-        if (!number(size) || bytes.size() - at < size) {
+        if (!Number(size) || bytes_.size() - at_ < size) {
             return false;
         }
-        value.assign(bytes.substr(at, size));
-        at += size;
+        value.assign(bytes_.substr(at_, size));
+        at_ += size;
         return true;
-    };
-    std::uint32_t count = 0, line = 0, column = 0;
-    if (!number(count) || count > bytes.size() / 20) {
-        return false;
     }
-    part.Stops.resize(count);
-    for (TWordStop& stop : part.Stops) {
-        if (!number(line) || !number(column) || !text(stop.Word) || !text(stop.Correction) ||
-            !text(stop.Spelling)) {
-            return false;
-        }
-        stop.Line = part.From + static_cast<int>(line);
-        stop.Column = static_cast<int>(column);
-    }
-    if (!number(count) || count > (bytes.size() - at) / 4) {
-        return false;
-    }
-    part.Fresh.resize(count);
-    for (int& fresh : part.Fresh) {
-        if (!number(line)) {
-            return false;
-        }
-        fresh = part.From + static_cast<int>(line);
-    }
-    return at == bytes.size();
-}
+    std::size_t Left() const { return bytes_.size() - at_; }
 
-// Where each line of a text begins (LF, CR LF and a lone CR end a line, as
-// the check splits them), and the text's size last.
-std::vector<std::size_t> LineStarts(std::string_view text) {
-    std::vector<std::size_t> starts{0};
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            starts.push_back(i + 1);
-        }
-    }
-    if (starts.back() != text.size()) {
-        starts.push_back(text.size());
-    }
-    return starts;
-}
-
-// A whole unit's check, its lines split into `parts` checked at once: the
-// first here (with `ownPart` run beside it), the others in copies of the
-// process. Each part's run begins as if outside everything; a part counts
-// from the first line where both its run and the run before stand outside
-// everything (from there the two give the same stops), and the lines before
-// are checked again here from the last such line of the run before.
-TPartCheck CheckInParts(TSourceChecker& checker, const std::string& text, TSourceLanguage language,
-                        int parts, const std::function<void()>& ownPart) {
-    const std::vector<std::size_t> starts = LineStarts(text);
-    const int count = static_cast<int>(starts.size()) - 1;
-    const auto range = [&](int from, int to) {
-        return std::string_view(text).substr(starts[static_cast<std::size_t>(from)],
-                                             starts[static_cast<std::size_t>(to)] -
-                                                 starts[static_cast<std::size_t>(from)]);
-    };
-    const auto first = [&](std::size_t i) {
-        return static_cast<int>(static_cast<long long>(count) * static_cast<long long>(i) / parts);
-    };
-    const auto checkHere = [&](int from, int to) {
-        TPartCheck part;
-        part.From = from;
-        part.To = to;
-        part.Stops = checker.Check(range(from, to), language);
-        for (TWordStop& stop : part.Stops) {
-            stop.Line += from;
-        }
-        part.Fresh = checker.FreshLines();
-        for (int& line : part.Fresh) {
-            line += from;
-        }
-        return part;
-    };
-    std::vector<std::optional<std::string>> bytes = RunInCopies(
-        static_cast<std::size_t>(parts),
-        [&](std::size_t i) -> std::string {
-            if (i == 0) {
-                ownPart();
-            }
-            const std::vector<TWordStop> stops =
-                checker.Check(range(first(i), first(i + 1)), language);
-            return EncodePart(stops, checker.FreshLines());
-        },
-        std::chrono::seconds(2));
-    std::vector<TPartCheck> checked(static_cast<std::size_t>(parts));
-    for (std::size_t i = 0; i < checked.size(); ++i) {
-        TPartCheck& part = checked[i];
-        part.From = first(i);
-        part.To = first(i + 1);
-        if (!bytes[i] || !DecodePart(*bytes[i], part)) {
-            part = checkHere(part.From, part.To); // the copy failed
-        }
-        if (part.Fresh.empty()) {
-            return checkHere(0, count); // the checker cannot tell where a run may begin
-        }
-    }
-    TPartCheck whole;
-    whole.To = count;
-    const auto keep = [&](TPartCheck& part, int end) {
-        for (TWordStop& stop : part.Stops) {
-            if (stop.Line < end) {
-                whole.Stops.push_back(std::move(stop));
-            }
-        }
-        for (const int line : part.Fresh) {
-            if (line < end) {
-                whole.Fresh.push_back(line);
-            }
-        }
-    };
-    TPartCheck run = std::move(checked[0]);
-    for (std::size_t i = 1; i < checked.size(); ++i) {
-        TPartCheck& next = checked[i];
-        if (run.Fresh.back() == run.To) {
-            keep(run, run.To); // the run ended outside everything
-            run = std::move(next);
-            continue;
-        }
-        const int last = run.Fresh.back();
-        keep(run, last);
-        TPartCheck again = checkHere(last, next.To);
-        int meet = -1;
-        for (const int line : again.Fresh) {
-            if (line >= next.From &&
-                std::binary_search(next.Fresh.begin(), next.Fresh.end(), line)) {
-                meet = line;
-                break;
-            }
-        }
-        if (meet < 0) {
-            run = std::move(again);
-            continue;
-        }
-        keep(again, meet);
-        std::erase_if(next.Stops, [&](const TWordStop& stop) { return stop.Line < meet; });
-        std::erase_if(next.Fresh, [&](int line) { return line < meet; });
-        next.From = meet;
-        run = std::move(next);
-    }
-    keep(run, INT_MAX);
-    return whole;
-}
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
 
 // A request's parameter of the wrong kind.
 class EBadParams : public Exception {
@@ -963,69 +801,260 @@ void TLspServer::Check(TOpenDocument& document) {
     }
 }
 
+std::string TLspServer::Source(const TOpenDocument& document, int from, int to) const {
+    std::size_t begin = document.Text->LineStart(from);
+    if (from == 0 && document.Text->Text().starts_with("\xEF\xBB\xBF")) {
+        begin = 3; // the byte order mark is no character of the text
+    }
+    const std::size_t end = std::max(begin, document.Text->LineStart(to));
+    std::string text = TCodePage::Active().FromUtf8(
+        std::string_view(document.Text->Text()).substr(begin, end - begin), nullptr, '?');
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    return text;
+}
+
+TLspServer::TLineFinding TLspServer::Finding(const TOpenDocument& document, int line,
+                                             TWordStop& stop,
+                                             TLspDocument::TColumnCursor& cursor) const {
+    const TCodePage& page = TCodePage::Active();
+    TLineFinding f;
+    f.Column = stop.Column;
+    f.Word = page.ToUtf8(stop.Word);
+    if (!stop.Spelling.empty()) {
+        f.Spelling = page.ToUtf8(stop.Spelling);
+    }
+    if (!stop.Correction.empty()) {
+        f.Correction = page.ToUtf8(stop.Correction);
+    }
+    f.CodePageWord = std::move(stop.Word);
+    Place(document, line, f, cursor);
+    return f;
+}
+
+TLspServer::TPartCheck TLspServer::CheckPart(const TOpenDocument& document, TSourceChecker& checker,
+                                             int from, int to) const {
+    TPartCheck part;
+    part.From = from;
+    part.To = to;
+    std::vector<TWordStop> stops =
+        checker.Check(Source(document, from, to), document.Kind->Language);
+    part.Findings.reserve(stops.size());
+    TLspDocument::TColumnCursor cursor;
+    for (TWordStop& stop : stops) {
+        const int line = from + stop.Line;
+        if (line >= from && line < to) {
+            part.Findings.emplace_back(line, Finding(document, line, stop, cursor));
+        }
+    }
+    part.Fresh = checker.FreshLines();
+    for (int& line : part.Fresh) {
+        line += from;
+    }
+    return part;
+}
+
+namespace {
+
+// A part's findings and fresh lines as bytes (from a copy of the process).
+template <typename TPart> std::string EncodePart(const TPart& part) {
+    std::string out;
+    std::size_t size = 8 + part.Fresh.size() * 4;
+    for (const auto& [line, f] : part.Findings) {
+        size +=
+            32 + f.CodePageWord.size() + f.Word.size() + f.Spelling.size() + f.Correction.size();
+    }
+    out.reserve(size);
+    PutNumber(out, static_cast<std::uint32_t>(part.Findings.size()));
+    for (const auto& [line, f] : part.Findings) {
+        PutNumber(out, static_cast<std::uint32_t>(line));
+        PutNumber(out, static_cast<std::uint32_t>(f.Column));
+        PutNumber(out, static_cast<std::uint32_t>(f.Start));
+        PutNumber(out, static_cast<std::uint32_t>(f.End));
+        PutText(out, f.CodePageWord);
+        PutText(out, f.Word);
+        PutText(out, f.Spelling);
+        PutText(out, f.Correction);
+    }
+    PutNumber(out, static_cast<std::uint32_t>(part.Fresh.size()));
+    for (const int line : part.Fresh) {
+        PutNumber(out, static_cast<std::uint32_t>(line));
+    }
+    return out;
+}
+
+// The part back from its bytes; false for bytes that are not a part's.
+template <typename TPart> bool DecodePart(std::string_view bytes, TPart& part) {
+    TBytesReader in(bytes);
+    std::uint32_t count = 0;
+    if (!in.Number(count) || count > in.Left() / 32) {
+        return false;
+    }
+    part.Findings.resize(count);
+    for (auto& [line, f] : part.Findings) {
+        if (!in.Int(line) || !in.Int(f.Column) || !in.Int(f.Start) || !in.Int(f.End) ||
+            !in.Text(f.CodePageWord) || !in.Text(f.Word) || !in.Text(f.Spelling) ||
+            !in.Text(f.Correction) || line < part.From || line >= part.To) {
+            return false;
+        }
+    }
+    if (!in.Number(count) || count != in.Left() / 4 || in.Left() % 4 != 0) {
+        return false;
+    }
+    part.Fresh.resize(count);
+    for (int& line : part.Fresh) {
+        in.Int(line);
+    }
+    return true;
+}
+
+} // namespace
+
+TLspServer::TPartCheck TLspServer::CheckInParts(const TOpenDocument& document,
+                                                TSourceChecker& checker, int parts,
+                                                const std::function<void()>& beside) const {
+    // The lines are split into `parts` parts, checked at once: the first
+    // here, the others in copies of the process (each converts and places
+    // what it finds itself). Each part's run begins as if outside
+    // everything; a part counts from the first line where both its run and
+    // the run before stand outside everything (from there the two give the
+    // same stops), and the lines before are checked again here from the
+    // last such line of the run before.
+    const int count = document.Text->LineCount();
+    std::vector<TPartCheck> checked(static_cast<std::size_t>(parts));
+    std::vector<char> decoded(checked.size(), 0);
+    for (std::size_t i = 0; i < checked.size(); ++i) {
+        checked[i].From =
+            static_cast<int>(static_cast<long long>(count) * static_cast<long long>(i) / parts);
+        checked[i].To =
+            static_cast<int>(static_cast<long long>(count) * static_cast<long long>(i + 1) / parts);
+    }
+    RunInCopies(
+        checked.size(),
+        [&](std::size_t i) -> std::string {
+            if (i > 0) {
+                return EncodePart(CheckPart(document, checker, checked[i].From, checked[i].To));
+            }
+            beside();
+            checked[0] = CheckPart(document, checker, checked[0].From, checked[0].To);
+            decoded[0] = 1;
+            return {};
+        },
+        std::chrono::seconds(2),
+        // Each copy's part is decoded as it comes, while the others still work.
+        [&](std::size_t i, std::string& bytes) {
+            decoded[i] = DecodePart(bytes, checked[i]);
+            bytes.clear();
+        });
+    std::size_t findings = 0;
+    for (std::size_t i = 0; i < checked.size(); ++i) {
+        TPartCheck& part = checked[i];
+        if (!decoded[i]) {
+            part = CheckPart(document, checker, part.From, part.To); // the copy failed
+        }
+        if (part.Fresh.empty()) {
+            return CheckPart(document, checker, 0,
+                             count); // the checker cannot tell where a run may begin
+        }
+        findings += part.Findings.size();
+    }
+    TPartCheck whole;
+    whole.To = count;
+    whole.Findings.reserve(findings);
+    const auto keep = [&](TPartCheck& part, int end) {
+        for (auto& finding : part.Findings) {
+            if (finding.first < end) {
+                whole.Findings.push_back(std::move(finding));
+            }
+        }
+        for (const int line : part.Fresh) {
+            if (line < end) {
+                whole.Fresh.push_back(line);
+            }
+        }
+    };
+    TPartCheck run = std::move(checked[0]);
+    for (std::size_t i = 1; i < checked.size(); ++i) {
+        TPartCheck& next = checked[i];
+        if (run.Fresh.back() == run.To) {
+            keep(run, run.To); // the run ended outside everything
+            run = std::move(next);
+            continue;
+        }
+        const int last = run.Fresh.back();
+        keep(run, last);
+        TPartCheck again = CheckPart(document, checker, last, next.To);
+        int meet = -1;
+        for (const int line : again.Fresh) {
+            if (line >= next.From &&
+                std::binary_search(next.Fresh.begin(), next.Fresh.end(), line)) {
+                meet = line;
+                break;
+            }
+        }
+        if (meet < 0) {
+            run = std::move(again);
+            continue;
+        }
+        keep(again, meet);
+        std::erase_if(next.Findings, [&](const auto& finding) { return finding.first < meet; });
+        std::erase_if(next.Fresh, [&](int line) { return line < meet; });
+        next.From = meet;
+        run = std::move(next);
+    }
+    keep(run, INT_MAX);
+    return whole;
+}
+
 void TLspServer::CheckLines(TOpenDocument& document, int from, int to, bool inParts) {
     auto& lines = document.Lines;
     const int count = static_cast<int>(lines.size());
     TSourceChecker& checker = CheckerFor(document.Key);
     checker.SetComments(document.Rules->Comments);
-    const TCodePage& page = TCodePage::Active();
     // The old run must have stood outside everything where this one ends.
     while (to < count && !lines[static_cast<std::size_t>(to)].Fresh) {
         ++to;
     }
+    const int language = static_cast<int>(document.Kind->Language);
+    std::unique_ptr<TIdentifierScanner>& scanner = scanners_[language == 1 ? 1 : 0];
     for (;;) {
-        // The lines with their own line ends, as the check reads them.
-        std::size_t begin = document.Text->LineStart(from);
-        if (from == 0 && document.Text->Text().starts_with("\xEF\xBB\xBF")) {
-            begin = 3; // the byte order mark is no character of the text
-        }
-        std::string text = page.FromUtf8(std::string_view(document.Text->Text())
-                                             .substr(begin, document.Text->LineStart(to) - begin),
-                                         nullptr, '?');
-        std::replace(text.begin(), text.end(), '\0', ' ');
+        // A whole large unit is checked in parts at once (none while the
+        // workspace is walked: the copies of the process are made from one
+        // thread).
+        const std::size_t size = document.Text->LineStart(to) - document.Text->LineStart(from);
+        const int parts = inParts && from == 0 && to == count && !walk_
+                              ? std::min({kMostParts, UsableProcessors(),
+                                          static_cast<int>(size / kPartBytes), count / kPartLines})
+                              : 1;
         // The text's identifiers join the vocabulary before it is checked;
         // a large text is scanned beside its check instead, and the lines
         // that hold a word it brings are checked again afterwards.
-        const int language = static_cast<int>(document.Kind->Language);
-        const bool beside = settings_.CodeProfile && text.size() >= kScanBeside;
-        if (settings_.CodeProfile && !beside) {
-            vocabulary_->Merge(UnitIdentifiers(text, language));
+        const bool beside = settings_.CodeProfile && (parts > 1 || size >= kScanBeside);
+        std::string text;
+        if (parts == 1) {
+            text = Source(document, from, to);
+            if (settings_.CodeProfile && !beside) {
+                vocabulary_->Merge(UnitIdentifiers(text, language));
+            }
+        }
+        if (beside && !scanner) {
+            scanner = std::make_unique<TIdentifierScanner>(language);
         }
         TProjectVocabulary scanned;
         std::jthread scan;
-        if (beside) {
-            std::unique_ptr<TIdentifierScanner>& scanner = scanners_[language == 1 ? 1 : 0];
-            if (!scanner) {
-                scanner = std::make_unique<TIdentifierScanner>(language);
-            }
-        }
-        std::vector<TWordStop> stops;
-        std::vector<int> fresh;
-        // A whole large unit is checked in parts at once (the copies of the
-        // process are made before the scan's thread starts; none while the
-        // workspace is walked).
-        const int parts =
-            inParts && from == 0 && to == count && !walk_
-                ? std::min({kMostParts, UsableProcessors(),
-                            static_cast<int>(text.size() / kPartBytes), count / kPartLines})
-                : 1;
         const auto scanBeside = [&] {
             if (beside) {
-                scan = std::jthread([&scanned, &text, s = scanners_[language == 1 ? 1 : 0].get()] {
-                    s->Scan(text, scanned);
+                scan = std::jthread([&, s = scanner.get()] {
+                    s->Scan(parts > 1 ? Source(document, from, to) : text, scanned);
                 });
             }
         };
+        TPartCheck checked;
         try {
             if (parts > 1) {
-                TPartCheck whole =
-                    CheckInParts(checker, text, document.Kind->Language, parts, scanBeside);
-                stops = std::move(whole.Stops);
-                fresh = std::move(whole.Fresh);
+                checked = CheckInParts(document, checker, parts, scanBeside);
             } else {
                 scanBeside();
-                stops = checker.Check(text, document.Kind->Language);
-                fresh = checker.FreshLines();
+                checked = CheckPart(document, checker, from, to);
             }
         } catch (...) {
             if (scan.joinable()) {
@@ -1037,13 +1066,14 @@ void TLspServer::CheckLines(TOpenDocument& document, int from, int to, bool inPa
             scan.join();
             vocabulary_->Merge(scanned);
         }
+        const std::vector<int>& fresh = checked.Fresh;
         if (fresh.empty() && (from > 0 || to < count)) {
             // The checker cannot tell where a check may begin: all of it.
             from = 0;
             to = count;
             continue;
         }
-        if (to < count && (fresh.empty() || fresh.back() != to - from)) {
+        if (to < count && (fresh.empty() || fresh.back() != to)) {
             // The run ends inside something the change opened: on to the
             // next line where the old run stood outside everything, at
             // least as far again.
@@ -1057,28 +1087,12 @@ void TLspServer::CheckLines(TOpenDocument& document, int from, int to, bool inPa
         for (int i = from; i < to; ++i) {
             lines[static_cast<std::size_t>(i)] = TLineState{};
         }
-        for (int line : fresh) {
-            if (from + line < count) {
-                lines[static_cast<std::size_t>(from + line)].Fresh = true;
+        for (const int line : fresh) {
+            if (line < count) {
+                lines[static_cast<std::size_t>(line)].Fresh = true;
             }
         }
-        TLspDocument::TColumnCursor cursor;
-        for (TWordStop& stop : stops) {
-            const int line = from + stop.Line;
-            if (line < from || line >= to) {
-                continue;
-            }
-            TLineFinding f;
-            f.Column = stop.Column;
-            f.Word = page.ToUtf8(stop.Word);
-            if (!stop.Spelling.empty()) {
-                f.Spelling = page.ToUtf8(stop.Spelling);
-            }
-            if (!stop.Correction.empty()) {
-                f.Correction = page.ToUtf8(stop.Correction);
-            }
-            f.CodePageWord = std::move(stop.Word);
-            Place(document, line, f, cursor);
+        for (auto& [line, f] : checked.Findings) {
             lines[static_cast<std::size_t>(line)].Findings.push_back(std::move(f));
         }
         break;

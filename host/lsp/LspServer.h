@@ -140,6 +140,25 @@ private:
     // `inParts`: a whole large unit may be checked in parts at once (not
     // one whose directives the run reads from the whole text).
     void CheckLines(TOpenDocument& document, int from, int to, bool inParts);
+    // The code-page text of lines [from, to) with their line ends, as the
+    // check reads it.
+    std::string Source(const TOpenDocument& document, int from, int to) const;
+    // What a check of lines [from, to) found, lines counted in the unit.
+    struct TPartCheck {
+        int From = 0, To = 0;
+        std::vector<std::pair<int, TLineFinding>> Findings; // by line
+        std::vector<int> Fresh; // the lines where the run stood outside everything
+    };
+    TPartCheck CheckPart(const TOpenDocument& document, TSourceChecker& checker, int from,
+                         int to) const;
+    // A whole unit's check in `parts` parts at once (`beside` run beside
+    // this process's own part).
+    TPartCheck CheckInParts(const TOpenDocument& document, TSourceChecker& checker, int parts,
+                            const std::function<void()>& beside) const;
+    // The finding of a stop at `line`, its words in UTF-8 and its range in
+    // protocol characters.
+    TLineFinding Finding(const TOpenDocument& document, int line, TWordStop& stop,
+                         TLspDocument::TColumnCursor& cursor) const;
     void CheckForm(TOpenDocument& document);
     // The code-page text of a line as the check reads it.
     std::string CheckLine(const TOpenDocument& document, int line) const;

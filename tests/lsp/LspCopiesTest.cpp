@@ -1,6 +1,8 @@
 // Work in forked copies of the process: each copy's bytes come back in
-// task order; a copy that throws, dies or hangs gives nothing (a hanging
-// one is killed), and every copy is reaped, also when the own task throws.
+// task order (and to a callback as they arrive); a copy that throws, dies
+// or hangs gives nothing (a hanging one is ended), the copies a dying copy
+// has started still answer, and every copy is reaped, also when the own
+// task throws.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -28,6 +31,7 @@ bool NoChildLeft() {
 TEST(LspCopies, ResultsComeBackInOrderAndAFailedCopyGivesNothing) {
     const pid_t self = ::getpid();
     const auto start = std::chrono::steady_clock::now();
+    std::set<std::size_t> arrived;
     const auto results = RunInCopies(
         6,
         [&](std::size_t i) -> std::string {
@@ -45,15 +49,20 @@ TEST(LspCopies, ResultsComeBackInOrderAndAFailedCopyGivesNothing) {
                 return (::getpid() == self ? "here " : "copy ") + std::string(i * 300000, 'x');
             }
         },
-        std::chrono::milliseconds(200));
+        std::chrono::milliseconds(200),
+        [&](std::size_t i, std::string& bytes) {
+            arrived.insert(i);
+            bytes.resize(bytes.size() / 2); // what it leaves is the result
+        });
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     ASSERT_EQ(results.size(), 6u);
     EXPECT_EQ(results[0], "here ");
-    EXPECT_EQ(results[1], "copy " + std::string(300000, 'x'));
+    EXPECT_EQ(arrived, (std::set<std::size_t>{1, 5}));
+    EXPECT_EQ(results[1], ("copy " + std::string(300000, 'x')).substr(0, 150002));
     EXPECT_FALSE(results[2]);
     EXPECT_FALSE(results[3]);
     EXPECT_FALSE(results[4]);
-    EXPECT_EQ(results[5], "copy " + std::string(1500000, 'x'));
+    EXPECT_EQ(results[5], ("copy " + std::string(1500000, 'x')).substr(0, 750002));
     EXPECT_TRUE(NoChildLeft());
 }
 
