@@ -161,8 +161,26 @@ bool TCodeProfile::Accepts(std::string_view word, const TWordPlace& place,
         }
     }
     // Four letters or fewer are near some word anyway.
-    if (inLiteral_ && place.Alone && lowerFirst &&
-        (word.size() <= 4 || FarFromDictionaries(word, 1, *probe))) {
+    const bool alone = inLiteral_ && place.Alone && lowerFirst;
+    if (deferred_) {
+        if (alone && word.size() <= 4) {
+            return true;
+        }
+        // The walk is left to the run, for the words the vocabulary leaves
+        // (one far within two edits is far within one too).
+        const int edits = alone ? 1 : 2;
+        const std::string key =
+            static_cast<char>('0' + edits) + TCodePage::Active().LowerCase(word);
+        {
+            std::lock_guard guard(nearMutex_);
+            if (const auto it = far_.find(key); it != far_.end()) {
+                return it->second;
+            }
+        }
+        farAsked_.push_back(key);
+        return false;
+    }
+    if (alone && (word.size() <= 4 || FarFromDictionaries(word, 1, *probe))) {
         return true;
     }
     return FarFromDictionaries(word, 2, *probe);
@@ -175,17 +193,35 @@ void TCodeProfile::ForgetNearWords() {
 
 bool TCodeProfile::PassesText(std::string_view text,
                               const std::function<bool(const std::string&)>& known) const {
+    condition_.clear();
     // A spelt-out e-mail address stands on a line of its own or beside a
     // name: the line passes.
     if (TSpeltAddress::In(text)) {
         return true;
     }
-    return foreign_ && foreign_->IsForeign(text, known, [this](std::string_view w) {
-        return IsCodeShaped(w) || Knows(w);
-    });
+    if (!foreign_) {
+        return false;
+    }
+    return foreign_->IsForeign(
+        text, known, [this](std::string_view w) { return IsCodeShaped(w) || Knows(w); },
+        deferred_ ? &condition_ : nullptr);
+}
+
+void TCodeProfile::KeepCollected() {
+    if (collectedCounts_) {
+        kept_.Merge(collected_);
+    }
+    collected_.Clear();
 }
 
 bool TCodeProfile::Knows(std::string_view word) const {
+    if (deferred_) {
+        if (kept_.Contains(word) || (collectedCounts_ && collected_.Contains(word))) {
+            return true;
+        }
+        asked_.emplace_back(word);
+        return false;
+    }
     return (runVocabulary_ && runVocabulary_->Contains(word)) || unitVocabulary_.Contains(word);
 }
 

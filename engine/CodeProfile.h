@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/ForeignText.h"
 #include "engine/ProjectVocabulary.h"
@@ -43,8 +45,38 @@ public:
     }
     const TProjectVocabulary& UnitVocabulary() const { return unitVocabulary_; }
 
-    // An identifier of the run or of the unit.
+    // An identifier of the run or of the unit. While the vocabulary is
+    // deferred: never, and the word is kept among those asked.
     bool Knows(std::string_view word) const;
+
+    // A batch run that checks every file once and decides on the
+    // vocabulary afterwards: no vocabulary is consulted, the words it would
+    // have been asked about are kept (TakeAsked) and the lexer of the source
+    // run adds the unit's identifiers to Collected().
+    void SetVocabularyDeferred(bool on) { deferred_ = on; }
+    bool VocabularyDeferred() const { return deferred_; }
+    // The words asked of the vocabulary since the last ClearAsked.
+    std::vector<std::string> TakeAsked() const { return std::move(asked_); }
+    void ClearAsked() const {
+        asked_.clear();
+        farAsked_.clear();
+    }
+    // The far-word tests left undone since the last ClearAsked: the number
+    // of edits ('1' or '2') and the word in lower case. A word is far when
+    // FarFromDictionaries says so for one of them.
+    std::vector<std::string> TakeFarAsked() const { return std::move(farAsked_); }
+    TProjectVocabulary& Collected() { return collected_; }
+    // Whether the identifiers the lexer collects belong to the run (not
+    // those of a form's text): they, and those kept from the units before,
+    // are certain to be in the run's vocabulary, so they are known at once.
+    void SetCollectedCounts(bool on) { collectedCounts_ = on; }
+    // Keeps the identifiers collected in the unit just checked (and clears
+    // them), for the units after it.
+    void KeepCollected();
+    // While the vocabulary is deferred: what tells whether the text checked
+    // now is foreign once the identifiers are known (TForeignText::Decide);
+    // empty when the vocabulary cannot change that.
+    const std::string& TextCondition() const { return condition_; }
 
     // What the profile asks of the dictionaries.
     struct TDictionaryProbe {
@@ -99,6 +131,13 @@ private:
     std::shared_ptr<const TForeignText> foreign_;
     std::shared_ptr<const TProjectVocabulary> runVocabulary_;
     TProjectVocabulary unitVocabulary_;
+    bool deferred_ = false;
+    mutable std::vector<std::string> asked_;
+    mutable std::vector<std::string> farAsked_;
+    TProjectVocabulary collected_;
+    TProjectVocabulary kept_;
+    bool collectedCounts_ = false;
+    mutable std::string condition_;
     bool inLiteral_ = false;
     mutable std::mutex nearMutex_;
     mutable std::unordered_map<std::string, bool> far_;

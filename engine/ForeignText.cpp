@@ -4,6 +4,8 @@
 #include "dictionaries/PathMacros.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
+
 namespace lexmend {
 
 TForeignText::TForeignText(TStringList folders, std::string configId, std::string skip)
@@ -55,10 +57,25 @@ void TForeignText::Open() const {
     }
 }
 
+namespace {
+
+// The other language knows three words in four of the text and most of
+// what the checking language does not know: a name with a slip ("Joost
+// Suport van der Sluis") is not a sentence.
+bool ForeignBy(int count, int unknown, int holds, int strangersHeld) {
+    return holds * 4 >= count * 3 && strangersHeld * 2 > unknown;
+}
+
+} // namespace
+
 bool TForeignText::IsForeign(std::string_view text,
                              const std::function<bool(const std::string&)>& known,
-                             const std::function<bool(std::string_view)>& codeShaped) const {
+                             const std::function<bool(std::string_view)>& codeShaped,
+                             std::string* condition) const {
     const TCodePage& cp = TCodePage::Active();
+    if (condition) {
+        condition->clear();
+    }
     std::vector<std::string> words;
     for (std::string& w : Words(text)) {
         if (!codeShaped(w)) {
@@ -77,22 +94,85 @@ bool TForeignText::IsForeign(std::string_view text,
         stranger[i] = !known(words[i]);
         unknown += stranger[i] ? 1 : 0;
     }
-    if (unknown * 2 <= count) {
+    // Leaving words out can make a text foreign only when another language
+    // holds two words or more that the checking language does not know.
+    const bool ask = condition != nullptr && unknown >= 2;
+    if (unknown * 2 <= count && !ask) {
         return false;
     }
     std::call_once(opened_, [this] { Open(); });
+    bool foreign = false;
+    bool sensitive = false;
+    std::vector<std::string> held(words.size());
     for (const auto& d : dictionaries_) {
         int holds = 0;
         int strangersHeld = 0;
         for (std::size_t i = 0; i < words.size(); ++i) {
-            const bool held = d->IsWord(words[i]) || d->IsWord(cp.LowerCase(words[i]));
-            holds += held ? 1 : 0;
-            strangersHeld += held && stranger[i] ? 1 : 0;
+            const bool isHeld = d->IsWord(words[i]) || d->IsWord(cp.LowerCase(words[i]));
+            holds += isHeld ? 1 : 0;
+            strangersHeld += isHeld && stranger[i] ? 1 : 0;
+            held[i] += isHeld ? '1' : '0';
         }
-        // The other language knows three words in four of the text and
-        // most of what the checking language does not know: a name with a
-        // slip ("Joost Suport van der Sluis") is not a sentence.
-        if (holds * 4 >= count * 3 && strangersHeld * 2 > unknown) {
+        // With all else left out, the strangers it holds (a) and the known
+        // words it holds (c) make the text foreign when a >= 3, or a >= 2
+        // and c >= 1.
+        const int a = strangersHeld;
+        const int c = holds - strangersHeld;
+        sensitive = sensitive || a >= 3 || (a >= 2 && c >= 1);
+        if (unknown * 2 > count && ForeignBy(count, unknown, holds, strangersHeld)) {
+            foreign = true;
+            if (!ask) {
+                break;
+            }
+        }
+    }
+    if (!ask || !sensitive) {
+        return foreign;
+    }
+    // One line a word: whether the checking language knows it, whether each
+    // dictionary holds it, a blank, the word.
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        *condition += stranger[i] ? '1' : '0';
+        *condition += held[i];
+        *condition += ' ';
+        *condition += words[i];
+        *condition += '\n';
+    }
+    return false;
+}
+
+bool TForeignText::Decide(std::string_view condition,
+                          const std::function<bool(std::string_view)>& left) {
+    int count = 0;
+    int unknown = 0;
+    std::vector<int> holds;
+    std::vector<int> strangersHeld;
+    while (!condition.empty()) {
+        const std::size_t end = condition.find('\n');
+        const std::string_view line = condition.substr(0, end);
+        condition.remove_prefix(end == std::string_view::npos ? condition.size() : end + 1);
+        const std::size_t blank = line.find(' ');
+        if (blank == std::string_view::npos || blank == 0 || left(line.substr(blank + 1))) {
+            continue;
+        }
+        const bool stranger = line[0] == '1';
+        const std::string_view bits = line.substr(1, blank - 1);
+        holds.resize(std::max(holds.size(), bits.size()), 0);
+        strangersHeld.resize(holds.size(), 0);
+        ++count;
+        unknown += stranger ? 1 : 0;
+        for (std::size_t d = 0; d < bits.size(); ++d) {
+            if (bits[d] == '1') {
+                ++holds[d];
+                strangersHeld[d] += stranger ? 1 : 0;
+            }
+        }
+    }
+    if (count < kMinWords || unknown * 2 <= count) {
+        return false;
+    }
+    for (std::size_t d = 0; d < holds.size(); ++d) {
+        if (ForeignBy(count, unknown, holds[d], strangersHeld[d])) {
             return true;
         }
     }

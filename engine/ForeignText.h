@@ -29,8 +29,18 @@ public:
 
     // Is `text` in another language? `known` tells whether the checking
     // language knows a word. `codeShaped` words (names, numbers) do not count.
+    // With `condition`, the caller does not know yet which of the words are
+    // the project's identifiers (which would not count either): when
+    // leaving some of them out could make the text foreign, the text is
+    // not told foreign and `condition` gets what Decide needs to tell it
+    // once the identifiers are known; otherwise it is cleared.
     bool IsForeign(std::string_view text, const std::function<bool(const std::string&)>& known,
-                   const std::function<bool(std::string_view)>& codeShaped) const;
+                   const std::function<bool(std::string_view)>& codeShaped,
+                   std::string* condition = nullptr) const;
+    // Whether the text of a condition is foreign once the words `left` says
+    // are left out.
+    static bool Decide(std::string_view condition,
+                       const std::function<bool(std::string_view)>& left);
 
     // The words of a text as the test reads them: runs of letters.
     static std::vector<std::string> Words(std::string_view text);

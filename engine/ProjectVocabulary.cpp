@@ -278,35 +278,79 @@ void AddLineNames(std::string_view line, std::vector<std::string>& names) {
 
 } // namespace
 
+namespace {
+
+// What AuthorNames looks at each place of a text with: the letters in
+// lower case, and by the pair of characters there (in lower case) which
+// marks may begin with it (bit k for mark k), or kAnyMark for the
+// characters that begin a look whatever follows ("@", the sign).
+constexpr std::uint32_t kAnyMark = 1u << 31;
+struct TMarkTables {
+    std::array<unsigned char, 256> Lower{};
+    std::vector<std::uint32_t> Pairs = std::vector<std::uint32_t>(65536, 0);
+    TMarkTables() {
+        for (int c = 0; c < 256; ++c) {
+            Lower[static_cast<std::size_t>(c)] =
+                static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        }
+        for (std::size_t k = 0; k < kAuthorMarks.size(); ++k) {
+            const std::string_view mark = kAuthorMarks[k];
+            if (mark.size() >= 2) {
+                Pairs[static_cast<unsigned char>(mark[0]) * 256u +
+                      static_cast<unsigned char>(mark[1])] |= 1u << k;
+            }
+        }
+        for (unsigned next = 0; next < 256; ++next) {
+            Pairs['@' * 256u + next] |= kAnyMark;
+            Pairs[0xA9 * 256u + next] |= kAnyMark;
+        }
+    }
+};
+
+} // namespace
+
 std::vector<std::string> AuthorNames(std::string_view text) {
-    // The lines that hold a mark, found in the whole text at once: most
-    // lines hold none.
-    std::string lower(text);
-    for (char& c : lower) {
-        c = IsUpper(c) ? static_cast<char>(c + ('a' - 'A')) : c;
-    }
-    std::vector<std::size_t> starts;
-    auto take = [&](std::size_t at) {
-        const std::size_t from = lower.rfind('\n', at);
-        starts.push_back(from == std::string::npos ? 0 : from + 1);
-    };
-    for (std::string_view mark : kAuthorMarks) {
-        for (std::size_t at = lower.find(mark); at != std::string::npos;
-             at = lower.find(mark, at + mark.size())) {
-            take(at);
-        }
-    }
-    for (std::size_t at = lower.find('@'); at != std::string::npos; at = lower.find('@', at + 1)) {
-        if (IsMailAt(lower, at)) {
-            take(at);
-        }
-    }
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    static const TMarkTables kTables;
+    const auto& lower = kTables.Lower;
     std::vector<std::string> names;
-    for (std::size_t from : starts) {
-        const std::size_t end = text.find('\n', from);
-        AddLineNames(text.substr(from, end == std::string_view::npos ? end : end - from), names);
+    const std::size_t size = text.size();
+    auto at = [&](std::size_t i) { return lower[static_cast<unsigned char>(text[i])]; };
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint32_t marks = kTables.Pairs[at(i) * 256u + (i + 1 < size ? at(i + 1) : 0u)];
+        if (marks == 0) {
+            continue;
+        }
+        bool marked = false;
+        if (marks & kAnyMark) {
+            // An address, or the sign in an 8-bit code page (or inside a
+            // UTF-8 one).
+            marked = text[i] == '@' ? IsMailAt(text, i) : true;
+        } else {
+            for (std::size_t k = 0; k < kAuthorMarks.size() && !marked; ++k) {
+                const std::string_view mark = kAuthorMarks[k];
+                if (!(marks & (1u << k)) || i + mark.size() > size) {
+                    continue;
+                }
+                std::size_t n = 2;
+                while (n < mark.size() && at(i + n) == static_cast<unsigned char>(mark[n])) {
+                    ++n;
+                }
+                marked = n == mark.size();
+            }
+        }
+        if (!marked) {
+            continue;
+        }
+        // The line that holds the mark, once.
+        const std::size_t from = text.rfind('\n', i);
+        const std::size_t lineStart = from == std::string_view::npos ? 0 : from + 1;
+        const std::size_t end = text.find('\n', i);
+        AddLineNames(text.substr(lineStart, end == std::string_view::npos ? end : end - lineStart),
+                     names);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        i = end;
     }
     return names;
 }

@@ -23,6 +23,8 @@ public:
     // Every identifier and name of `other`.
     void Merge(const TProjectVocabulary& other);
     bool Contains(std::string_view word) const;
+    // The names added with AddName, in no particular order.
+    std::vector<std::string> Names() const { return {names_.begin(), names_.end()}; }
     std::size_t Size() const { return count_ + names_.size(); }
     bool Empty() const { return count_ == 0 && names_.empty(); }
     void Clear();

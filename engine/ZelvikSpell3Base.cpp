@@ -158,6 +158,22 @@ void TZelvikSpell3Base::OpenProfileDictionary() {
     }
 }
 
+void TZelvikSpell3Base::ParkCodeProfile() {
+    if (codeProfile_) {
+        parkedProfile_ = codeProfile_;
+        SetCodeProfile(nullptr);
+    }
+}
+
+bool TZelvikSpell3Base::ResumeCodeProfile() {
+    if (!parkedProfile_) {
+        return false;
+    }
+    SetCodeProfile(std::move(parkedProfile_));
+    parkedProfile_.reset();
+    return true;
+}
+
 void TZelvikSpell3Base::SetUnitVocabulary(TProjectVocabulary vocabulary) {
     if (codeProfile_) {
         TDictionaryChange change(*this);
@@ -387,6 +403,9 @@ bool TZelvikSpell3Base::WordExcluded(const std::string& word) {
 }
 
 bool TZelvikSpell3Base::WordAcceptable(const std::string& word) {
+    if (codeProfile_) {
+        codeProfile_->ClearAsked(); // what the vocabulary is asked about this word
+    }
     if (WordAcceptableAsItStands(word)) {
         return true;
     }
@@ -440,6 +459,18 @@ bool TZelvikSpell3Base::CodeProfileAccepts(const std::string& word, const std::s
     probe.Near = [this](std::string_view w, int edits) { return NearDictionaryWord(w, edits); };
     probe.Holds = [this](std::string_view w) { return InMainDictionaries(std::string(w)); };
     return codeProfile_->Accepts(word, place, &probe);
+}
+
+bool TZelvikSpell3Base::IsFarFromDictionaries(std::string_view word, int edits) {
+    return Ask([&] {
+        if (!codeProfile_) {
+            return false;
+        }
+        TCodeProfile::TDictionaryProbe probe;
+        probe.Near = [this](std::string_view w, int e) { return NearDictionaryWord(w, e); };
+        probe.Holds = [this](std::string_view w) { return InMainDictionaries(std::string(w)); };
+        return codeProfile_->FarFromDictionaries(word, edits, probe);
+    });
 }
 
 std::optional<bool> TZelvikSpell3Base::NearDictionaryWord(std::string_view word, int edits) {

@@ -92,6 +92,14 @@ public:
     // checker's own defaults. The profile's dictionary joins the main dictionaries.
     void SetCodeProfile(std::shared_ptr<TCodeProfile> profile);
     TCodeProfile* CodeProfile() const { return codeProfile_.get(); }
+    // Under the code profile: whether no dictionary word lies within
+    // `edits` edits of `word` (see TCodeProfile::FarFromDictionaries).
+    bool IsFarFromDictionaries(std::string_view word, int edits);
+    // Turns the profile off and keeps it, with the run's vocabulary and
+    // settings, for the next unit that checks as code (ResumeCodeProfile).
+    void ParkCodeProfile();
+    // The parked profile back; false when none is parked.
+    bool ResumeCodeProfile();
     // The unit's identifiers, when the profile is on and has no run vocabulary.
     void SetUnitVocabulary(TProjectVocabulary vocabulary);
     // Main dictionaries that replace the configured ones (a language chosen
@@ -535,6 +543,7 @@ private:
     TParserIgnoreList rules_;
 
     std::shared_ptr<TCodeProfile> codeProfile_;
+    std::shared_ptr<TCodeProfile> parkedProfile_;
     TStringList mainOverride_;
     std::string newDictionaryFolder_;
 

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include <unistd.h>
 
+#include "engine/ForeignText.h"
 #include "host/Command.h"
 #include "host/SourceFile.h"
 #include "host/Workers.h"
@@ -102,9 +104,9 @@ void WalkFolder(std::vector<std::string>& files, std::vector<TCheckInput>& error
     std::vector<fs::path> folders;
     for (; it != end; it.increment(ec)) {
         if (ec) {
-            errors.push_back(Failed(folder.string(), folder.string() +
-                                                         ": the folder cannot be read to its end (" +
-                                                         Reason(ec) + ")"));
+            errors.push_back(Failed(folder.string(),
+                                    folder.string() + ": the folder cannot be read to its end (" +
+                                        Reason(ec) + ")"));
             break;
         }
         const fs::path& path = it->path();
@@ -250,85 +252,277 @@ std::vector<TCheckInput> CollectInputs(const std::vector<std::string>& paths,
     return out;
 }
 
+namespace {
+
+// Ends a worker's report in a run that decides on the vocabulary last; the
+// file's identifiers and then the names on its author lines follow.
+constexpr char kVocabularyMark = '\x02';
+
+// A unit's name is its file's name.
+std::string UnitName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    return name.substr(0, name.find('.'));
+}
+
+} // namespace
+
 int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
-    std::unique_ptr<TSourceChecker> checker;
-    std::string setUpError;
     TFindingsWriter writer(*Out, Format);
-    TProgressLine progress(Progress, inputs.size());
     bool errors = false;
     // Set-up errors arrive with this mark instead of a file name.
     const std::string kNotChecked = std::string(1, '\x01') + "not checked: ";
     std::set<std::string> setUpErrors;
     std::size_t notChecked = 0;
 
-    TWorkerPool pool;
-    pool.Jobs = Jobs;
-    if (Jobs > 1) {
-        pool.Order = LongestFirst(inputs);
-    }
-    pool.SetUp = [&] {
-        try {
-            checker = MakeChecker(Settings);
-        } catch (const std::exception& e) {
-            setUpError = e.what();
-        }
-    };
-    pool.Task = [&](std::size_t i) {
-        const TCheckInput& input = inputs[i];
-        TFileReport report;
-        if (!input.Error.empty()) {
-            report.Error = input.Error;
-        } else if (!checker) {
-            report.Error = kNotChecked + setUpError;
-        } else {
-            report = CheckFile(input, *checker, Settings);
-        }
-        return EncodeReport(report);
-    };
-    pool.OnResult = [&](std::size_t i, std::string result, bool ok) {
-        TFileReport report;
-        try {
-            report = ok ? DecodeReport(result)
-                        : TFileReport{{}, inputs[i].Path + ": " + result, {}};
-        } catch (const std::exception& e) {
-            report.Error = inputs[i].Path + ": " + e.what();
-        }
-        if (report.Error.starts_with(kNotChecked)) {
-            // A checker that cannot be set up fails every file alike: say so once.
-            ++notChecked;
-            if (setUpErrors.insert(report.Error).second) {
-                progress.Clear();
-                Out->flush();
-                *Err << "lexmend: " << report.Error.substr(kNotChecked.size()) << "\n"
-                     << std::flush;
+    // One pass of the files `which` (numbers of `inputs`) over the workers
+    // with `settings`; `onReport` gets each file's report in order, with
+    // what the worker appended to it.
+    auto pass =
+        [&](const std::vector<std::size_t>& which, const TCheckSettings& settings, bool deferred,
+            const std::function<void(std::size_t, TFileReport&, std::string_view)>& onReport) {
+            std::unique_ptr<TSourceChecker> checker;
+            std::string setUpError;
+            TProgressLine progress(Progress, which.size());
+            TWorkerPool pool;
+            pool.Jobs = Jobs;
+            if (Jobs > 1) {
+                std::vector<TCheckInput> some;
+                for (std::size_t i : which) {
+                    some.push_back(inputs[i]);
+                }
+                pool.Order = LongestFirst(some);
             }
-            errors = true;
-        } else if (!report.Error.empty()) {
+            pool.SetUp = [&] {
+                try {
+                    checker = MakeChecker(settings);
+                } catch (const std::exception& e) {
+                    setUpError = e.what();
+                }
+            };
+            pool.Task = [&](std::size_t j) {
+                const TCheckInput& input = inputs[which[j]];
+                TFileReport report;
+                if (!input.Error.empty()) {
+                    report.Error = input.Error;
+                } else if (!checker) {
+                    report.Error = kNotChecked + setUpError;
+                } else {
+                    report = CheckFile(input, *checker, settings);
+                }
+                std::string result = EncodeReport(report);
+                if (deferred) {
+                    // The report's length first, then what follows it.
+                    result.insert(0, std::to_string(result.size()) + ":");
+                }
+                if (deferred && checker) {
+                    // A form's text is not the project's code: its words add nothing.
+                    TProjectVocabulary identifiers = checker->TakeIdentifiers();
+                    if (!input.Form && report.Error.empty() && report.Skipped.empty()) {
+                        result += kVocabularyMark;
+                        result += identifiers.Encode();
+                        result += kVocabularyMark;
+                        for (const std::string& name : identifiers.Names()) {
+                            result += name;
+                            result += '\n';
+                        }
+                    }
+                }
+                return result;
+            };
+            pool.OnResult = [&](std::size_t j, std::string result, bool ok) {
+                const std::size_t i = which[j];
+                std::string_view data = result;
+                std::string_view extra;
+                if (ok && deferred) {
+                    const std::size_t colon = data.find(':');
+                    std::size_t length = 0;
+                    for (std::size_t k = 0; k < colon && colon != std::string_view::npos; ++k) {
+                        length = length * 10 + static_cast<std::size_t>(data[k] - '0');
+                    }
+                    if (colon == std::string_view::npos || length > data.size() - colon - 1) {
+                        data = {}; // damaged: the decoder says so
+                    } else {
+                        extra = data.substr(colon + 1 + length);
+                        data = data.substr(colon + 1, length);
+                    }
+                }
+                TFileReport report;
+                try {
+                    report = ok ? DecodeReport(data)
+                                : TFileReport{{}, inputs[i].Path + ": " + result, {}};
+                } catch (const std::exception& e) {
+                    report.Error = inputs[i].Path + ": " + e.what();
+                }
+                if (report.Error.starts_with(kNotChecked)) {
+                    // A checker that cannot be set up fails every file alike: say so once.
+                    ++notChecked;
+                    if (setUpErrors.insert(report.Error).second) {
+                        progress.Clear();
+                        Out->flush();
+                        *Err << "lexmend: " << report.Error.substr(kNotChecked.size()) << "\n"
+                             << std::flush;
+                    }
+                    errors = true;
+                } else if (!report.Error.empty()) {
+                    progress.Clear();
+                    Out->flush();
+                    *Err << "lexmend: " << EscapeFileName(report.Error) << "\n" << std::flush;
+                    errors = true;
+                } else if (!report.Skipped.empty()) {
+                    progress.Clear();
+                    Out->flush();
+                    *Err << "lexmend: " << EscapeFileName(inputs[i].Path) << ": " << report.Skipped
+                         << "\n"
+                         << std::flush;
+                }
+                report.Error.clear();
+                report.Skipped.clear();
+                if (!extra.empty()) {
+                    extra.remove_prefix(1); // the mark
+                }
+                onReport(i, report, extra);
+            };
+            pool.OnProgress = [&](std::size_t done) { progress.Update(done); };
+            pool.Run(which.size());
             progress.Clear();
-            Out->flush();
-            *Err << "lexmend: " << EscapeFileName(report.Error) << "\n" << std::flush;
-            errors = true;
-        } else if (!report.Skipped.empty()) {
-            progress.Clear();
-            Out->flush();
-            *Err << "lexmend: " << EscapeFileName(inputs[i].Path) << ": " << report.Skipped
-                 << "\n"
-                 << std::flush;
-        }
-        for (const TFinding& f : report.Findings) {
-            writer.Add(inputs[i].Path, f);
-        }
-    };
-    pool.OnProgress = [&](std::size_t done) { progress.Update(done); };
+        };
 
+    std::vector<std::size_t> all(inputs.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i] = i;
+    }
     writer.Begin();
     Out->flush();
-    pool.Run(inputs.size());
-    progress.Clear();
+    const bool deferred = Settings.CodeProfile && Settings.DeferVocabulary && !Settings.Write;
+    if (!deferred) {
+        TCheckSettings settings = Settings;
+        settings.DeferVocabulary = false;
+        pass(all, settings, false, [&](std::size_t i, TFileReport& report, std::string_view) {
+            for (const TFinding& f : report.Findings) {
+                writer.Add(inputs[i].Path, f);
+            }
+        });
+    } else {
+        // Every file is read once: its stops, its identifiers and its
+        // author names; the run's vocabulary decides on the stops after.
+        TCheckSettings first = Settings;
+        first.Vocabulary = nullptr;
+        first.Suggestions = false;
+        auto vocabulary = std::make_shared<TProjectVocabulary>();
+        std::unordered_map<std::string, int> names; // by the number of files
+        std::vector<std::vector<TFinding>> found(inputs.size());
+        pass(all, first, true, [&](std::size_t i, TFileReport& report, std::string_view extra) {
+            found[i] = std::move(report.Findings);
+            const std::size_t mark = extra.find(kVocabularyMark);
+            vocabulary->AddEncoded(extra.substr(0, mark));
+            if (mark != std::string_view::npos) {
+                std::string_view list = extra.substr(mark + 1);
+                while (!list.empty()) {
+                    const std::size_t end = list.find('\n');
+                    ++names[std::string(list.substr(0, end))];
+                    list.remove_prefix(end == std::string_view::npos ? list.size() : end + 1);
+                }
+            }
+            vocabulary->Add(UnitName(inputs[i].Path));
+        });
+        // A word on the author lines of one file may be a slip there; on
+        // those of two files it is somebody's name.
+        for (const auto& [name, files] : names) {
+            if (files >= 2) {
+                vocabulary->AddName(name);
+            }
+        }
+        // The files with findings checked again with the vocabulary known,
+        // for the suggestions of the words that stand.
+        const bool suggest = Settings.Suggestions && Settings.MaxSuggestions > 0;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            std::erase_if(found[i], [&](const TFinding& f) {
+                return std::any_of(f.VocabularyKeys.begin(), f.VocabularyKeys.end(),
+                                   [&](const std::string& k) { return vocabulary->Contains(k); }) ||
+                       (!f.TextCondition.empty() &&
+                        TForeignText::Decide(f.TextCondition, [&](std::string_view w) {
+                            return vocabulary->Contains(w);
+                        }));
+            });
+        }
+        // The far-word tests of the words that stand, each word once for
+        // the whole run.
+        std::unordered_map<std::string, bool> far;
+        std::vector<std::string> keys;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            for (const TFinding& f : found[i]) {
+                for (const std::string& k : f.FarKeys) {
+                    if (far.emplace(k, false).second) {
+                        keys.push_back(k);
+                    }
+                }
+            }
+        }
+        if (!keys.empty()) {
+            const std::size_t chunk = std::max<std::size_t>(
+                64, keys.size() / (static_cast<std::size_t>(std::max(Jobs, 1)) * 4) + 1);
+            const std::size_t chunks = (keys.size() + chunk - 1) / chunk;
+            std::unique_ptr<TSourceChecker> checker;
+            TWorkerPool pool;
+            pool.Jobs = static_cast<int>(std::min<std::size_t>(std::max(Jobs, 1), chunks));
+            pool.SetUp = [&] {
+                try {
+                    checker = MakeChecker(first);
+                } catch (const std::exception&) {
+                    checker.reset(); // the words stay reported
+                }
+            };
+            auto some = [&](std::size_t j) {
+                const auto from = keys.begin() + static_cast<std::ptrdiff_t>(j * chunk);
+                return std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(std::min(
+                                                                 chunk, keys.size() - j * chunk)));
+            };
+            pool.Task = [&](std::size_t j) {
+                const std::vector<std::string> list = some(j);
+                return checker ? checker->FarWords(list) : std::string(list.size(), '0');
+            };
+            pool.OnResult = [&](std::size_t j, std::string result, bool ok) {
+                const std::vector<std::string> list = some(j);
+                for (std::size_t k = 0; ok && k < list.size() && k < result.size(); ++k) {
+                    far[list[k]] = result[k] == '1';
+                }
+            };
+            pool.Run(chunks);
+        }
+        std::vector<std::size_t> left;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            std::erase_if(found[i], [&](const TFinding& f) {
+                return std::any_of(f.FarKeys.begin(), f.FarKeys.end(),
+                                   [&](const std::string& k) { return far[k]; });
+            });
+            if (suggest && !found[i].empty()) {
+                left.push_back(i);
+            }
+        }
+        std::vector<char> checkedAgain(inputs.size(), 0);
+        std::vector<std::vector<TFinding>> exact(inputs.size());
+        if (!left.empty()) {
+            TCheckSettings second = Settings;
+            second.DeferVocabulary = false;
+            second.Vocabulary = vocabulary;
+            pass(left, second, false, [&](std::size_t i, TFileReport& report, std::string_view) {
+                exact[i] = std::move(report.Findings);
+                checkedAgain[i] = 1;
+            });
+        }
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            for (TFinding& f : checkedAgain[i] ? exact[i] : found[i]) {
+                f.VocabularyKeys.clear();
+                f.FarKeys.clear();
+                f.TextCondition.clear();
+                writer.Add(inputs[i].Path, f);
+            }
+        }
+    }
     writer.End();
     if (notChecked > 0) {
-        *Err << "lexmend: " << notChecked << " of " << inputs.size()
-             << " file(s) not checked\n";
+        *Err << "lexmend: " << notChecked << " of " << inputs.size() << " file(s) not checked\n";
     }
     if (errors) {
         return kExitError;

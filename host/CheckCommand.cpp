@@ -92,7 +92,12 @@ std::optional<bool> ParseProfile(const std::string& value) {
 void PrepareProfile(TBatchCheck& check, const std::vector<TCheckInput>& inputs) {
     const char* knob = std::getenv("LEXMEND_VOCABULARY");
     if (check.Settings.CodeProfile && !(knob && std::string_view(knob) == "off")) {
-        check.Settings.Vocabulary = CollectRunVocabulary(inputs, check.Jobs);
+        if (check.Settings.Write) {
+            // --write needs each file's findings before it writes the file.
+            check.Settings.Vocabulary = CollectRunVocabulary(inputs, check.Jobs);
+        } else {
+            check.Settings.DeferVocabulary = true;
+        }
     }
 }
 

@@ -71,6 +71,15 @@ std::string EncodeReport(const TFileReport& report) {
         }
         PutText(out, f.Correction);
         PutNumber(out, f.Fixed ? 1 : 0);
+        PutNumber(out, static_cast<std::uint32_t>(f.VocabularyKeys.size()));
+        for (const std::string& k : f.VocabularyKeys) {
+            PutText(out, k);
+        }
+        PutNumber(out, static_cast<std::uint32_t>(f.FarKeys.size()));
+        for (const std::string& k : f.FarKeys) {
+            PutText(out, k);
+        }
+        PutText(out, f.TextCondition);
     }
     return out;
 }
@@ -92,6 +101,15 @@ TFileReport DecodeReport(std::string_view data) {
         }
         f.Correction = in.Text();
         f.Fixed = in.Number() != 0;
+        const std::uint32_t keys = in.Number();
+        for (std::uint32_t k = 0; k < keys; ++k) {
+            f.VocabularyKeys.push_back(in.Text());
+        }
+        const std::uint32_t far = in.Number();
+        for (std::uint32_t k = 0; k < far; ++k) {
+            f.FarKeys.push_back(in.Text());
+        }
+        f.TextCondition = in.Text();
         report.Findings.push_back(std::move(f));
     }
     if (!in.AtEnd()) {

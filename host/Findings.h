@@ -25,6 +25,15 @@ struct TFinding {
     // The word as the line spells it, when the checker told (not sent from
     // a worker process).
     std::string Spelling;
+    // The words (code page) that let the word pass when the run's
+    // vocabulary holds one of them (a run that decides on the vocabulary
+    // after reading every file); empty: the finding stands.
+    std::vector<std::string> VocabularyKeys = {};
+    // Far-word tests (see TWordStop::FarKeys): the finding goes when one
+    // of them tells the word is far from every dictionary word.
+    std::vector<std::string> FarKeys = {};
+    // The condition of the text it stands in (see TWordStop::TextCondition).
+    std::string TextCondition = {};
     bool operator==(const TFinding&) const = default;
 };
 

@@ -70,6 +70,7 @@ TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
             return report;
         }
         checker.SetComments(rules.Comments);
+        checker.SetIdentifiersCount(!input.Form);
         std::vector<TWordStop> stops;
         if (input.Form) {
             const TFormCheckText form =
@@ -113,6 +114,9 @@ TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
             if (rules.Words.Contains(f.Word)) {
                 continue;
             }
+            f.VocabularyKeys = std::move(stop.VocabularyKeys);
+            f.FarKeys = std::move(stop.FarKeys);
+            f.TextCondition = std::move(stop.TextCondition);
             f.Correction = rules.CorrectionFor(f.Word);
             if (f.Correction.empty() && !stop.Correction.empty()) {
                 f.Correction = file.ToUtf8(stop.Correction);

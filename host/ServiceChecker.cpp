@@ -6,6 +6,7 @@
 #include "dictionaries/CustomDictionary.h"
 #include "dictionaries/PathMacros.h"
 #include "engine/CheckerSetup.h"
+#include "engine/CodeProfile.h"
 #include "engine/ZelvikSpell3Base.h"
 #include "lexmend.h"
 #include "platform/CodePage.h"
@@ -107,7 +108,9 @@ TServiceSourceChecker::TServiceSourceChecker(const TCheckSettings& settings) : s
 
 void TServiceSourceChecker::ApplyRunProfile(TZelvikSpell3Base& spell) {
     session_->SetCodeProfile(settings_.CodeProfile);
-    if (spell.CodeProfile() && settings_.Vocabulary) {
+    if (spell.CodeProfile() && settings_.DeferVocabulary) {
+        spell.CodeProfile()->SetVocabularyDeferred(true);
+    } else if (spell.CodeProfile() && settings_.Vocabulary) {
         spell.CodeProfile()->SetRunVocabulary(settings_.Vocabulary);
     }
     if (!settings_.MainDictionaries.empty()) {
@@ -130,6 +133,20 @@ void TServiceSourceChecker::WordFound(const std::string& word, int line, int col
         stop.Correction = pendingCorrection_;
     }
     pendingWord_.clear();
+    if (const TCodeProfile* profile = spell_->CodeProfile();
+        profile && profile->VocabularyDeferred()) {
+        stop.VocabularyKeys = profile->TakeAsked();
+        stop.FarKeys = profile->TakeFarAsked();
+        stop.TextCondition = profile->TextCondition();
+        // A repeated word ("the the") was accepted before it was repeated;
+        // an automatic correction made first applies to a known word too.
+        if (stop.Word.find(' ') != std::string::npos ||
+            (!stop.Correction.empty() && spell_->UseAutoCorrectFirst)) {
+            stop.VocabularyKeys.clear();
+            stop.FarKeys.clear();
+            stop.TextCondition.clear();
+        }
+    }
     if (self->settings_.Suggestions && self->settings_.MaxSuggestions > 0) {
         int maximum = self->spell_->MaxSuggestions;
         if (maximum < 0 || maximum > self->settings_.MaxSuggestions) {
@@ -251,6 +268,34 @@ void TServiceSourceChecker::LearnReplacement(const std::string& utf8Word,
     }
 }
 
+std::string TServiceSourceChecker::FarWords(const std::vector<std::string>& keys) {
+    std::string far;
+    for (const std::string& key : keys) {
+        const bool isFar =
+            key.size() > 1 && (key[0] == '1' || key[0] == '2') &&
+            spell_->IsFarFromDictionaries(std::string_view(key).substr(1), key[0] - '0');
+        far += isFar ? '1' : '0';
+    }
+    return far;
+}
+
+TProjectVocabulary TServiceSourceChecker::TakeIdentifiers() {
+    TCodeProfile* profile = spell_->CodeProfile();
+    if (!profile || !profile->VocabularyDeferred()) {
+        return {};
+    }
+    TProjectVocabulary identifiers;
+    if (identifiersCount_) {
+        identifiers = profile->Collected();
+        for (const std::string& name : authorNames_) {
+            identifiers.AddName(name);
+        }
+    }
+    authorNames_.clear();
+    profile->KeepCollected();
+    return identifiers;
+}
+
 void TServiceSourceChecker::SetComments(std::optional<bool> comments) {
     session_->CheckComments(comments.value_or(comments_));
 }
@@ -306,10 +351,17 @@ std::vector<TWordStop> TServiceSourceChecker::Check(std::string_view text,
             }
         }
     };
+    if (TCodeProfile* profile = spell_->CodeProfile()) {
+        profile->SetCollectedCounts(identifiersCount_);
+    }
     ServiceProcessSource(
         request,
         [this](const std::string& word, int line, int column) { WordFound(word, line, column); },
         onStep);
+    if (TCodeProfile* profile = spell_->CodeProfile(); profile && profile->VocabularyDeferred()) {
+        // The names on the unit's author lines, for the run to count.
+        authorNames_ = identifiersCount_ ? AuthorNames(source) : std::vector<std::string>();
+    }
     freshLines_.clear();
     for (int line = 0; line <= count; ++line) {
         if (fresh[static_cast<std::size_t>(line)]) {

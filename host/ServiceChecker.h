@@ -30,6 +30,9 @@ public:
     void SetComments(std::optional<bool> comments) override;
     std::vector<std::string> Suggest(std::string_view word, int maximum) override;
     std::vector<int> FreshLines() const override { return freshLines_; }
+    TProjectVocabulary TakeIdentifiers() override;
+    void SetIdentifiersCount(bool count) override { identifiersCount_ = count; }
+    std::string FarWords(const std::vector<std::string>& keys) override;
     // Adds a UTF-8 word to the user's active custom dictionary and saves it
     // (merged with what another writer saved); the checks from now on
     // accept it. Throws Exception when there is none or it cannot be saved.
@@ -62,6 +65,8 @@ private:
     std::string pendingSpelling_;
     bool comments_ = false;       // as set up
     std::vector<int> freshLines_; // of the last check
+    bool identifiersCount_ = true;
+    std::vector<std::string> authorNames_; // of the last check, with DeferVocabulary
     bool learning_ = false;
     std::string learningFile_;
     std::string newDictionaryFolder_;

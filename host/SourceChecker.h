@@ -39,6 +39,12 @@ struct TCheckSettings {
     // (Vocabulary) and use the programming dictionary.
     bool CodeProfile = false;
     std::shared_ptr<const TProjectVocabulary> Vocabulary;
+    // Under the code profile, no vocabulary is consulted: each stop lists
+    // the words the vocabulary would decide on (TWordStop::VocabularyKeys)
+    // and the checker keeps the identifiers its own lexing read
+    // (TakeIdentifiers), so that a run lexes each file once and decides on
+    // the vocabulary when all files are read.
+    bool DeferVocabulary = false;
     // Main dictionaries instead of the configured ones (a language chosen
     // on the command line); empty: the configuration's.
     std::vector<std::string> MainDictionaries;
@@ -56,6 +62,18 @@ struct TWordStop {
     // The word as the line spells it where it begins ("doesn''t", "E&xit"),
     // when the checker knows it.
     std::string Spelling;
+    // With DeferVocabulary: the words (code page) of which one in the
+    // vocabulary would have let the word pass; empty: the stop stands
+    // whatever the vocabulary holds.
+    std::vector<std::string> VocabularyKeys = {};
+    // With DeferVocabulary: far-word tests left to the run ('1' or '2' edits
+    // and the word in lower case); the stop goes when one of them tells
+    // the word is far from every dictionary word (TSourceChecker::FarWords).
+    std::vector<std::string> FarKeys = {};
+    // With DeferVocabulary: when the text the stop stands in may be in
+    // another language once the run's identifiers are left out of it, what
+    // tells (TForeignText::Decide); the stop goes when it is.
+    std::string TextCondition = {};
 };
 
 class TSourceChecker {
@@ -76,6 +94,19 @@ public:
     // there. The text's line count is among them when the run ended so.
     // Empty when the checker cannot tell.
     virtual std::vector<int> FreshLines() const { return {}; }
+    // With DeferVocabulary: the identifiers of the text checked last (none
+    // for a unit not checked as code), and among the names those on its
+    // author lines.
+    virtual TProjectVocabulary TakeIdentifiers() { return {}; }
+    // With DeferVocabulary: whether the identifiers of the texts checked
+    // from now on belong to the run (true for units, false for a form's
+    // text).
+    virtual void SetIdentifiersCount(bool /*count*/) {}
+    // For each far-word test of FarKeys whether the word is far ('1') or
+    // not ('0').
+    virtual std::string FarWords(const std::vector<std::string>& keys) {
+        return std::string(keys.size(), '0');
+    }
 };
 
 using TCheckerFactory = std::function<std::unique_ptr<TSourceChecker>(const TCheckSettings&)>;

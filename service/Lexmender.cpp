@@ -6,11 +6,13 @@
 #include <mutex>
 #include <optional>
 
+#include "engine/CodeProfile.h"
 #include "engine/ZelvikSpell3Base.h"
 #include "platform/Errors.h"
 #include "platform/ui/SourceEdit.h"
 #include "service/CodeProfileOption.h"
 #include "service/DMStoredComp.h"
+#include "service/IdentifierScanner.h"
 #include "service/LexmendGlob.h"
 #include "service/UnitRules.h"
 #include "service/frmViewSource.h"
@@ -274,6 +276,7 @@ void TLexmender::Run() {
     TEasySourceParser& parser = viewer.Parser;
     const int stringClass = parser.TokenIndex("tstring");
     const int commentClass = parser.TokenIndex("tcomment");
+    const int identifierClass = Identifiers ? parser.TokenIndex("tident") : -1;
     parser.SetLines(&viewer.Source);
     parser.Reset();
 
@@ -295,6 +298,9 @@ void TLexmender::Run() {
         const int token = parser.NextToken();
         if (parser.AtEnd()) {
             break;
+        }
+        if (token == identifierClass && identifierClass >= 0) {
+            Identifiers->Add(parser.TokenView());
         }
         if (before != kNormal) {
             // Inside something begun in the first state that is not checked
@@ -378,7 +384,14 @@ std::int32_t ServiceProcessSource(const TSourceCheckRequest& request, TWordFound
     if (!sized) {
         Abort();
     }
+    TCodeProfile* const profile = dm.ZelvikSpell().CodeProfile();
+    const bool collect = profile && profile->VocabularyDeferred() && request.Source;
     if (unit->Ignored()) {
+        // Not checked, but its identifiers still belong to the run.
+        if (collect) {
+            profile->Collected().Clear();
+            AddUnitIdentifiers(request.Source, request.Language, profile->Collected());
+        }
         return 0;
     }
     lexmender.SkipText = [&unit](int line, int begin, int end) {
@@ -387,6 +400,9 @@ std::int32_t ServiceProcessSource(const TSourceCheckRequest& request, TWordFound
     ApplyCodeProfile(dm.ZelvikSpell(), unit->CodeProfile(glob.Options().CodeProfile));
     if (request.Source) {
         TakeUnitVocabulary(dm.ZelvikSpell(), request.Source, request.Language);
+    }
+    if (TCodeProfile* p = dm.ZelvikSpell().CodeProfile(); p && p->VocabularyDeferred()) {
+        lexmender.Identifiers = &p->Collected();
     }
     if (request.Source) {
         lexmender.SetSource(request.Source);

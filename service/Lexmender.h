@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ProjectVocabulary.h"
 #include "lexmend.h"
 #include "platform/StringList.h"
 #include "service/frmViewSource.h"
@@ -75,6 +76,8 @@ public:
     // Columns [begin, end) of a line (from 0) that are not checked: lines a
     // directive disables, a directive's own comment.
     std::function<bool(int line, int begin, int end)> SkipText;
+    // When set, every identifier token the run reads is added to it.
+    TProjectVocabulary* Identifiers = nullptr;
 
     TfrmViewSource& Viewer() const { return *viewer_; }
 

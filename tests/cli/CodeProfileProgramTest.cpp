@@ -75,6 +75,33 @@ TEST(CodeProfileProgram, IdentifiersOfEveryFileGivenAreKnownInAnyJobCount) {
         << alone.Out;
 }
 
+TEST(CodeProfileProgram, TheVocabularyDecidesAfterEveryFileIsRead) {
+    // Each file is read once; what the identifiers decide is settled when
+    // all are known: those of a later file and those declared further down
+    // the same file, and whole texts that are another language once the
+    // identifiers among their words are left out.
+    TTempRegistry registry;
+    TTempDir dir;
+    std::ofstream(dir.File("a.pas")) << "unit A;\n"
+                                        "{ Stream Buffer: le fichier est introuvable, wrold }\n"
+                                        "{ the messager and the mesager }\n"
+                                        "type TMessager = class end;\n"
+                                        "end.\n";
+    std::ofstream(dir.File("b.pas"))
+        << "unit B;\ntype TStream = class end; TBuffer = class end;\nend.\n";
+    const std::string a = Quote(dir.File("a.pas"));
+    for (const char* options :
+         {"--no-suggestions --jobs 1", "--no-suggestions --jobs 2", "--jobs 1"}) {
+        SCOPED_TRACE(options);
+        TRun alone = RunProgram(std::string("check --comments ") + options + " " + a);
+        EXPECT_EQ(Words(alone.Out), (std::vector<std::string>{"le", "fichier", "wrold", "mesager"}))
+            << alone.Out;
+        TRun both = RunProgram(std::string("check --comments ") + options + " " + a + " " +
+                               Quote(dir.File("b.pas")));
+        EXPECT_EQ(Words(both.Out), (std::vector<std::string>{"mesager"})) << both.Out;
+    }
+}
+
 TEST(CodeProfileProgram, NamesOnTheAuthorLinesOfTwoFilesAndKeysPass) {
     TTempRegistry registry;
     TTempDir dir;
