@@ -244,7 +244,9 @@ void AddLineNames(std::string_view line, std::vector<std::string>& names) {
             continue;
         }
         const std::size_t start = i;
-        while (i < line.size() && IsNameByte(line[i])) {
+        // A letter the code page lacks reads "?" ("Vu?enovi?"): it stays in
+        // the name.
+        while (i < line.size() && (IsNameByte(line[i]) || line[i] == '?')) {
             ++i;
         }
         // Only blanks since the last word keep the run going.
