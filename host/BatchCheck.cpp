@@ -433,9 +433,6 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
                 vocabulary->AddName(name);
             }
         }
-        // The files with findings checked again with the vocabulary known,
-        // for the suggestions of the words that stand.
-        const bool suggest = Settings.Suggestions && Settings.MaxSuggestions > 0;
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             std::erase_if(found[i], [&](const TFinding& f) {
                 return std::any_of(f.VocabularyKeys.begin(), f.VocabularyKeys.end(),
@@ -446,73 +443,120 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
                         }));
             });
         }
-        // The far-word tests of the words that stand, each word once for
-        // the whole run.
-        std::unordered_map<std::string, bool> far;
+        // What is left to ask of the checker is asked of each word once for
+        // the whole run, over the workers: `answer` gives a line for each.
+        auto ask =
+            [&](const std::vector<std::string>& words,
+                const std::function<std::string(TSourceChecker&, const std::string&)>& answer) {
+                std::vector<std::string> answers(words.size());
+                if (words.empty()) {
+                    return answers;
+                }
+                const std::size_t chunk = std::max<std::size_t>(
+                    32, words.size() / (static_cast<std::size_t>(std::max(Jobs, 1)) * 4) + 1);
+                const std::size_t chunks = (words.size() + chunk - 1) / chunk;
+                std::unique_ptr<TSourceChecker> checker;
+                TWorkerPool pool;
+                pool.Jobs = static_cast<int>(std::min<std::size_t>(std::max(Jobs, 1), chunks));
+                pool.SetUp = [&] {
+                    try {
+                        checker = MakeChecker(Settings);
+                    } catch (const std::exception&) {
+                        checker.reset(); // no answers: the words stay as they are
+                    }
+                };
+                pool.Task = [&](std::size_t j) {
+                    std::string out;
+                    for (std::size_t k = j * chunk; k < std::min(words.size(), (j + 1) * chunk);
+                         ++k) {
+                        if (checker) {
+                            out += answer(*checker, words[k]);
+                        }
+                        out += '\0';
+                    }
+                    return out;
+                };
+                pool.OnResult = [&](std::size_t j, std::string result, bool ok) {
+                    std::string_view rest = result;
+                    for (std::size_t k = j * chunk;
+                         ok && k < std::min(words.size(), (j + 1) * chunk) && !rest.empty(); ++k) {
+                        const std::size_t end = rest.find('\0');
+                        answers[k] = std::string(rest.substr(0, end));
+                        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+                    }
+                };
+                pool.Run(chunks);
+                return answers;
+            };
+        // The far-word tests of the words that stand.
+        std::unordered_map<std::string, std::size_t> index;
         std::vector<std::string> keys;
-        for (std::size_t i = 0; i < inputs.size(); ++i) {
-            for (const TFinding& f : found[i]) {
+        for (const std::vector<TFinding>& findings : found) {
+            for (const TFinding& f : findings) {
                 for (const std::string& k : f.FarKeys) {
-                    if (far.emplace(k, false).second) {
+                    if (index.emplace(k, keys.size()).second) {
                         keys.push_back(k);
                     }
                 }
             }
         }
-        if (!keys.empty()) {
-            const std::size_t chunk = std::max<std::size_t>(
-                64, keys.size() / (static_cast<std::size_t>(std::max(Jobs, 1)) * 4) + 1);
-            const std::size_t chunks = (keys.size() + chunk - 1) / chunk;
-            std::unique_ptr<TSourceChecker> checker;
-            TWorkerPool pool;
-            pool.Jobs = static_cast<int>(std::min<std::size_t>(std::max(Jobs, 1), chunks));
-            pool.SetUp = [&] {
-                try {
-                    checker = MakeChecker(first);
-                } catch (const std::exception&) {
-                    checker.reset(); // the words stay reported
-                }
-            };
-            auto some = [&](std::size_t j) {
-                const auto from = keys.begin() + static_cast<std::ptrdiff_t>(j * chunk);
-                return std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(std::min(
-                                                                 chunk, keys.size() - j * chunk)));
-            };
-            pool.Task = [&](std::size_t j) {
-                const std::vector<std::string> list = some(j);
-                return checker ? checker->FarWords(list) : std::string(list.size(), '0');
-            };
-            pool.OnResult = [&](std::size_t j, std::string result, bool ok) {
-                const std::vector<std::string> list = some(j);
-                for (std::size_t k = 0; ok && k < list.size() && k < result.size(); ++k) {
-                    far[list[k]] = result[k] == '1';
-                }
-            };
-            pool.Run(chunks);
-        }
-        std::vector<std::size_t> left;
-        for (std::size_t i = 0; i < inputs.size(); ++i) {
-            std::erase_if(found[i], [&](const TFinding& f) {
-                return std::any_of(f.FarKeys.begin(), f.FarKeys.end(),
-                                   [&](const std::string& k) { return far[k]; });
+        const std::vector<std::string> far =
+            ask(keys, [](TSourceChecker& checker, const std::string& key) {
+                return checker.FarWords({key});
             });
-            if (suggest && !found[i].empty()) {
-                left.push_back(i);
+        for (std::vector<TFinding>& findings : found) {
+            std::erase_if(findings, [&](const TFinding& f) {
+                return std::any_of(f.FarKeys.begin(), f.FarKeys.end(),
+                                   [&](const std::string& k) { return far[index[k]] == "1"; });
+            });
+        }
+        // The suggestions of the words that stand (code page), as a stop
+        // would get them: one per line.
+        if (Settings.Suggestions && Settings.MaxSuggestions > 0) {
+            index.clear();
+            std::vector<std::string> words;
+            for (const std::vector<TFinding>& findings : found) {
+                for (const TFinding& f : findings) {
+                    const std::string word = TCodePage::Active().FromUtf8(f.Word, nullptr, '?');
+                    if (index.emplace(word, words.size()).second) {
+                        words.push_back(word);
+                    }
+                }
+            }
+            const std::vector<std::string> lists =
+                ask(words, [](TSourceChecker& checker, const std::string& word) {
+                    std::string out;
+                    for (const std::string& s : checker.StopSuggestions(word)) {
+                        out += s;
+                        out += '\n';
+                    }
+                    return out;
+                });
+            for (std::size_t i = 0; i < inputs.size(); ++i) {
+                const int maximum = std::max(inputs[i].Rules && inputs[i].Rules->Suggestions
+                                                 ? *inputs[i].Rules->Suggestions
+                                                 : Settings.MaxSuggestions,
+                                             0);
+                for (TFinding& f : found[i]) {
+                    // As one file's check puts them: its correction first.
+                    if (!f.Correction.empty() && maximum > 0) {
+                        f.Suggestions.push_back(f.Correction);
+                    }
+                    std::string_view list =
+                        lists[index[TCodePage::Active().FromUtf8(f.Word, nullptr, '?')]];
+                    while (!list.empty() && static_cast<int>(f.Suggestions.size()) < maximum) {
+                        const std::size_t end = list.find('\n');
+                        std::string suggestion = TCodePage::Active().ToUtf8(list.substr(0, end));
+                        list.remove_prefix(end == std::string_view::npos ? list.size() : end + 1);
+                        if (suggestion != f.Correction) {
+                            f.Suggestions.push_back(std::move(suggestion));
+                        }
+                    }
+                }
             }
         }
-        std::vector<char> checkedAgain(inputs.size(), 0);
-        std::vector<std::vector<TFinding>> exact(inputs.size());
-        if (!left.empty()) {
-            TCheckSettings second = Settings;
-            second.DeferVocabulary = false;
-            second.Vocabulary = vocabulary;
-            pass(left, second, false, [&](std::size_t i, TFileReport& report, std::string_view) {
-                exact[i] = std::move(report.Findings);
-                checkedAgain[i] = 1;
-            });
-        }
         for (std::size_t i = 0; i < inputs.size(); ++i) {
-            for (TFinding& f : checkedAgain[i] ? exact[i] : found[i]) {
+            for (TFinding& f : found[i]) {
                 f.VocabularyKeys.clear();
                 f.FarKeys.clear();
                 f.TextCondition.clear();

@@ -140,29 +140,34 @@ void TServiceSourceChecker::WordFound(const std::string& word, int line, int col
         stop.TextCondition = profile->TextCondition();
         // A repeated word ("the the") was accepted before it was repeated;
         // an automatic correction made first applies to a known word too.
+        // (Whether the text is another language still counts.)
         if (stop.Word.find(' ') != std::string::npos ||
             (!stop.Correction.empty() && spell_->UseAutoCorrectFirst)) {
             stop.VocabularyKeys.clear();
             stop.FarKeys.clear();
-            stop.TextCondition.clear();
         }
     }
-    if (self->settings_.Suggestions && self->settings_.MaxSuggestions > 0) {
-        int maximum = self->spell_->MaxSuggestions;
-        if (maximum < 0 || maximum > self->settings_.MaxSuggestions) {
-            maximum = self->settings_.MaxSuggestions;
-        }
-        auto [it, fresh] = self->suggestionCache_.try_emplace(stop.Word);
-        if (fresh) {
-            TStringList list;
-            self->spell_->Suggest(stop.Word, maximum, list);
-            for (int i = 0; i < list.Count(); ++i) {
-                it->second.push_back(list[i]);
-            }
-        }
-        stop.Suggestions = it->second;
-    }
+    stop.Suggestions = StopSuggestions(stop.Word);
     self->stops_->push_back(std::move(stop));
+}
+
+std::vector<std::string> TServiceSourceChecker::StopSuggestions(const std::string& word) {
+    if (!settings_.Suggestions || settings_.MaxSuggestions <= 0) {
+        return {};
+    }
+    int maximum = spell_->MaxSuggestions;
+    if (maximum < 0 || maximum > settings_.MaxSuggestions) {
+        maximum = settings_.MaxSuggestions;
+    }
+    auto [it, fresh] = suggestionCache_.try_emplace(word);
+    if (fresh) {
+        TStringList list;
+        spell_->Suggest(word, maximum, list);
+        for (int i = 0; i < list.Count(); ++i) {
+            it->second.push_back(list[i]);
+        }
+    }
+    return it->second;
 }
 
 bool TServiceSourceChecker::Answer() {

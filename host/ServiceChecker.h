@@ -33,6 +33,7 @@ public:
     TProjectVocabulary TakeIdentifiers() override;
     void SetIdentifiersCount(bool count) override { identifiersCount_ = count; }
     std::string FarWords(const std::vector<std::string>& keys) override;
+    std::vector<std::string> StopSuggestions(const std::string& word) override;
     // Adds a UTF-8 word to the user's active custom dictionary and saves it
     // (merged with what another writer saved); the checks from now on
     // accept it. Throws Exception when there is none or it cannot be saved.

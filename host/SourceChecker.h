@@ -102,6 +102,9 @@ public:
     // from now on belong to the run (true for units, false for a form's
     // text).
     virtual void SetIdentifiersCount(bool /*count*/) {}
+    // The suggestions a stop at a code-page word gets (none when the
+    // settings want none).
+    virtual std::vector<std::string> StopSuggestions(const std::string& /*word*/) { return {}; }
     // For each far-word test of FarKeys whether the word is far ('1') or
     // not ('0').
     virtual std::string FarWords(const std::vector<std::string>& keys) {
