@@ -1,7 +1,8 @@
 // Main dictionary speed: IsWord on American.zvm for known and unknown words
 // and for the words of a text (single thread, lookups per second, heap
-// allocations per lookup), and the time and size of compiling American.zvm
-// from the word list.
+// allocations per lookup), the near-word walks (is a word within two edits,
+// every word within two edits), and the time and size of compiling
+// American.zvm from the word list.
 //   bench_dictionary                     Google Benchmark timings
 //   bench_dictionary --count KIND N      N lookups of KIND (known, unknown or
 //                                        text) in RunLookups and nothing else
@@ -157,9 +158,84 @@ void BM_CompileAmerican(benchmark::State& state) {
     state.counters["nodes"] = static_cast<double>(nodes);
 }
 
+// Words of 6 to 14 letters written backwards ("noitcnuf"), most of them
+// far from every word, and words with two slips (the first two letters
+// exchanged and the last left out), all near one.
+struct TNearCases {
+    std::vector<std::string> reversed, slipped;
+};
+
+const TNearCases& NearCases(lexmend::TMainDictionary& d) {
+    static TNearCases cases = [&] {
+        TNearCases c;
+        const std::vector<std::string>& known = Words(d).known;
+        for (std::size_t i = 0; i < known.size() && c.reversed.size() < 2000; i += 7) {
+            const std::string& w = known[i];
+            if (w.size() < 6 || w.size() > 14 || w.find('\'') != std::string::npos) {
+                continue;
+            }
+            c.reversed.emplace_back(w.rbegin(), w.rend());
+            std::string slip = w.substr(0, w.size() - 1);
+            std::swap(slip[0], slip[1]);
+            c.slipped.push_back(slip);
+        }
+        return c;
+    }();
+    return cases;
+}
+
+// The code profile's question for a word it does not know: is any word
+// within two edits? `reversed` words are mostly far, so the walk must
+// cover every branch that could still come near.
+void NearWords(benchmark::State& state, bool reversed, bool listAll) {
+    lexmend::TMainDictionary d;
+    d.Open(kDictionary);
+    if (d.DictionaryFile() != kDictionary) {
+        state.SkipWithError("American.zvm is not built");
+        return;
+    }
+    const TNearCases& cases = NearCases(d);
+    const std::vector<std::string>& words = reversed ? cases.reversed : cases.slipped;
+    if (words.empty()) {
+        state.SkipWithError("no word list");
+        return;
+    }
+    d.HasNearWord(words[0], 2, 1); // what the first walk builds is not timed
+    std::size_t i = 0, near = 0, found = 0;
+    for (auto _ : state) {
+        if (listAll) {
+            d.FindNearWords(words[i], 2, 8000, [&](std::string_view) { ++found; });
+        } else {
+            near += d.HasNearWord(words[i], 2, 200000).value_or(true) ? 1 : 0;
+        }
+        if (++i == words.size()) {
+            i = 0;
+        }
+    }
+    benchmark::DoNotOptimize(near + found);
+    state.SetItemsProcessed(state.iterations());
+    const double n = static_cast<double>(state.iterations());
+    state.counters[listAll ? "words_per_walk" : "near_ratio"] =
+        n > 0 ? static_cast<double>(listAll ? found : near) / n : 0.0;
+}
+
+void BM_HasNearWordReversed(benchmark::State& state) {
+    NearWords(state, true, false);
+}
+void BM_HasNearWordSlipped(benchmark::State& state) {
+    NearWords(state, false, false);
+}
+// Every word within two edits, as suggestions gather them.
+void BM_FindNearWordsSlipped(benchmark::State& state) {
+    NearWords(state, false, true);
+}
+
 BENCHMARK(BM_IsWordKnown);
 BENCHMARK(BM_IsWordUnknown);
 BENCHMARK(BM_IsWordText);
+BENCHMARK(BM_HasNearWordReversed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HasNearWordSlipped)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindNearWordsSlipped)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompileAmerican)->Unit(benchmark::kMillisecond);
 
 // `count` lookups cycling through `words`; kept out of line so that a

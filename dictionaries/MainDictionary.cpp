@@ -968,6 +968,31 @@ struct TMainDictionary::TNearWalk {
             }
         }
     }
+    // After a row d whose least cell is at the limit, the letters (their
+    // TypedLetterBit) that Step can take without going past it: the typed
+    // letter after each cell at the limit, and the letter that an exchange
+    // with the last letter walked needs.
+    std::uint32_t NextLetters(std::size_t d) const {
+        const std::uint8_t* row = Rows.data() + d * Width;
+        const std::size_t n = Width - 1;
+        const std::size_t k = static_cast<std::size_t>(MaxEdits);
+        const std::size_t lo = d + 1 > k ? d + 1 - k : 1; // the band of row d + 1
+        const std::size_t hi = std::min(n, d + 1 + k);
+        const char* typed = Typed.data();
+        // Row d - 1 (the first row stands in at the root, where no exchange
+        // is tested).
+        const std::uint8_t* before = d >= 1 ? row - Width : row;
+        std::uint32_t bits = 0;
+        for (std::size_t j = lo; j <= hi; ++j) {
+            if (row[j - 1] <= k) {
+                bits |= TypedLetterBit(static_cast<std::uint8_t>(typed[j - 1]));
+            }
+            if (d >= 1 && j >= 2 && typed[j - 1] == Lower[d - 1] && before[j - 2] < k) {
+                bits |= TypedLetterBit(static_cast<std::uint8_t>(typed[j - 2]));
+            }
+        }
+        return bits;
+    }
     bool Ends(std::size_t depth) const {
         const std::size_t n = Width - 1;
         const std::size_t gap = depth > n ? depth - n : n - depth;
@@ -1013,8 +1038,21 @@ void TMainDictionary::WalkNear(TNearWalk& walk, std::uint32_t index, std::size_t
 
 bool TMainDictionary::WalkNearChildren(TNearWalk& walk, const TChildren& children,
                                        std::size_t depth) const {
-    // A branch that cannot come within the limit costs nothing.
+    // A branch that cannot come within the limit costs nothing. From a row
+    // at the limit only a few letters can follow: a child's own letter
+    // tells first.
+    const bool atLimit = walk.Best[depth] >= walk.MaxEdits;
+    const std::uint32_t next = atLimit ? walk.NextLetters(depth) : 0;
     const auto enter = [&](std::uint32_t target) {
+        if (atLimit) {
+            std::uint32_t extra = 0;
+            if (const std::uint8_t* node = Node(target, extra)) {
+                const char c = walk.CodePage->Lower(static_cast<char>(ZvmNodeChar(Le32(node))));
+                if ((next & TypedLetterBit(static_cast<std::uint8_t>(c))) == 0) {
+                    return;
+                }
+            }
+        }
         if (target >= reach_.size() || walk.CanReach(depth, reach_[target])) {
             WalkNear(walk, target, depth);
         }
