@@ -1,4 +1,6 @@
-// Lexing throughput of the Pascal and C++ rule sets on real source trees.
+// Lexing throughput of the Pascal and C++ rule sets on real source trees:
+// from lines split beforehand, and (Store) from each unit's text put into a
+// line store first, as the check reads it.
 //
 // The Pascal trees come from Debian's fpc-source and lazarus-src packages
 // (see bench/tokenizer.sh); LEXMEND_BENCH_PASCAL and LEXMEND_BENCH_CPP
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "tokenizer/EasySourceParser.h"
+#include "tokenizer/LineStore.h"
 #include "tokenizer/RuleSets.h"
 
 namespace {
@@ -26,6 +29,7 @@ namespace fs = std::filesystem;
 
 struct TUnit {
     std::string path;
+    std::string text;
     std::vector<std::string> lines;
     std::size_t bytes = 0;
 };
@@ -82,9 +86,9 @@ TCorpus Load(const std::vector<std::string>& roots, const std::vector<std::strin
             text << in.rdbuf();
             TUnit unit;
             unit.path = it->path().string();
-            const std::string data = text.str();
-            unit.bytes = data.size();
-            unit.lines = SplitLines(data);
+            unit.text = text.str();
+            unit.bytes = unit.text.size();
+            unit.lines = SplitLines(unit.text);
             corpus.bytes += unit.bytes;
             corpus.units.push_back(std::move(unit));
         }
@@ -164,6 +168,34 @@ void Lex(benchmark::State& state, const TCorpus& corpus, std::string_view rules)
         benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
 }
 
+// As the check reads a unit: its text split into a line store, then lexed
+// from the store.
+void LexStore(benchmark::State& state, const TCorpus& corpus, std::string_view rules) {
+    if (corpus.units.empty()) {
+        state.SkipWithError("no source files found: run bench/tokenizer.sh or set the folders");
+        return;
+    }
+    TEasySourceParser parser;
+    parser.SetRules(LoadRuleLines(rules));
+    TLineStore store;
+    std::size_t tokens = 0;
+    for (auto _ : state) {
+        for (const TUnit& unit : corpus.units) {
+            store.SetText(unit.text);
+            parser.SetLines(&store);
+            parser.Reset();
+            while (parser.NextToken() != -1) {
+                ++tokens;
+            }
+        }
+    }
+    benchmark::DoNotOptimize(tokens);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.bytes));
+    state.counters["files"] = static_cast<double>(corpus.units.size());
+    state.counters["tokens/s"] =
+        benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
+}
+
 void BM_LexPascal(benchmark::State& state) {
     Lex(state, PascalCorpus(), kPascalRules);
 }
@@ -171,8 +203,17 @@ void BM_LexCpp(benchmark::State& state) {
     Lex(state, CppCorpus(), kCppRules);
 }
 
+void BM_LexPascalStore(benchmark::State& state) {
+    LexStore(state, PascalCorpus(), kPascalRules);
+}
+void BM_LexCppStore(benchmark::State& state) {
+    LexStore(state, CppCorpus(), kCppRules);
+}
+
 BENCHMARK(BM_LexPascal)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LexCpp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LexPascalStore)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LexCppStore)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

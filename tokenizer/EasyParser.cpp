@@ -126,6 +126,13 @@ void TEasyParserState::IndexBuckets() {
         }
         if (IsWordChar(c) && !bucket->Literals.Empty()) {
             d.Literals = &bucket->Literals;
+            for (int i = 0; i < bucket->Literals.Count(); ++i) {
+                const std::string& text = bucket->Literals.Strings(i);
+                d.LiteralSizes |= LiteralSizeBit(text.size());
+                d.LiteralEnds |= text.empty()
+                                     ? ~std::uint64_t{0}
+                                     : LiteralEndBit(static_cast<unsigned char>(text.back()));
+            }
         }
         d.First = static_cast<std::uint32_t>(Tried.size());
         for (std::size_t i = bucket->Patterns.size(); i-- > 0;) {

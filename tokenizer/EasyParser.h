@@ -25,6 +25,15 @@ inline bool IsWordChar(unsigned char c) {
     return kWordChars[c];
 }
 
+// The bits of TEasyDispatch::LiteralSizes and LiteralEnds for a word.
+inline std::uint64_t LiteralSizeBit(std::size_t size) {
+    return std::uint64_t{1} << (size < 63 ? size : 63);
+}
+inline std::uint64_t LiteralEndBit(unsigned char last) {
+    const unsigned char folded = (last >= 'a' && last <= 'z') ? last - 32 : last;
+    return std::uint64_t{1} << (folded & 63);
+}
+
 // A compiled pattern with the rule it leads to.
 class TEasyParserRegExpr : public TEasyRegExpr {
 public:
@@ -47,6 +56,11 @@ public:
 // patterns that may begin with the character, in the order they are tried.
 struct TEasyDispatch {
     const TFastStringList* Literals = nullptr;
+    // A word can be one of the literals only when bit min(size, 63) is set
+    // in LiteralSizes and bit (its last character, letter case folded) & 63
+    // in LiteralEnds: most words are told apart without a look-up.
+    std::uint64_t LiteralSizes = 0;
+    std::uint64_t LiteralEnds = 0;
     std::uint32_t First = 0; // in TEasyParserState::Tried
     std::uint32_t Count = 0;
 };

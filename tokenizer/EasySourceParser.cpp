@@ -157,8 +157,11 @@ int TEasySourceParser::NextToken() {
         while (wordEnd < length && IsWordChar(text[wordEnd])) {
             ++wordEnd;
         }
-        rule = dispatch.Literals->Find(
-            line_.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(wordEnd - at)));
+        const auto word = static_cast<std::size_t>(wordEnd - at);
+        if ((dispatch.LiteralSizes & LiteralSizeBit(word)) != 0 &&
+            (dispatch.LiteralEnds & LiteralEndBit(text[wordEnd - 1])) != 0) {
+            rule = dispatch.Literals->Find(std::string_view(line_.data() + at, word));
+        }
         if (rule != nullptr) {
             size = wordEnd - at;
         }

@@ -2,12 +2,6 @@
 
 namespace lexmend {
 
-namespace {
-inline unsigned char Fold(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
-}
-} // namespace
-
 int TFastStringList::Compare(std::string_view a, std::string_view b) const {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -63,44 +57,28 @@ void TFastStringList::Add(std::string_view text, const TEasyRule& rule) {
         if (key.size() >= byLength_.size()) {
             byLength_.resize(key.size() + 1);
         }
-        byLength_[key.size()].push_back({std::move(key), static_cast<int>(i)});
+        TGroup& group = byLength_[key.size()];
+        group.keys += key;
+        group.indexes.push_back(static_cast<int>(i));
     }
 }
 
 int TFastStringList::IndexOf(std::string_view text) const {
-    // Equal under Compare means equal sizes, and the list holds no two equal
-    // texts: the one equal text of this size is the binary search's hit.
+    // Equal under Compare means equal sizes, and the list holds no two
+    // equal texts: the one equal text of this size is the binary
+    // search's hit.
     const std::size_t size = text.size();
     if (size >= byLength_.size()) {
         return -1;
     }
-    if (size == 0) {
-        return byLength_[0].empty() ? -1 : byLength_[0][0].index;
-    }
+    const TGroup& group = byLength_[size];
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    for (const TKey& key : byLength_[size]) {
-        const auto* k = reinterpret_cast<const unsigned char*>(key.folded.data());
-        // The texts of a bucket share their first letter: the last one
-        // tells most of them apart.
-        std::size_t i = 0;
-        if (caseSensitive_) {
-            if (k[size - 1] != in[size - 1]) {
-                continue;
-            }
-            while (i < size && k[i] == in[i]) {
-                ++i;
-            }
-        } else {
-            if (k[size - 1] != Fold(in[size - 1])) {
-                continue;
-            }
-            while (i < size && k[i] == Fold(in[i])) {
-                ++i;
-            }
+    const auto* k = reinterpret_cast<const unsigned char*>(group.keys.data());
+    for (const int index : group.indexes) {
+        if (Same(k, in, size)) {
+            return index;
         }
-        if (i == size) {
-            return key.index;
-        }
+        k += size;
     }
     return -1;
 }

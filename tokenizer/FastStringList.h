@@ -48,11 +48,40 @@ private:
     // the list folds letter case; rebuilt by Add. A bucket holds a few texts
     // of each length, so a look-up compares one or two of them instead of
     // searching the whole list.
-    struct TKey {
-        std::string folded;
-        int index;
+    struct TGroup {
+        std::string keys; // one after another
+        std::vector<int> indexes;
     };
-    std::vector<std::vector<TKey>> byLength_;
+    std::vector<TGroup> byLength_;
+
+    static unsigned char Fold(unsigned char c) {
+        return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+    }
+    // Whether key (folded when the list folds) and text of `size` are equal.
+    bool Same(const unsigned char* key, const unsigned char* text, std::size_t size) const {
+        if (size == 0) {
+            return true;
+        }
+        // The texts of a bucket share their first letter: the last one tells
+        // most of them apart.
+        std::size_t i = 0;
+        if (caseSensitive_) {
+            if (key[size - 1] != text[size - 1]) {
+                return false;
+            }
+            while (i < size && key[i] == text[i]) {
+                ++i;
+            }
+        } else {
+            if (key[size - 1] != Fold(text[size - 1])) {
+                return false;
+            }
+            while (i < size && key[i] == Fold(text[i])) {
+                ++i;
+            }
+        }
+        return i == size;
+    }
 };
 
 } // namespace lexmend

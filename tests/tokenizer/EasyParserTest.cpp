@@ -135,6 +135,12 @@ TEST(EasyParserTest, RuleOrderAndAnchorsDecideTheToken) {
          {"s [a-z][a-z0-9]* s word", "s 'ab' s kw"},
          {"ab_c9 abc"},
          {"0:1:word:ab", "0:3:none:_c9 ", "0:7:word:abc"}},
+        {"literals of any size and last character, in either letter case",
+         {"s 'ab_' s kw", "s 'AB9' s kw", "s '" + std::string(70, 'q') + "' s kw", "s 'z' s op"},
+         {"AB_ ab9 ab " + std::string(70, 'Q') + " " + std::string(71, 'q') + " Z"},
+         {"0:1:kw:AB_", "0:4:none: ", "0:5:kw:ab9", "0:8:none: ", "0:9:none:ab ",
+          "0:12:kw:" + std::string(70, 'Q'),
+          "0:82:none: ", "0:83:none:" + std::string(71, 'q') + " ", "0:155:op:Z"}},
         {"a lower-case letter is tried with the patterns of its upper-case bucket",
          {"s [A-C]x s op", "s ![b] s kw"},
          {"bxBX b"},
@@ -186,6 +192,13 @@ TEST(EasyParserTest, DefaultTokenIsAWordWithItsBlanksOrOneCharacter) {
     EXPECT_EQ(Lex(With({"s q s op"}), lines),
               (TLines{"0:1:none:ab_1  \t", "0:8:none:+", "0:9:none:-",
                       "1:1:none:   ", std::string("2:1:none:\0", 10), "2:2:none:x"}));
+    // Long runs of blanks, broken by a tab or not.
+    const std::string s8(8, ' ');
+    const std::string s9(9, ' ');
+    const TLines runs = {s8 + "x" + s9 + "\t" + s8 + "+", "y" + s8 + s8, s9 + s8 + "\x01z"};
+    EXPECT_EQ(Lex(With({"s q s op"}), runs),
+              (TLines{"0:1:none:" + s8, "0:9:none:x" + s9 + "\t" + s8, "0:28:none:+",
+                      "1:1:none:y" + s8 + s8, "2:1:none:" + s9 + s8 + "\x01", "2:19:none:z"}));
 }
 
 TEST(EasyParserTest, SkipsEmptyLinesAndRunsPastTheEnd) {

@@ -121,9 +121,9 @@ TEST(EasyRegExprTest, ScratchIsReusedAcrossPatterns) {
     EXPECT_EQ(b.Match("x1", 0, true, scratch), -1);
 }
 
-// Every line of up to five characters out of a small alphabet, matched at
-// every position: Match (the forward pass for straight patterns) gives what
-// the backtracking machine gives, and a match never begins with a character
+// Every line of up to five characters out of a small alphabet, and lines
+// with long runs of one character, matched at every position: Match (the forward pass for straight
+// patterns) gives what the backtracking machine gives, and a match never begins with a character
 // the pattern says it cannot begin with.
 TEST(EasyRegExprTest, ForwardPassAndStartCodesAgreeWithTheBacktrackingMachine) {
     struct TPattern {
@@ -168,6 +168,9 @@ TEST(EasyRegExprTest, ForwardPassAndStartCodesAgreeWithTheBacktrackingMachine) {
         {"a*{a|b}", true, false},
         {"0[01]*{\\.|\\*}+", false, false},
         {"'[^']*{''}|'", true, false},
+        {"#32*", true, true},
+        {"#32+)", true, true},
+        {"a#32*b", true, true},
         {"[1-9][0-9]*{\\.[0-9]+}|e{[\\+\\-]}|[0-9]+", false, false},
     };
     std::vector<std::string> lines = {""};
@@ -175,6 +178,16 @@ TEST(EasyRegExprTest, ForwardPassAndStartCodesAgreeWithTheBacktrackingMachine) {
         if (lines[at].size() < 5) {
             for (const char c : {'a', 'A', 'b', '1', '0', '*', ')', '\'', '.'}) {
                 lines.push_back(lines[at] + c);
+            }
+        }
+    }
+    // Long runs of one character.
+    for (const char* head : {"", "a", "*"}) {
+        for (const char run : {' ', 'a', '*'}) {
+            for (std::size_t size = 0; size < 20; ++size) {
+                for (const char* tail : {"", "b", " ", "\t", ")", "a"}) {
+                    lines.push_back(head + std::string(size, run) + tail);
+                }
             }
         }
     }
