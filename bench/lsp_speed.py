@@ -67,6 +67,7 @@ class Client:
         self.out = self.proc.stdin.fileno()
         self.inp = self.proc.stdout.fileno()
         self.buffer = bytearray()
+        self.head = None  # (where the body begins, its length) once read
         self.next_id = 0
 
     def write(self, data):
@@ -88,21 +89,26 @@ class Client:
         self.buffer += chunk
 
     def take(self):
-        """One whole message body from the buffer, or None."""
-        end = self.buffer.find(b"\r\n\r\n")
-        if end < 0:
+        """One whole message body from the buffer, or None. The header is
+        read once; a large body is then only waited for."""
+        if self.head is None:
+            end = self.buffer.find(b"\r\n\r\n")
+            if end < 0:
+                return None
+            length = None
+            for line in bytes(self.buffer[:end]).split(b"\r\n"):
+                name, _, value = line.partition(b":")
+                if name.strip().lower() == b"content-length":
+                    length = int(value)
+            if length is None:
+                raise RuntimeError("a message without Content-Length")
+            self.head = (end + 4, length)
+        start, length = self.head
+        if len(self.buffer) < start + length:
             return None
-        length = None
-        for line in bytes(self.buffer[:end]).split(b"\r\n"):
-            name, _, value = line.partition(b":")
-            if name.strip().lower() == b"content-length":
-                length = int(value)
-        if length is None:
-            raise RuntimeError("a message without Content-Length")
-        if len(self.buffer) < end + 4 + length:
-            return None
-        body = bytes(self.buffer[end + 4:end + 4 + length])
-        del self.buffer[:end + 4 + length]
+        body = bytes(self.buffer[start:start + length])
+        del self.buffer[:start + length]
+        self.head = None
         return body
 
     def wait(self, match):

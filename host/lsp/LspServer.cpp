@@ -1259,7 +1259,7 @@ void TLspServer::Publish(TOpenDocument& document) {
         if (directives && directives->LineDisabled(line)) {
             continue;
         }
-        for (const TLineFinding& f : document.Lines[i].Findings) {
+        for (TLineFinding& f : document.Lines[i].Findings) {
             if (!Reported(document, f) ||
                 (directives && (directives->Words().Contains(f.CodePageWord) ||
                                 directives->InDirective(line, f.Column)))) {
@@ -1267,7 +1267,18 @@ void TLspServer::Publish(TOpenDocument& document) {
             }
             body += first ? "" : ",";
             first = false;
-            body += R"({"range":{"start":{"line":)";
+            // Each finding keeps the part of its diagnostic that does not
+            // hang on its line (which changes as lines are put in above
+            // it): a change writes only its own lines' anew.
+            if (f.Diagnostic.empty()) {
+                f.Diagnostic = R"({"severity":3,"code":"misspelled","source":"lexmend")";
+                f.Diagnostic += R"(,"message":"misspelled \")";
+                AppendJsonText(f.Diagnostic, f.Word);
+                f.Diagnostic += R"(\"","data":{"word":")";
+                AppendJsonText(f.Diagnostic, f.Word);
+                f.Diagnostic += R"("},"range":{"start":{"line":)";
+            }
+            body += f.Diagnostic;
             AppendInt(body, line);
             body += R"(,"character":)";
             AppendInt(body, f.Start);
@@ -1275,12 +1286,7 @@ void TLspServer::Publish(TOpenDocument& document) {
             AppendInt(body, line);
             body += R"(,"character":)";
             AppendInt(body, f.End);
-            body += R"(}},"severity":3,"code":"misspelled","source":"lexmend")";
-            body += R"(,"message":"misspelled \")";
-            AppendJsonText(body, f.Word);
-            body += R"(\"","data":{"word":")";
-            AppendJsonText(body, f.Word);
-            body += "\"}}";
+            body += "}}}";
         }
     }
     body += "]}}";

@@ -75,6 +75,9 @@ private:
         std::string Correction;   // the dictionaries' auto-correction (UTF-8)
         int Column = 0;           // the checker's character column, from 0
         int Start = 0, End = 0;   // protocol characters of the word's range
+        // Its diagnostic as JSON up to the line of its range (made when it
+        // is first published).
+        std::string Diagnostic;
     };
     // What the last checks found in one line. A unit's line is fresh when
     // the check run stands outside every literal, comment and asm operand
