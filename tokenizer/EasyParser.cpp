@@ -139,8 +139,14 @@ void TEasyParserState::IndexBuckets() {
             const TEasyParserRegExpr* p = bucket->Patterns[i];
             if (p->MayStartWith(c)) {
                 const bool* run = p->RunAfterFirst();
-                Tried.push_back(
-                    {p, run != nullptr && std::equal(run, run + 256, kWordChars.begin())});
+                TTriedKind kind = tkMatch;
+                if (run != nullptr) {
+                    kind =
+                        std::equal(run, run + 256, kWordChars.begin()) ? tkWordRun : tkFirstAndRun;
+                } else if (p->OneCharacter()) {
+                    kind = tkOneChar;
+                }
+                Tried.push_back({p, kind, run});
             }
         }
         d.Count = static_cast<std::uint32_t>(Tried.size()) - d.First;

@@ -82,11 +82,19 @@ public:
     std::vector<std::unique_ptr<TEasyParserRegExpr>> RegExprs;
     // By the character itself (not its bucket's upper-case code).
     std::array<TEasyDispatch, 256> Dispatch{};
+    // How the lexer matches a pattern where it may begin (at a character
+    // of its first element, before the end of the line): by the pattern's
+    // Match, or, for the simplest patterns, in place.
+    enum TTriedKind : unsigned char {
+        tkMatch,
+        tkWordRun,    // one character and a run of word characters: the word run
+        tkOneChar,    // one character: always that character
+        tkFirstAndRun // one character and a run of the characters of Run
+    };
     struct TTried {
         const TEasyParserRegExpr* Pattern;
-        // The pattern is one character and a run of word characters, so its
-        // match is the run of word characters where it begins.
-        bool WordRun;
+        TTriedKind Kind;
+        const bool* Run;
     };
     std::vector<TTried> Tried;
 };

@@ -88,6 +88,9 @@ public:
                    : nullptr;
     }
 
+    // Whether the pattern is one character and nothing else.
+    bool OneCharacter() const { return straight_ && steps_.size() == 2 && steps_[0].Op == kSetOp; }
+
     TEasyFirstKind FirstKind() const { return firstKind_; }
     // For fkCodes: the bucket codes the first element accepts. In a
     // case-insensitive pattern lower-case ASCII letters are left out, since

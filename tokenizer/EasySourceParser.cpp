@@ -171,7 +171,8 @@ int TEasySourceParser::NextToken() {
         for (const auto* last = tried + dispatch.Count; tried != last; ++tried) {
             const TEasyParserRegExpr* p = tried->Pattern;
             int m;
-            if (tried->WordRun) {
+            switch (tried->Kind) {
+            case TEasyParserState::tkWordRun:
                 // An identifier pattern: its match is the word run here.
                 if (wordEnd < 0) {
                     wordEnd = at + 1;
@@ -180,7 +181,19 @@ int TEasySourceParser::NextToken() {
                     }
                 }
                 m = wordEnd - at;
-            } else {
+                break;
+            case TEasyParserState::tkOneChar:
+                m = 1;
+                break;
+            case TEasyParserState::tkFirstAndRun: {
+                int end = at + 1;
+                while (end < length && tried->Run[text[end]]) {
+                    ++end;
+                }
+                m = end - at;
+                break;
+            }
+            default:
                 m = p->Match(line_, static_cast<std::size_t>(at), tokenStart_ == 1, scratch_);
             }
             if (m >= 0) {
