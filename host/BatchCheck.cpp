@@ -275,275 +275,275 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     std::set<std::string> setUpErrors;
     std::size_t notChecked = 0;
 
-    // One pass of the files `which` (numbers of `inputs`) over the workers
-    // with `settings`; `onReport` gets each file's report in order, with
-    // what the worker appended to it.
-    auto pass =
-        [&](const std::vector<std::size_t>& which, const TCheckSettings& settings, bool deferred,
-            const std::function<void(std::size_t, TFileReport&, std::string_view)>& onReport) {
-            std::unique_ptr<TSourceChecker> checker;
-            std::string setUpError;
-            TProgressLine progress(Progress, which.size());
-            TWorkerPool pool;
-            pool.Jobs = Jobs;
-            if (Jobs > 1) {
-                std::vector<TCheckInput> some;
-                for (std::size_t i : which) {
-                    some.push_back(inputs[i]);
-                }
-                pool.Order = LongestFirst(some);
-            }
-            pool.SetUp = [&] {
-                try {
-                    checker = MakeChecker(settings);
-                } catch (const std::exception& e) {
-                    setUpError = e.what();
-                }
-            };
-            pool.Task = [&](std::size_t j) {
-                const TCheckInput& input = inputs[which[j]];
-                TFileReport report;
-                if (!input.Error.empty()) {
-                    report.Error = input.Error;
-                } else if (!checker) {
-                    report.Error = kNotChecked + setUpError;
-                } else {
-                    report = CheckFile(input, *checker, settings);
-                }
-                std::string result = EncodeReport(report);
-                if (deferred) {
-                    // The report's length first, then what follows it.
-                    result.insert(0, std::to_string(result.size()) + ":");
-                }
-                if (deferred && checker) {
-                    // A form's text is not the project's code: its words add nothing.
-                    TProjectVocabulary identifiers = checker->TakeIdentifiers();
-                    if (!input.Form && report.Error.empty() && report.Skipped.empty()) {
-                        result += kVocabularyMark;
-                        result += identifiers.Encode();
-                        result += kVocabularyMark;
-                        for (const std::string& name : identifiers.Names()) {
-                            result += name;
-                            result += '\n';
-                        }
-                    }
-                }
-                return result;
-            };
-            pool.OnResult = [&](std::size_t j, std::string result, bool ok) {
-                const std::size_t i = which[j];
-                std::string_view data = result;
-                std::string_view extra;
-                if (ok && deferred) {
-                    const std::size_t colon = data.find(':');
-                    std::size_t length = 0;
-                    for (std::size_t k = 0; k < colon && colon != std::string_view::npos; ++k) {
-                        length = length * 10 + static_cast<std::size_t>(data[k] - '0');
-                    }
-                    if (colon == std::string_view::npos || length > data.size() - colon - 1) {
-                        data = {}; // damaged: the decoder says so
-                    } else {
-                        extra = data.substr(colon + 1 + length);
-                        data = data.substr(colon + 1, length);
-                    }
-                }
-                TFileReport report;
-                try {
-                    report = ok ? DecodeReport(data)
-                                : TFileReport{{}, inputs[i].Path + ": " + result, {}};
-                } catch (const std::exception& e) {
-                    report.Error = inputs[i].Path + ": " + e.what();
-                }
-                if (report.Error.starts_with(kNotChecked)) {
-                    // A checker that cannot be set up fails every file alike: say so once.
-                    ++notChecked;
-                    if (setUpErrors.insert(report.Error).second) {
-                        progress.Clear();
-                        Out->flush();
-                        *Err << "lexmend: " << report.Error.substr(kNotChecked.size()) << "\n"
-                             << std::flush;
-                    }
-                    errors = true;
-                } else if (!report.Error.empty()) {
-                    progress.Clear();
-                    Out->flush();
-                    *Err << "lexmend: " << EscapeFileName(report.Error) << "\n" << std::flush;
-                    errors = true;
-                } else if (!report.Skipped.empty()) {
-                    progress.Clear();
-                    Out->flush();
-                    *Err << "lexmend: " << EscapeFileName(inputs[i].Path) << ": " << report.Skipped
-                         << "\n"
-                         << std::flush;
-                }
-                report.Error.clear();
-                report.Skipped.clear();
-                if (!extra.empty()) {
-                    extra.remove_prefix(1); // the mark
-                }
-                onReport(i, report, extra);
-            };
-            pool.OnProgress = [&](std::size_t done) { progress.Update(done); };
-            pool.Run(which.size());
-            progress.Clear();
-        };
-
-    std::vector<std::size_t> all(inputs.size());
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        all[i] = i;
-    }
-    writer.Begin();
-    Out->flush();
+    // A run that decides on the vocabulary after reading every file: each
+    // file is checked once, without suggestions, and its stops carry what
+    // the vocabulary, the far-word test and the other languages would
+    // decide; the workers then answer the far-word tests and the
+    // suggestions of the words that stand, each word once for the run.
     const bool deferred = Settings.CodeProfile && Settings.DeferVocabulary && !Settings.Write;
-    if (!deferred) {
-        TCheckSettings settings = Settings;
+    TCheckSettings settings = Settings; // each file's check
+    if (deferred) {
+        settings.Vocabulary = nullptr;
+        settings.Suggestions = false;
+    } else {
         settings.DeferVocabulary = false;
-        pass(all, settings, false, [&](std::size_t i, TFileReport& report, std::string_view) {
+    }
+    const bool suggest = deferred && Settings.Suggestions && Settings.MaxSuggestions > 0;
+
+    std::unique_ptr<TSourceChecker> checker;
+    std::string setUpError;
+    TProgressLine progress(Progress, inputs.size());
+    TWorkerPool pool;
+    pool.Jobs = Jobs;
+    if (Jobs > 1) {
+        pool.Order = LongestFirst(inputs);
+    }
+    pool.SetUp = [&] {
+        try {
+            // The checker of a deferred run answers the suggestions itself.
+            TCheckSettings made = settings;
+            made.Suggestions = deferred ? Settings.Suggestions : settings.Suggestions;
+            checker = MakeChecker(made);
+        } catch (const std::exception& e) {
+            setUpError = e.what();
+        }
+    };
+    pool.Task = [&](std::size_t i) {
+        const TCheckInput& input = inputs[i];
+        TFileReport report;
+        if (!input.Error.empty()) {
+            report.Error = input.Error;
+        } else if (!checker) {
+            report.Error = kNotChecked + setUpError;
+        } else {
+            report = CheckFile(input, *checker, settings);
+        }
+        std::string result = EncodeReport(report);
+        if (deferred) {
+            // The report's length first, then the file's identifiers and the
+            // names on its author lines.
+            result.insert(0, std::to_string(result.size()) + ":");
+            if (checker) {
+                // A form's text is not the project's code: its words add nothing.
+                TProjectVocabulary identifiers = checker->TakeIdentifiers();
+                if (!input.Form && report.Error.empty() && report.Skipped.empty()) {
+                    result += identifiers.Encode();
+                    result += kVocabularyMark;
+                    for (const std::string& name : identifiers.Names()) {
+                        result += name;
+                        result += '\n';
+                    }
+                }
+            }
+        }
+        return result;
+    };
+
+    auto vocabulary = std::make_shared<TProjectVocabulary>();
+    std::unordered_map<std::string, int> names; // by the number of files
+    std::vector<std::vector<TFinding>> found(inputs.size());
+    pool.OnResult = [&](std::size_t i, std::string result, bool ok) {
+        std::string_view data = result;
+        std::string_view extra;
+        if (ok && deferred) {
+            const std::size_t colon = data.find(':');
+            std::size_t length = 0;
+            for (std::size_t k = 0; k < colon && colon != std::string_view::npos; ++k) {
+                length = length * 10 + static_cast<std::size_t>(data[k] - '0');
+            }
+            if (colon == std::string_view::npos || length > data.size() - colon - 1) {
+                data = {}; // damaged: the decoder says so
+            } else {
+                extra = data.substr(colon + 1 + length);
+                data = data.substr(colon + 1, length);
+            }
+        }
+        TFileReport report;
+        try {
+            report = ok ? DecodeReport(data) : TFileReport{{}, inputs[i].Path + ": " + result, {}};
+        } catch (const std::exception& e) {
+            report.Error = inputs[i].Path + ": " + e.what();
+        }
+        if (report.Error.starts_with(kNotChecked)) {
+            // A checker that cannot be set up fails every file alike: say so once.
+            ++notChecked;
+            if (setUpErrors.insert(report.Error).second) {
+                progress.Clear();
+                Out->flush();
+                *Err << "lexmend: " << report.Error.substr(kNotChecked.size()) << "\n"
+                     << std::flush;
+            }
+            errors = true;
+        } else if (!report.Error.empty()) {
+            progress.Clear();
+            Out->flush();
+            *Err << "lexmend: " << EscapeFileName(report.Error) << "\n" << std::flush;
+            errors = true;
+        } else if (!report.Skipped.empty()) {
+            progress.Clear();
+            Out->flush();
+            *Err << "lexmend: " << EscapeFileName(inputs[i].Path) << ": " << report.Skipped << "\n"
+                 << std::flush;
+        }
+        if (!deferred) {
             for (const TFinding& f : report.Findings) {
                 writer.Add(inputs[i].Path, f);
             }
-        });
-    } else {
-        // Every file is read once: its stops, its identifiers and its
-        // author names; the run's vocabulary decides on the stops after.
-        TCheckSettings first = Settings;
-        first.Vocabulary = nullptr;
-        first.Suggestions = false;
-        auto vocabulary = std::make_shared<TProjectVocabulary>();
-        std::unordered_map<std::string, int> names; // by the number of files
-        std::vector<std::vector<TFinding>> found(inputs.size());
-        pass(all, first, true, [&](std::size_t i, TFileReport& report, std::string_view extra) {
-            found[i] = std::move(report.Findings);
-            const std::size_t mark = extra.find(kVocabularyMark);
-            vocabulary->AddEncoded(extra.substr(0, mark));
-            if (mark != std::string_view::npos) {
-                std::string_view list = extra.substr(mark + 1);
-                while (!list.empty()) {
-                    const std::size_t end = list.find('\n');
-                    ++names[std::string(list.substr(0, end))];
-                    list.remove_prefix(end == std::string_view::npos ? list.size() : end + 1);
-                }
-            }
-            vocabulary->Add(UnitName(inputs[i].Path));
-        });
-        // A word on the author lines of one file may be a slip there; on
-        // those of two files it is somebody's name.
-        for (const auto& [name, files] : names) {
-            if (files >= 2) {
-                vocabulary->AddName(name);
+            return;
+        }
+        found[i] = std::move(report.Findings);
+        const std::size_t mark = extra.find(kVocabularyMark);
+        vocabulary->AddEncoded(extra.substr(0, mark));
+        if (mark != std::string_view::npos) {
+            std::string_view list = extra.substr(mark + 1);
+            while (!list.empty()) {
+                const std::size_t end = list.find('\n');
+                ++names[std::string(list.substr(0, end))];
+                list.remove_prefix(end == std::string_view::npos ? list.size() : end + 1);
             }
         }
-        for (std::size_t i = 0; i < inputs.size(); ++i) {
-            std::erase_if(found[i], [&](const TFinding& f) {
-                return std::any_of(f.VocabularyKeys.begin(), f.VocabularyKeys.end(),
-                                   [&](const std::string& k) { return vocabulary->Contains(k); }) ||
-                       (!f.TextCondition.empty() &&
-                        TForeignText::Decide(f.TextCondition, [&](std::string_view w) {
-                            return vocabulary->Contains(w);
-                        }));
-            });
+        vocabulary->Add(UnitName(inputs[i].Path));
+    };
+    pool.OnProgress = [&](std::size_t done) { progress.Update(done); };
+
+    // The later phases of a deferred run: the far-word tests, then the
+    // suggestions. A phase's task is a kind ('F' or 'S') and words, one a
+    // line; its answer one line for each word, each ended by a NUL.
+    constexpr std::size_t kWordsPerTask = 64;
+    int phase = 0;
+    std::vector<std::string> words;                       // of the phase under way
+    std::unordered_map<std::string, std::string> answers; // by word
+    auto tasks = [&](char kind) {
+        std::vector<std::string> texts;
+        for (std::size_t k = 0; k < words.size(); k += kWordsPerTask) {
+            std::string text(1, kind);
+            for (std::size_t n = k; n < std::min(words.size(), k + kWordsPerTask); ++n) {
+                text += words[n];
+                text += '\n';
+            }
+            texts.push_back(std::move(text));
         }
-        // What is left to ask of the checker is asked of each word once for
-        // the whole run, over the workers: `answer` gives a line for each.
-        auto ask =
-            [&](const std::vector<std::string>& words,
-                const std::function<std::string(TSourceChecker&, const std::string&)>& answer) {
-                std::vector<std::string> answers(words.size());
-                if (words.empty()) {
-                    return answers;
-                }
-                const std::size_t chunk = std::max<std::size_t>(
-                    32, words.size() / (static_cast<std::size_t>(std::max(Jobs, 1)) * 4) + 1);
-                const std::size_t chunks = (words.size() + chunk - 1) / chunk;
-                std::unique_ptr<TSourceChecker> checker;
-                TWorkerPool pool;
-                pool.Jobs = static_cast<int>(std::min<std::size_t>(std::max(Jobs, 1), chunks));
-                pool.SetUp = [&] {
-                    try {
-                        checker = MakeChecker(Settings);
-                    } catch (const std::exception&) {
-                        checker.reset(); // no answers: the words stay as they are
-                    }
-                };
-                pool.Task = [&](std::size_t j) {
-                    std::string out;
-                    for (std::size_t k = j * chunk; k < std::min(words.size(), (j + 1) * chunk);
-                         ++k) {
-                        if (checker) {
-                            out += answer(*checker, words[k]);
-                        }
-                        out += '\0';
-                    }
-                    return out;
-                };
-                pool.OnResult = [&](std::size_t j, std::string result, bool ok) {
-                    std::string_view rest = result;
-                    for (std::size_t k = j * chunk;
-                         ok && k < std::min(words.size(), (j + 1) * chunk) && !rest.empty(); ++k) {
-                        const std::size_t end = rest.find('\0');
-                        answers[k] = std::string(rest.substr(0, end));
-                        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-                    }
-                };
-                pool.Run(chunks);
-                return answers;
-            };
-        // The far-word tests of the words that stand.
-        std::unordered_map<std::string, std::size_t> index;
-        std::vector<std::string> keys;
-        for (const std::vector<TFinding>& findings : found) {
-            for (const TFinding& f : findings) {
-                for (const std::string& k : f.FarKeys) {
-                    if (index.emplace(k, keys.size()).second) {
-                        keys.push_back(k);
-                    }
+        return texts;
+    };
+    auto codePageWord = [](const TFinding& f) {
+        return TCodePage::Active().FromUtf8(f.Word, nullptr, '?');
+    };
+    pool.NextPhase = [&]() -> std::vector<std::string> {
+        if (!deferred) {
+            return {};
+        }
+        if (phase == 0) {
+            progress.Clear();
+            // A word on the author lines of one file may be a slip there; on
+            // those of two files it is somebody's name.
+            for (const auto& [name, files] : names) {
+                if (files >= 2) {
+                    vocabulary->AddName(name);
                 }
             }
-        }
-        const std::vector<std::string> far =
-            ask(keys, [](TSourceChecker& checker, const std::string& key) {
-                return checker.FarWords({key});
-            });
-        for (std::vector<TFinding>& findings : found) {
-            std::erase_if(findings, [&](const TFinding& f) {
-                return std::any_of(f.FarKeys.begin(), f.FarKeys.end(),
-                                   [&](const std::string& k) { return far[index[k]] == "1"; });
-            });
-        }
-        // The suggestions of the words that stand (code page), as a stop
-        // would get them: one per line.
-        if (Settings.Suggestions && Settings.MaxSuggestions > 0) {
-            index.clear();
-            std::vector<std::string> words;
+            for (std::vector<TFinding>& findings : found) {
+                std::erase_if(findings, [&](const TFinding& f) {
+                    return std::any_of(
+                               f.VocabularyKeys.begin(), f.VocabularyKeys.end(),
+                               [&](const std::string& k) { return vocabulary->Contains(k); }) ||
+                           (!f.TextCondition.empty() &&
+                            TForeignText::Decide(f.TextCondition, [&](std::string_view w) {
+                                return vocabulary->Contains(w);
+                            }));
+                });
+            }
+            // The far-word tests of the words that stand.
+            words.clear();
+            answers.clear();
             for (const std::vector<TFinding>& findings : found) {
                 for (const TFinding& f : findings) {
-                    const std::string word = TCodePage::Active().FromUtf8(f.Word, nullptr, '?');
-                    if (index.emplace(word, words.size()).second) {
-                        words.push_back(word);
+                    for (const std::string& k : f.FarKeys) {
+                        if (answers.emplace(k, std::string()).second) {
+                            words.push_back(k);
+                        }
                     }
                 }
             }
-            const std::vector<std::string> lists =
-                ask(words, [](TSourceChecker& checker, const std::string& word) {
-                    std::string out;
-                    for (const std::string& s : checker.StopSuggestions(word)) {
-                        out += s;
-                        out += '\n';
-                    }
-                    return out;
+            phase = 1;
+            if (!words.empty()) {
+                return tasks('F');
+            }
+        }
+        if (phase == 1) {
+            for (std::vector<TFinding>& findings : found) {
+                std::erase_if(findings, [&](const TFinding& f) {
+                    return std::any_of(f.FarKeys.begin(), f.FarKeys.end(),
+                                       [&](const std::string& k) { return answers[k] == "1"; });
                 });
-            for (std::size_t i = 0; i < inputs.size(); ++i) {
-                const int maximum = std::max(inputs[i].Rules && inputs[i].Rules->Suggestions
-                                                 ? *inputs[i].Rules->Suggestions
-                                                 : Settings.MaxSuggestions,
-                                             0);
-                for (TFinding& f : found[i]) {
+            }
+            // The suggestions of the words that stand, as a stop would get them.
+            words.clear();
+            answers.clear();
+            if (suggest) {
+                for (const std::vector<TFinding>& findings : found) {
+                    for (const TFinding& f : findings) {
+                        const std::string word = codePageWord(f);
+                        if (answers.emplace(word, std::string()).second) {
+                            words.push_back(word);
+                        }
+                    }
+                }
+            }
+            phase = 2;
+            if (!words.empty()) {
+                return tasks('S');
+            }
+        }
+        return {};
+    };
+    pool.PhaseTask = [&](std::string_view text) {
+        std::string out;
+        const char kind = text.empty() ? '\0' : text[0];
+        text.remove_prefix(text.empty() ? 0 : 1);
+        while (!text.empty()) {
+            const std::size_t end = text.find('\n');
+            const std::string word(text.substr(0, end));
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            if (checker && kind == 'F') {
+                out += checker->FarWords({word});
+            } else if (checker && kind == 'S') {
+                for (const std::string& s : checker->StopSuggestions(word)) {
+                    out += s;
+                    out += '\n';
+                }
+            }
+            out += '\0';
+        }
+        return out;
+    };
+    pool.OnPhaseResult = [&](std::size_t k, std::string result, bool ok) {
+        // A task that failed leaves its words as they are.
+        std::string_view rest = result;
+        for (std::size_t n = k * kWordsPerTask;
+             ok && n < std::min(words.size(), (k + 1) * kWordsPerTask) && !rest.empty(); ++n) {
+            const std::size_t end = rest.find('\0');
+            answers[words[n]] = std::string(rest.substr(0, end));
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        }
+    };
+
+    writer.Begin();
+    Out->flush();
+    pool.Run(inputs.size());
+    progress.Clear();
+    if (deferred) {
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const int maximum = std::max(inputs[i].Rules && inputs[i].Rules->Suggestions
+                                             ? *inputs[i].Rules->Suggestions
+                                             : Settings.MaxSuggestions,
+                                         0);
+            for (TFinding& f : found[i]) {
+                if (suggest) {
                     // As one file's check puts them: its correction first.
                     if (!f.Correction.empty() && maximum > 0) {
                         f.Suggestions.push_back(f.Correction);
                     }
-                    std::string_view list =
-                        lists[index[TCodePage::Active().FromUtf8(f.Word, nullptr, '?')]];
+                    std::string_view list = answers[codePageWord(f)];
                     while (!list.empty() && static_cast<int>(f.Suggestions.size()) < maximum) {
                         const std::size_t end = list.find('\n');
                         std::string suggestion = TCodePage::Active().ToUtf8(list.substr(0, end));
@@ -553,10 +553,6 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
                         }
                     }
                 }
-            }
-        }
-        for (std::size_t i = 0; i < inputs.size(); ++i) {
-            for (TFinding& f : found[i]) {
                 f.VocabularyKeys.clear();
                 f.FarKeys.clear();
                 f.TextCondition.clear();

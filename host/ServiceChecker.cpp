@@ -147,7 +147,10 @@ void TServiceSourceChecker::WordFound(const std::string& word, int line, int col
             stop.FarKeys.clear();
         }
     }
-    stop.Suggestions = StopSuggestions(stop.Word);
+    if (!settings_.DeferVocabulary) {
+        // Otherwise asked once the run knows which words stand.
+        stop.Suggestions = StopSuggestions(stop.Word);
+    }
     self->stops_->push_back(std::move(stop));
 }
 

@@ -32,6 +32,8 @@ constexpr const char* kNoWorkerLeft = "no worker process was left to check it";
 constexpr std::size_t kTasksPerWorker = 2;
 // A result longer than this is taken for a broken stream.
 constexpr std::uint64_t kMaxResultSize = std::uint64_t(1) << 40;
+// Marks the number of a later phase's task, whose text follows it.
+constexpr std::uint64_t kPhaseTask = std::uint64_t(1) << 63;
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
@@ -137,7 +139,21 @@ struct TWorker {
             if (!ReadAll(taskFd, &index, sizeof index)) {
                 ::_exit(0);
             }
-            std::string result = pool.Task(static_cast<std::size_t>(index));
+            std::string result;
+            if (index & kPhaseTask) {
+                // A later phase's task: its text follows.
+                std::uint64_t size = 0;
+                if (!ReadAll(taskFd, &size, sizeof size) || size >= kMaxResultSize) {
+                    ::_exit(1);
+                }
+                std::string text(static_cast<std::size_t>(size), '\0');
+                if (!ReadAll(taskFd, text.data(), text.size())) {
+                    ::_exit(1);
+                }
+                result = pool.PhaseTask(text);
+            } else {
+                result = pool.Task(static_cast<std::size_t>(index));
+            }
             const std::uint64_t size = result.size();
             if (!WriteAll(resultFd, &index, sizeof index) ||
                 !WriteAll(resultFd, &size, sizeof size) ||
@@ -180,6 +196,24 @@ public:
             Give(w);
         }
         while (emitted_ < count_ && WaitAndCollect()) {
+        }
+        while (pool_.NextPhase) {
+            std::vector<std::string> texts = pool_.NextPhase();
+            if (texts.empty()) {
+                break;
+            }
+            // The same workers, the tasks in order.
+            texts_ = std::move(texts);
+            count_ = texts_.size();
+            order_ = nullptr;
+            next_ = emitted_ = done_ = 0;
+            again_.clear();
+            phase_ = true;
+            for (TWorker& w : workers_) {
+                Give(w);
+            }
+            while (emitted_ < count_ && WaitAndCollect()) {
+            }
         }
     }
 
@@ -248,8 +282,15 @@ private:
             if (!task) {
                 return;
             }
-            const std::uint64_t index = *task;
-            if (!WriteAll(w.TaskFd.Get(), &index, sizeof index)) {
+            const std::uint64_t index = *task | (phase_ ? kPhaseTask : 0);
+            bool sent = WriteAll(w.TaskFd.Get(), &index, sizeof index);
+            if (sent && phase_) {
+                const std::string& text = texts_[*task];
+                const std::uint64_t size = text.size();
+                sent = WriteAll(w.TaskFd.Get(), &size, sizeof size) &&
+                       WriteAll(w.TaskFd.Get(), text.data(), text.size());
+            }
+            if (!sent) {
                 Lose(w); // it is gone: what it held fails
                 return;
             }
@@ -275,9 +316,10 @@ private:
         ++done_;
         while (!early_.empty() && early_.begin()->first == emitted_) {
             auto node = early_.extract(early_.begin());
-            pool_.OnResult(emitted_++, std::move(node.mapped().first), node.mapped().second);
+            (phase_ ? pool_.OnPhaseResult : pool_.OnResult)(
+                emitted_++, std::move(node.mapped().first), node.mapped().second);
         }
-        if (pool_.OnProgress) {
+        if (pool_.OnProgress && !phase_) {
             pool_.OnProgress(done_);
         }
     }
@@ -325,7 +367,8 @@ private:
         std::string result;
         bool ok = ReadAll(w.ResultFd.Get(), &index, sizeof index) &&
                   ReadAll(w.ResultFd.Get(), &size, sizeof size);
-        if (ok && !w.Pending.empty() && index == w.Pending.front() && size < kMaxResultSize) {
+        if (ok && !w.Pending.empty() && index == (w.Pending.front() | (phase_ ? kPhaseTask : 0)) &&
+            size < kMaxResultSize) {
             result.resize(static_cast<std::size_t>(size));
             ok = ReadAll(w.ResultFd.Get(), result.data(), result.size());
         } else {
@@ -336,12 +379,14 @@ private:
             return;
         }
         w.Pending.erase(w.Pending.begin());
-        Finish(static_cast<std::size_t>(index), std::move(result), true);
+        Finish(static_cast<std::size_t>(index & ~kPhaseTask), std::move(result), true);
         Give(w);
     }
 
     const TWorkerPool& pool_;
-    const std::size_t count_;
+    std::size_t count_;
+    bool phase_ = false;                              // a later phase runs
+    std::vector<std::string> texts_;                  // its tasks
     const std::vector<std::size_t>* order_ = nullptr; // hand-out order, else task order
     std::size_t next_ = 0, emitted_ = 0, done_ = 0;
     std::map<std::size_t, std::pair<std::string, bool>> early_;
@@ -360,6 +405,15 @@ void TWorkerPool::Run(std::size_t count) {
             OnResult(i, Task(i), true);
             if (OnProgress) {
                 OnProgress(i + 1);
+            }
+        }
+        while (NextPhase) {
+            const std::vector<std::string> texts = NextPhase();
+            if (texts.empty()) {
+                break;
+            }
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                OnPhaseResult(i, PhaseTask(texts[i]), true);
             }
         }
         return;

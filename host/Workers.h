@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lexmend::host {
@@ -26,6 +27,16 @@ struct TWorkerPool {
     std::function<std::string(std::size_t index)> Task;
     std::function<void(std::size_t index, std::string result, bool ok)> OnResult;
     std::function<void(std::size_t done)> OnProgress;
+
+    // More work for the same workers once every result is in: NextPhase
+    // returns the texts of the next phase's tasks (none: the run ends),
+    // each done by PhaseTask in a worker, its result told to OnPhaseResult
+    // in task order (ok false as above). A phase's tasks need what the
+    // main process learnt from the results before; the workers keep what
+    // SetUp made.
+    std::function<std::vector<std::string>()> NextPhase;
+    std::function<std::string(std::string_view text)> PhaseTask;
+    std::function<void(std::size_t index, std::string result, bool ok)> OnPhaseResult;
 
     void Run(std::size_t count);
 };
