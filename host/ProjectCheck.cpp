@@ -36,24 +36,6 @@ static bool LooksBinary(std::string_view bytes) {
     return std::memchr(bytes.data(), '\0', std::min(bytes.size(), kBlock)) != nullptr;
 }
 
-// Whether the text holds "lexmend" in any letter case.
-static bool HoldsLexmend(std::string_view text) {
-    constexpr std::string_view kWord = "lexmend";
-    for (std::size_t i = 0; i + kWord.size() <= text.size(); ++i) {
-        if ((text[i] | 0x20) != 'l') {
-            continue;
-        }
-        std::size_t k = 1;
-        while (k < kWord.size() && (text[i + k] | 0x20) == kWord[k]) {
-            ++k;
-        }
-        if (k == kWord.size()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
                       const TCheckSettings& settings) {
     TFileReport report;
@@ -89,8 +71,9 @@ TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
             // Directives begin with "lexmend:": a file without the word has
             // none, and its lines are not copied one by one to find that out.
             const TInlineDirectives directives =
-                HoldsLexmend(text) ? TInlineDirectives::Scan(file.CheckLines(), input.Language)
-                                   : TInlineDirectives();
+                TInlineDirectives::MayHold(text)
+                    ? TInlineDirectives::Scan(file.CheckLines(), input.Language)
+                    : TInlineDirectives();
             if (!directives.Empty()) {
                 std::erase_if(stops, [&](const TWordStop& stop) {
                     return directives.LineDisabled(stop.Line) ||

@@ -136,7 +136,10 @@ std::string TSourceFile::CheckText() const {
     } else {
         text.assign(rest);
     }
-    std::replace(text.begin(), text.end(), '\0', ' ');
+    // Source text seldom holds one: looked for quickly first.
+    if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
+        std::replace(text.begin(), text.end(), '\0', ' ');
+    }
     return text;
 }
 

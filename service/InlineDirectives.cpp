@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "tokenizer/EasySourceParser.h"
 #include "tokenizer/LineStore.h"
@@ -64,17 +65,29 @@ std::string_view LineOf(const TLineStore& lines, int i) {
 } // namespace
 
 bool TInlineDirectives::MayHold(std::string_view text) {
+    // "lexmend" in any letter case; its rare letter, the "x", is looked for
+    // first (by memchr, which reads many bytes at a time).
     constexpr std::string_view kWord = "lexmend";
-    for (std::size_t i = 0; i + kWord.size() <= text.size(); ++i) {
-        if ((text[i] | 0x20) != 'l') {
-            continue;
-        }
-        std::size_t k = 1;
-        while (k < kWord.size() && (text[i + k] | 0x20) == kWord[k]) {
-            ++k;
-        }
-        if (k == kWord.size()) {
-            return true;
+    if (text.size() < kWord.size()) {
+        return false;
+    }
+    const char* const data = text.data();
+    const char* const last = data + text.size() - (kWord.size() - 2); // past the last "x" that fits
+    for (const char x : {'x', 'X'}) {
+        for (const char* p = data + 2; p < last;) {
+            p = static_cast<const char*>(std::memchr(p, x, static_cast<std::size_t>(last - p)));
+            if (p == nullptr) {
+                break;
+            }
+            const char* const word = p - 2;
+            std::size_t k = 0;
+            while (k < kWord.size() && (word[k] | 0x20) == kWord[k]) {
+                ++k;
+            }
+            if (k == kWord.size()) {
+                return true;
+            }
+            ++p;
         }
     }
     return false;

@@ -326,7 +326,13 @@ void TLexmender::Run() {
         if (word.empty()) {
             continue;
         }
-        previous.assign(word);
+        // Only a raw string's prefix is looked at ("R", "u8R"): longer words
+        // need no copy.
+        if (word.size() <= 3) {
+            previous.assign(word);
+        } else {
+            previous.clear();
+        }
         previousLine = line;
         previousEnd = parser.TokenStart() - 1 + static_cast<int>(word.size());
         if (Language == 1) {
