@@ -104,6 +104,58 @@ TEST(WorkerPool, OrderSaysWhichTasksStartFirstAndResultsStayInTaskOrder) {
     EXPECT_EQ(r.results[2], "result 2");
 }
 
+TEST(WorkerPool, LaterPhasesRunOnTheSameWorkersWithWhatTheResultsTaught) {
+    for (int jobs : {1, 3}) {
+        SCOPED_TRACE(jobs);
+        TRecorded r;
+        TWorkerPool pool = Pool(jobs, r);
+        // What SetUp made in a worker is still there in the later phases.
+        std::string madeBy;
+        pool.SetUp = [&madeBy] { madeBy = "set up in " + std::to_string(::getpid()); };
+        int phase = 0;
+        std::vector<std::string> seen;
+        pool.NextPhase = [&]() -> std::vector<std::string> {
+            ++phase;
+            if (phase == 1) {
+                // Built from the results of the tasks; over workers, one of
+                // them is lost on the way.
+                std::vector<std::string> texts{r.results[0], r.results[6]};
+                if (jobs > 1) {
+                    texts.push_back("end");
+                }
+                return texts;
+            }
+            if (phase == 2) {
+                return {"last after " + std::to_string(seen.size())};
+            }
+            return {};
+        };
+        pool.PhaseTask = [&madeBy](std::string_view text) {
+            if (text == "end") {
+                ::_exit(3);
+            }
+            return std::string(text) + " / " + madeBy;
+        };
+        pool.OnPhaseResult = [&](std::size_t i, std::string result, bool ok) {
+            seen.push_back(std::to_string(i) + (ok ? " " : " failed ") + result);
+        };
+        pool.Run(7);
+        ASSERT_EQ(r.results.size(), 7u);
+        const std::size_t first = jobs > 1 ? 3 : 2;
+        ASSERT_EQ(seen.size(), first + 1);
+        EXPECT_TRUE(seen[0].starts_with("0 result 0 / set up in ")) << seen[0];
+        EXPECT_TRUE(seen[1].starts_with("1 result 6 / set up in ")) << seen[1];
+        if (jobs > 1) {
+            EXPECT_TRUE(seen[2].starts_with("2 failed ")) << seen[2];
+            // Not done here: in the workers.
+            EXPECT_EQ(seen[0].find("in " + std::to_string(::getpid())), std::string::npos);
+        }
+        EXPECT_TRUE(seen[first].starts_with("0 last after " + std::to_string(first) + " / set up"))
+            << seen[first];
+    }
+    EXPECT_TRUE(NoChildLeft());
+}
+
 TEST(WorkerPool, AThrowInTheMainProcessLeavesNoChildNoPipeAndSigpipeAsItWas) {
     struct sigaction before {};
     before.sa_handler = SIG_DFL;
