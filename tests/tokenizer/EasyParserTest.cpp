@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/StringList.h"
 #include "tokenizer/EasySourceParser.h"
 #include "tokenizer/LineStore.h"
 #include "tokenizer/RuleSets.h"
@@ -226,8 +227,8 @@ TEST(EasyParserTest, SkipsEmptyLinesAndRunsPastTheEnd) {
     }
 }
 
-// A line store, a vector of strings and one of views give the same tokens,
-// past empty lines, after changes to the store and after MoveTo.
+// A line store, a string list and vectors of strings and of views give the
+// same tokens, past empty lines, after changes to the store and after MoveTo.
 TEST(EasyParserTest, ReadsEveryKindOfLinesAlike) {
     TEasySourceParser p;
     p.SetRules(
@@ -237,8 +238,16 @@ TEST(EasyParserTest, ReadsEveryKindOfLinesAlike) {
     store.SetText(text);
     TLines lines = SplitLines(text);
     auto views = [&lines] { return std::vector<std::string_view>(lines.begin(), lines.end()); };
+    auto list = [&lines] {
+        TStringList out;
+        for (const std::string& line : lines) {
+            out.Add(line);
+        }
+        return out;
+    };
     EXPECT_EQ(Lex(p, store), Lex(p, lines));
     EXPECT_EQ(Lex(p, views()), Lex(p, lines));
+    EXPECT_EQ(Lex(p, list()), Lex(p, lines));
     EXPECT_EQ(Lex(p, lines).back(), "7:1:word:fg");
 
     // A line emptied, an empty line given text, a line made longer.
@@ -250,6 +259,7 @@ TEST(EasyParserTest, ReadsEveryKindOfLinesAlike) {
     lines[7] = "fg jk";
     EXPECT_EQ(Lex(p, store), Lex(p, lines));
     EXPECT_EQ(Lex(p, views()), Lex(p, lines));
+    EXPECT_EQ(Lex(p, list()), Lex(p, lines));
     EXPECT_EQ(Lex(p, lines).front(), "3:1:word:hi");
 
     // Reading on from a position given by MoveTo.
@@ -267,6 +277,8 @@ TEST(EasyParserTest, ReadsEveryKindOfLinesAlike) {
     EXPECT_EQ(from(store), (TLines{"5:d", "5:'", "5: ", "5:e", "7:fg", "7: ", "7:jk"}));
     EXPECT_EQ(from(lines), from(store));
     EXPECT_EQ(from(viewLines), from(store));
+    const TStringList listLines = list();
+    EXPECT_EQ(from(listLines), from(store));
 }
 
 TEST(EasyParserTest, EmptyRuleListGivesTheFirstLineAsClassMinusOne) {
