@@ -282,6 +282,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     // suggestions of the words that stand, each word once for the run.
     const bool deferred = Settings.CodeProfile && Settings.DeferVocabulary && !Settings.Write;
     TCheckSettings settings = Settings; // each file's check
+    settings.FreshLines = false;
     if (deferred) {
         settings.Vocabulary = nullptr;
         settings.Suggestions = false;

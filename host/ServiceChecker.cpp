@@ -324,9 +324,10 @@ std::vector<TWordStop> TServiceSourceChecker::Check(std::string_view text,
     stops_ = &stops;
     answered_ = 0;
     TScopeExit reset{[this] { stops_ = nullptr; }};
-    // The lengths of the lines as the run splits them (at CR LF, LF or CR).
+    // The lengths of the lines as the run splits them (at CR LF, LF or CR),
+    // for the fresh lines.
     std::vector<int> lengths;
-    for (std::size_t at = 0;;) {
+    for (std::size_t at = 0; settings_.FreshLines;) {
         std::size_t end = at;
         while (end < source.size() && source[end] != '\r' && source[end] != '\n') {
             ++end;
@@ -365,13 +366,14 @@ std::vector<TWordStop> TServiceSourceChecker::Check(std::string_view text,
     ServiceProcessSource(
         request,
         [this](const std::string& word, int line, int column) { WordFound(word, line, column); },
-        onStep);
+        settings_.FreshLines ? std::function<void(int, int, bool)>(onStep)
+                             : std::function<void(int, int, bool)>());
     if (TCodeProfile* profile = spell_->CodeProfile(); profile && profile->VocabularyDeferred()) {
         // The names on the unit's author lines, for the run to count.
         authorNames_ = identifiersCount_ ? AuthorNames(source) : std::vector<std::string>();
     }
     freshLines_.clear();
-    for (int line = 0; line <= count; ++line) {
+    for (int line = 0; settings_.FreshLines && line <= count; ++line) {
         if (fresh[static_cast<std::size_t>(line)]) {
             freshLines_.push_back(line);
         }

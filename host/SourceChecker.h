@@ -45,6 +45,9 @@ struct TCheckSettings {
     // (TakeIdentifiers), so that a run lexes each file once and decides on
     // the vocabulary when all files are read.
     bool DeferVocabulary = false;
+    // The checker tells FreshLines after each check (the language server's
+    // re-checks from a changed line use them).
+    bool FreshLines = true;
     // Main dictionaries instead of the configured ones (a language chosen
     // on the command line); empty: the configuration's.
     std::vector<std::string> MainDictionaries;
