@@ -574,7 +574,9 @@ bool TMainDictionary::IsWord(std::string_view word) const {
 }
 
 // Depth-first walk below node `index`, the word so far being the first
-// `depth` bytes of the buffer. visit(word) returns false to skip below it.
+// `depth` bytes of the buffer. visit(word, true) at each word and
+// visit(start, false) at each start that is not a word but goes on below;
+// either returns false to skip below it.
 template <class Visit>
 void TMainDictionary::Walk(std::uint32_t index, std::size_t depth, Visit& visit) {
     if (visitBudget_ == 0 || depth >= kWordBufferSize) {
@@ -589,16 +591,23 @@ void TMainDictionary::Walk(std::uint32_t index, std::size_t depth, Visit& visit)
     const std::uint32_t value = Le32(node);
     changedFrom_ = std::min(changedFrom_, depth);
     wordBuffer_[depth++] = static_cast<char>(ZvmNodeChar(value));
-    if (ZvmNodeEndsWord(value) && !visit(std::string_view(wordBuffer_, depth))) {
+    const bool endsWord = ZvmNodeEndsWord(value);
+    if (endsWord && !visit(std::string_view(wordBuffer_, depth), true)) {
         return;
     }
     if (depth + extra > kWordBufferSize) {
         return;
     }
+    if (extra > 0) {
+        changedFrom_ = std::min(changedFrom_, depth);
+    }
     std::memcpy(wordBuffer_ + depth, node + kZvmNodeWordSize, extra);
     depth += extra;
     TChildren children;
     if (!NodeChildren(value, children)) {
+        return;
+    }
+    if ((!endsWord || extra > 0) && !visit(std::string_view(wordBuffer_, depth), false)) {
         return;
     }
     if (children.single) {
@@ -631,8 +640,10 @@ void TMainDictionary::EnumerateWords(const std::function<void(std::string_view)>
     char buffer[kWordBufferSize];
     wordBuffer_ = buffer;
     visitBudget_ = WalkBudget();
-    auto each = [&](std::string_view w) {
-        visit(w);
+    auto each = [&](std::string_view w, bool endsWord) {
+        if (endsWord) {
+            visit(w);
+        }
         return true;
     };
     std::uint32_t extra = 0;
@@ -709,10 +720,15 @@ void TMainDictionary::FindPhoneticCandidates(std::string_view word, TPhoneticsMa
     visitBudget_ = WalkBudget();
     TPhoneticCodeMatcher matcher(map, targetCode_);
     changedFrom_ = 0;
-    auto visit = [this, &matcher](std::string_view w) {
+    auto visit = [this, &matcher](std::string_view w, bool endsWord) {
         // Below changedFrom_ the buffer still holds the previous word.
-        const TPhoneticsMap::TCodeMatch match = matcher.Match(w, changedFrom_);
+        bool noneBelow = false;
+        const TPhoneticsMap::TCodeMatch match = matcher.Match(w, changedFrom_, &noneBelow);
         changedFrom_ = SIZE_MAX;
+        if (!endsWord || noneBelow) {
+            // No word below can sound alike once the code differs for good.
+            return !noneBelow;
+        }
         if (match == TPhoneticsMap::TCodeMatch::Equal) {
             if (candidates_->Count() > static_cast<int>(kMaxCandidates)) {
                 return false;

@@ -242,7 +242,7 @@ void TPhoneticsMap::EncodeListed(std::string_view word, Sink& sink,
             std::min<std::size_t>(static_cast<std::size_t>(prefixDepth_), size);
         for (std::size_t i = 0; i < keep; ++i) {
             at.last = page.Lower(word[i]);
-            if (!sink.Put(at.last)) {
+            if (!sink.Put(at.last, i + 1)) {
                 return;
             }
         }
@@ -308,7 +308,7 @@ void TPhoneticsMap::EncodeListed(std::string_view word, Sink& sink,
             continue;
         }
         for (char c : *replacement) {
-            if (!sink.Put(c)) {
+            if (!sink.Put(c, at.seen)) {
                 return;
             }
             at.last = c;
@@ -327,7 +327,7 @@ namespace {
 
 struct TStringSink {
     std::string* code;
-    bool Put(char c) {
+    bool Put(char c, std::size_t) {
         code->push_back(c);
         return true;
     }
@@ -339,12 +339,20 @@ struct TMatchSink {
     std::size_t length = 0;
     bool same = true;
     bool longer = false;
-    bool Put(char c) {
+    // Where the code stopped being a start of the target: one past the last
+    // input byte that the decision to put the differing byte depended on.
+    std::size_t differsAt = SIZE_MAX;
+    // `seen`: one past the last input byte the byte's value depended on.
+    bool Put(char c, std::size_t seen) {
         if (length >= target.size()) {
             longer = true;
+            differsAt = std::min(differsAt, seen);
             return false;
         }
-        same = same && target[length] == c;
+        if (same && target[length] != c) {
+            same = false;
+            differsAt = seen;
+        }
         ++length;
         return true;
     }
@@ -441,7 +449,7 @@ void TPhoneticsMap::EncodeThroughTree(std::string_view word, std::string& code) 
 struct TPhoneticCodeMatcher::TSink : TMatchSink {
     std::vector<TSnapshot>* snapshots;
     bool Mark(const TPhoneticsMap::TEncodeState& state, std::size_t longestReplacement) {
-        snapshots->push_back(TSnapshot{state, length, same});
+        snapshots->push_back(TSnapshot{state, length, same, differsAt});
         return TMatchSink::Mark(state, longestReplacement);
     }
 };
@@ -449,9 +457,12 @@ struct TPhoneticCodeMatcher::TSink : TMatchSink {
 TPhoneticCodeMatcher::TPhoneticCodeMatcher(const TPhoneticsMap& map, std::string_view target)
     : map_(&map), listed_(map.UsesListedRules()), target_(target) {}
 
-TPhoneticsMap::TCodeMatch TPhoneticCodeMatcher::Match(std::string_view word,
-                                                      std::size_t unchanged) {
+TPhoneticsMap::TCodeMatch TPhoneticCodeMatcher::Match(std::string_view word, std::size_t unchanged,
+                                                      bool* noneBelow) {
     using TCodeMatch = TPhoneticsMap::TCodeMatch;
+    if (noneBelow) {
+        *noneBelow = false;
+    }
     if (!listed_) {
         return map_->MatchCode(word, target_);
     }
@@ -478,8 +489,14 @@ TPhoneticsMap::TCodeMatch TPhoneticCodeMatcher::Match(std::string_view word,
         resume = &from;
         sink.length = last.length;
         sink.same = last.same;
+        sink.differsAt = last.differsAt;
     }
     map_->EncodeListed(word, sink, resume);
+    // A difference decided by bytes of this word alone holds for every word
+    // that starts with it: their codes start with the same bytes.
+    if (noneBelow) {
+        *noneBelow = sink.differsAt <= word.size();
+    }
     if (sink.longer) {
         return TCodeMatch::Longer;
     }

@@ -151,14 +151,17 @@ public:
     TPhoneticCodeMatcher(const TPhoneticsMap& map, std::string_view target);
 
     // `unchanged`: how many first bytes are known to be the previous word's,
-    // when the caller knows (the rest is compared).
-    TPhoneticsMap::TCodeMatch Match(std::string_view word, std::size_t unchanged = 0);
+    // when the caller knows (the rest is compared). `noneBelow`, when given,
+    // is set when no word that starts with `word` can have the target code.
+    TPhoneticsMap::TCodeMatch Match(std::string_view word, std::size_t unchanged = 0,
+                                    bool* noneBelow = nullptr);
 
 private:
     struct TSnapshot {
         TPhoneticsMap::TEncodeState state;
         std::size_t length = 0;
         bool same = true;
+        std::size_t differsAt = SIZE_MAX;
     };
     struct TSink;
 
