@@ -276,6 +276,46 @@ TEST(PhoneticsMap, MatchCodeAgreesWithTheCode) {
     }
 }
 
+TEST(PhoneticsMap, NoneBelowOnlyWhenNoLongerWordCanMatch) {
+    // Every start of every sample, in tree order as the search meets them;
+    // a start said to have no match below must have none among the samples
+    // and starts that go on from it.
+    ActiveCodePage page(1252);
+    std::vector<std::string> words;
+    for (const std::string& sample : SampleWords()) {
+        for (std::size_t n = 1; n <= sample.size() && n <= 40; ++n) {
+            words.push_back(sample.substr(0, n));
+        }
+    }
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    for (const TMapSetup& setup : kSetups) {
+        TPhoneticsMap map;
+        Configure(map, setup);
+        std::vector<std::string> codes;
+        for (const std::string& word : words) {
+            codes.push_back(map.Encode(word));
+        }
+        int pruned = 0;
+        for (const std::string& target : codes) {
+            TPhoneticCodeMatcher matcher(map, target);
+            for (std::size_t i = 0; i < words.size(); ++i) {
+                bool noneBelow = true;
+                matcher.Match(words[i], 0, &noneBelow);
+                if (!noneBelow) {
+                    continue;
+                }
+                ++pruned;
+                for (std::size_t j = i; j < words.size() && words[j].starts_with(words[i]); ++j) {
+                    EXPECT_NE(codes[j], target) << setup.language << " " << setup.depth << " "
+                                                << words[i] << " -> " << words[j];
+                }
+            }
+        }
+        EXPECT_GT(pruned, 0) << setup.language; // the test sees some pruning
+    }
+}
+
 TEST(PhoneticsMap, DistanceAcceptable) {
     TPhoneticsMap map;
     const std::string seven = "abcdefg", twelve = "abcdefghijkl";
