@@ -299,6 +299,20 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     if (Jobs > 1) {
         pool.Order = LongestFirst(inputs);
     }
+    // A deferred run writes its findings at the end: each file's result is
+    // taken as soon as it is in, and what goes to standard error is kept
+    // until the first pass ends, to be told in the order of the files.
+    pool.InOrder = !deferred;
+    std::vector<std::string> told(deferred ? inputs.size() : 0);
+    auto tell = [&](std::size_t i, const std::string& message) {
+        if (deferred) {
+            told[i] += message;
+            return;
+        }
+        progress.Clear();
+        Out->flush();
+        *Err << message << std::flush;
+    };
     pool.SetUp = [&] {
         try {
             // The checker of a deferred run answers the suggestions itself.
@@ -369,22 +383,14 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             // A checker that cannot be set up fails every file alike: say so once.
             ++notChecked;
             if (setUpErrors.insert(report.Error).second) {
-                progress.Clear();
-                Out->flush();
-                *Err << "lexmend: " << report.Error.substr(kNotChecked.size()) << "\n"
-                     << std::flush;
+                tell(i, "lexmend: " + report.Error.substr(kNotChecked.size()) + "\n");
             }
             errors = true;
         } else if (!report.Error.empty()) {
-            progress.Clear();
-            Out->flush();
-            *Err << "lexmend: " << EscapeFileName(report.Error) << "\n" << std::flush;
+            tell(i, "lexmend: " + EscapeFileName(report.Error) + "\n");
             errors = true;
         } else if (!report.Skipped.empty()) {
-            progress.Clear();
-            Out->flush();
-            *Err << "lexmend: " << EscapeFileName(inputs[i].Path) << ": " << report.Skipped << "\n"
-                 << std::flush;
+            tell(i, "lexmend: " + EscapeFileName(inputs[i].Path) + ": " + report.Skipped + "\n");
         }
         if (!deferred) {
             for (const TFinding& f : report.Findings) {
@@ -435,6 +441,11 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         }
         if (phase == 0) {
             progress.Clear();
+            Out->flush();
+            for (const std::string& message : told) {
+                *Err << message;
+            }
+            Err->flush();
             // A word on the author lines of one file may be a slip there; on
             // those of two files it is somebody's name.
             for (const auto& [name, files] : names) {

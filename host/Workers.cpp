@@ -312,8 +312,16 @@ private:
 
     // Keeps a result until its turn, then passes on every result in order.
     void Finish(std::size_t index, std::string result, bool ok) {
-        early_.emplace(index, std::make_pair(std::move(result), ok));
         ++done_;
+        if (!phase_ && !pool_.InOrder) {
+            ++emitted_;
+            pool_.OnResult(index, std::move(result), ok);
+            if (pool_.OnProgress) {
+                pool_.OnProgress(done_);
+            }
+            return;
+        }
+        early_.emplace(index, std::make_pair(std::move(result), ok));
         while (!early_.empty() && early_.begin()->first == emitted_) {
             auto node = early_.extract(early_.begin());
             (phase_ ? pool_.OnPhaseResult : pool_.OnResult)(

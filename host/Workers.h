@@ -27,6 +27,9 @@ struct TWorkerPool {
     std::function<std::string(std::size_t index)> Task;
     std::function<void(std::size_t index, std::string result, bool ok)> OnResult;
     std::function<void(std::size_t done)> OnProgress;
+    // False: OnResult is told each result as soon as it is in (the first
+    // phase; later phases always come in order).
+    bool InOrder = true;
 
     // More work for the same workers once every result is in: NextPhase
     // returns the texts of the next phase's tasks (none: the run ends),
