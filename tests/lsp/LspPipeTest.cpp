@@ -444,9 +444,6 @@ TEST(LspOverPipes, AUnitEditedLineByLineGetsWhatACheckOfItsWholeTextGets) {
 // none), the diagnostics are the words check reports for the file.
 TEST(LspOverPipes, ALargeUnitCheckedInPartsGetsWhatCheckReports) {
     TTempDir dir;
-    const fs::path root = dir.Path();
-    fs::create_directory(root / ".git");
-    std::ofstream(root / ".lexmend.ini") << "[lexmend]\ncomments = true\n";
     // Each piece is repeated `times` times. A comment's lines read as code
     // too, with other words reported (identifiers, a literal) when a run
     // that begins inside the comment takes them for code.
@@ -460,36 +457,83 @@ TEST(LspOverPipes, ALargeUnitCheckedInPartsGetsWhatCheckReports) {
     const std::string pascalCode = "  Cap = 'the wrold of codde';\n";
     const std::string pascalComment = "  the quik brown fox's 'lazzy dog\n";
     const std::string asmLine = "  mov eax, 1 // an asm coment, it's 'quoted\n";
+    std::vector<TEdit> blockEdits;
+    for (int block = 0; block < 18; ++block) {
+        const int line = 2 + block * 500 + 151 + 200;
+        blockEdits.push_back({line, 6, line, 10, "quikk"});
+    }
+    // Edits after the open (at line starts) are checked from the lines the
+    // parts' runs found fresh.
     struct TCase {
         std::string name, language, text;
+        std::vector<TEdit> edits;
     } cases[] = {
-        {"Parts.pas", "pascal",
+        {"Parts.pas",
+         "pascal",
          "unit Parts;\ninterface\nconst\n" + repeat(pascalCode, 700) + "{\n" +
              repeat(pascalComment, 900) + "}\n" + repeat(pascalCode, 500) + "(*\n" +
              repeat(pascalComment, 400) + "*)\n" + "implementation\nprocedure P;\nasm\n" +
              repeat(asmLine, 600) + "end;\nconst\n" + repeat(pascalCode, 800) + "{\n" +
-             repeat(pascalComment, 1500) + "}\nend.\n"},
-        {"Open.pas", "pascal",
+             repeat(pascalComment, 1500) + "}\nend.\n",
+         {
+             {1300, 0, 1300, 0, "}"}, // the first long comment ends early
+             {300, 0, 300, 0, "{ "},  // a comment from the code to there
+             {300, 0, 300, 2, ""},
+         }},
+        // Blocks of code and of a comment, a word changed in the middle of
+        // each comment: wherever a part begins in a comment, its line is
+        // checked from where the run before stood outside everything.
+        {"Blocks.pas", "pascal",
+         "unit Blocks;\nconst\n" +
+             repeat(repeat(pascalCode, 150) + "{\n" + repeat(pascalComment, 348) + "}\n", 18) +
+             "end.\n",
+         blockEdits},
+        {"Open.pas",
+         "pascal",
          "unit Open;\nconst\n" + repeat(pascalCode, 5) + "{ never closed\n" +
-             repeat(pascalComment, 4000)},
-        {"Parts.cpp", "cpp",
+             repeat(pascalComment, 4000),
+         {}},
+        {"Parts.cpp",
+         "cpp",
          "const char* a[] = {\n" + repeat("  \"the wrold of codde\",\n", 800) + "};\n/*\n" +
-             repeat("  it's a coment \"that spans lnies\n", 1200) + "*/\nconst char* r = R\"x(\n" +
+             repeat("  a coment \"that spans lnies\n", 1200) + "*/\nconst char* r = R\"x(\n" +
              repeat("  a raw strng's \"line /* of tixt\n", 900) + ")x\";\n" +
              repeat("int n = 1; // a lne coment with a \" in it\n", 700) + "/* a last\n" +
-             repeat("  commnt \"line\n", 800) + "*/\n"},
+             repeat("  commnt \"line\n", 800) + "*/\n",
+         {
+             {1500, 0, 1500, 0, "*/ "}, // the first block comment ends early
+             {400, 0, 400, 0, "/* "},   // a comment over the literals to there
+             {400, 0, 400, 3, ""},
+         }},
     };
-    for (const TCase& c : cases) {
-        const fs::path path = root / c.name;
-        std::ofstream(path) << c.text;
+    // What check reports for the file holding `text`.
+    const auto checked = [](const fs::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::trunc) << text;
         const TRun check = RunProgram("check --user-settings --no-suggestions --format json " +
                                       Quote(path.string()));
-        ASSERT_EQ(check.Status, 1) << c.name << ": " << check.Err;
-        std::vector<std::tuple<int, int, std::string>> expected;
+        EXPECT_EQ(check.Status, 1) << path << ": " << check.Err;
+        std::vector<std::tuple<int, int, std::string>> words;
         for (const json& f : json::parse(check.Out)) {
-            expected.emplace_back(f["line"].get<int>() - 1, f["column"].get<int>() - 1,
-                                  f["word"].get<std::string>());
+            words.emplace_back(f["line"].get<int>() - 1, f["column"].get<int>() - 1,
+                               f["word"].get<std::string>());
         }
+        return words;
+    };
+    const auto words = [](const json& diagnostics) {
+        std::vector<std::tuple<int, int, std::string>> out;
+        for (const auto& [line, start, end, word] : Found(diagnostics)) {
+            out.emplace_back(line, start, word);
+        }
+        return out;
+    };
+    for (const TCase& c : cases) {
+        // A workspace of its own: the others' words are not its vocabulary.
+        const fs::path root =
+            dir.Path() / fs::path(c.name).stem() / fs::path(c.name).extension().string().substr(1);
+        fs::create_directories(root / ".git");
+        std::ofstream(root / ".lexmend.ini") << "[lexmend]\ncomments = true\n";
+        const fs::path path = root / c.name;
+        const std::vector<std::tuple<int, int, std::string>> expected = checked(path, c.text);
         TServerProcess server;
         server.Initialize(root.string());
         // The workspace's walk ends first (no parts are checked while it
@@ -502,12 +546,17 @@ TEST(LspOverPipes, ALargeUnitCheckedInPartsGetsWhatCheckReports) {
         server.Diagnostics(small);
         const std::string uri = host::lsp::UriOfPath(path.string());
         server.Open(uri, c.text, c.language);
-        std::vector<std::tuple<int, int, std::string>> got;
-        for (const auto& [line, start, end, word] : Found(server.Diagnostics(uri))) {
-            got.emplace_back(line, start, word);
-        }
         EXPECT_GT(expected.size(), 1000u) << c.name;
-        EXPECT_EQ(got, expected) << c.name;
+        EXPECT_EQ(words(server.Diagnostics(uri)), expected) << c.name;
+        std::string text = c.text;
+        int version = 1;
+        for (const TEdit& e : c.edits) {
+            const std::size_t from = OffsetOf(text, e.Line1, e.Char1);
+            text.replace(from, OffsetOf(text, e.Line2, e.Char2) - from, e.Text);
+            server.Notify("textDocument/didChange", Change(uri, ++version, e));
+            EXPECT_EQ(words(server.Diagnostics(uri)), checked(path, text))
+                << c.name << " after \"" << e.Text << "\" at line " << e.Line1;
+        }
     }
 }
 
