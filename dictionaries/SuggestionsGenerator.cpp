@@ -329,11 +329,12 @@ bool TSuggestionsGenerator::TryTwoEdits() {
     }
     walked_ = std::move(lower);
     bool full = false;
+    std::string candidate; // one string for every word found
     nearWords_(word_, 2, [&](std::string_view found) {
         if (full) {
             return;
         }
-        const std::string candidate = InTypedCase(word_, found);
+        InTypedCaseInto(word_, found, candidate);
         if (candidate == word_) {
             return;
         }
@@ -343,21 +344,29 @@ bool TSuggestionsGenerator::TryTwoEdits() {
 }
 
 std::string InTypedCase(std::string_view typed, std::string_view word) {
-    std::string result(word);
+    std::string result;
+    InTypedCaseInto(typed, word, result);
+    return result;
+}
+
+void InTypedCaseInto(std::string_view typed, std::string_view word, std::string& result) {
+    result.assign(word);
     if (typed.empty() || word.empty()) {
-        return result;
+        return;
     }
     const TCodePage& cp = TCodePage::Active();
     const bool typedUpper = typed.size() > 1 && IsAllUpper(typed) && !IsAllLower(typed);
     if (typedUpper) {
-        return cp.UpperCase(word);
+        for (char& c : result) {
+            c = cp.Upper(c);
+        }
+        return;
     }
     const bool capitalised = cp.Upper(typed[0]) == typed[0] && cp.Lower(typed[0]) != typed[0] &&
                              IsAllLower(typed.substr(1));
     if (capitalised && IsAllLower(word.substr(1))) {
         result[0] = cp.Upper(result[0]);
     }
-    return result;
 }
 
 } // namespace lexmend

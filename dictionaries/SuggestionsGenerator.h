@@ -116,5 +116,7 @@ protected:
 // for a capitalised one (unless the dictionary has capitals inside it), and
 // the dictionary's own case otherwise.
 std::string InTypedCase(std::string_view typed, std::string_view word);
+// The same into `result`, reusing its storage.
+void InTypedCaseInto(std::string_view typed, std::string_view word, std::string& result);
 
 } // namespace lexmend
