@@ -66,8 +66,10 @@ TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
                 stops.push_back(std::move(stop));
             }
         } else {
-            const std::string text = file.CheckText();
-            stops = checker.Check(text, input.Language);
+            std::string converted;
+            const std::string& text =
+                file.CheckTextIsBytes() ? file.Bytes() : (converted = file.CheckText());
+            stops = checker.CheckText(text, input.Language);
             // Directives begin with "lexmend:": a file without the word has
             // none, and its lines are not copied one by one to find that out.
             const TInlineDirectives directives =

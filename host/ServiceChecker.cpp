@@ -310,8 +310,12 @@ void TServiceSourceChecker::SetComments(std::optional<bool> comments) {
 
 std::vector<TWordStop> TServiceSourceChecker::Check(std::string_view text,
                                                     TSourceLanguage language) {
+    return CheckText(std::string(text), language);
+}
+
+std::vector<TWordStop> TServiceSourceChecker::CheckText(const std::string& source,
+                                                        TSourceLanguage language) {
     std::vector<TWordStop> stops;
-    const std::string source(text);
     TSourceCheckRequest request{};
     request.Size = sizeof(TSourceCheckRequest);
     request.Source = source.c_str();

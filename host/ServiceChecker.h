@@ -27,6 +27,7 @@ public:
     explicit TServiceSourceChecker(const TCheckSettings& settings);
     ~TServiceSourceChecker() override;
     std::vector<TWordStop> Check(std::string_view text, TSourceLanguage language) override;
+    std::vector<TWordStop> CheckText(const std::string& text, TSourceLanguage language) override;
     void SetComments(std::optional<bool> comments) override;
     std::vector<std::string> Suggest(std::string_view word, int maximum) override;
     std::vector<int> FreshLines() const override { return freshLines_; }

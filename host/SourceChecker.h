@@ -84,6 +84,11 @@ public:
     virtual ~TSourceChecker() = default;
     // Throws Exception when the unit cannot be checked.
     virtual std::vector<TWordStop> Check(std::string_view text, TSourceLanguage language) = 0;
+    // The same for a text the caller holds as a string (no copy of it is
+    // made where the checker needs one ended by a NUL).
+    virtual std::vector<TWordStop> CheckText(const std::string& text, TSourceLanguage language) {
+        return Check(text, language);
+    }
     // Whether the next checks look at comments too; nothing: as the
     // checker was set up.
     virtual void SetComments(std::optional<bool> /*comments*/) {}

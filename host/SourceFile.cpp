@@ -32,7 +32,6 @@ TSourceFile::TSourceFile(std::string bytes, const TCodePage& codePage)
     if (utf8_ && bytes_.starts_with(kUtf8Bom)) {
         bom_ = 3;
     }
-    saved_ = bytes_;
 }
 
 TSourceFile TSourceFile::Load(const std::string& path, const TCodePage& codePage) {
@@ -126,6 +125,15 @@ std::size_t TSourceFile::ColumnOffset(int line, int column) const {
     return at;
 }
 
+bool TSourceFile::CheckTextIsBytes() const {
+    if (bom_ != 0 || std::memchr(bytes_.data(), '\0', bytes_.size()) != nullptr) {
+        return false;
+    }
+    // UTF-8 text converts to itself when it is ASCII only.
+    return !utf8_ || std::all_of(bytes_.begin(), bytes_.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string TSourceFile::CheckText() const {
     std::string text;
     text.reserve(bytes_.size());
@@ -188,6 +196,7 @@ TByteEdit TSourceFile::Replace(int line, int column, int length, std::string_vie
     edit.Offset = from;
     edit.Removed = bytes_.substr(from, to - from);
     edit.Inserted = utf8_ ? codePage_->ToUtf8(codePageText) : std::string(codePageText);
+    KeepSaved();
     bytes_.replace(from, to - from, edit.Inserted);
     Moved(from, edit.Removed, edit.Inserted);
     cursor_ = {line, column + static_cast<int>(codePageText.size()), from + edit.Inserted.size()};
@@ -215,6 +224,7 @@ TByteEdit TSourceFile::ReplaceAt(std::size_t offset, std::size_t length,
     edit.Offset = from;
     edit.Removed = bytes_.substr(from, to - from);
     edit.Inserted = utf8_ ? codePage_->ToUtf8(codePageText) : std::string(codePageText);
+    KeepSaved();
     bytes_.replace(from, to - from, edit.Inserted);
     Moved(from, edit.Removed, edit.Inserted);
     cursor_.line = -1;
@@ -226,6 +236,7 @@ void TSourceFile::Undo(const TByteEdit& edit) {
         bytes_.compare(edit.Offset, edit.Inserted.size(), edit.Inserted) != 0) {
         throw Exception("the edit to take back is not at its place in the text");
     }
+    KeepSaved();
     bytes_.replace(edit.Offset, edit.Inserted.size(), edit.Removed);
     Moved(edit.Offset, edit.Inserted, edit.Removed);
     cursor_.line = -1;
@@ -244,12 +255,18 @@ void TSourceFile::Position(std::size_t offset, int& line, int& column) const {
     }
 }
 
+void TSourceFile::KeepSaved() {
+    if (!saved_) {
+        saved_ = bytes_;
+    }
+}
+
 bool TSourceFile::Save(const std::string& path) {
     if (!Changed()) {
         return false;
     }
     WriteFileAtomic(path, bytes_);
-    saved_ = bytes_;
+    saved_.reset();
     return true;
 }
 

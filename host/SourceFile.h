@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ public:
 
     bool Utf8() const { return utf8_; }
     const std::string& Bytes() const { return bytes_; }
+    // Whether CheckText would be the bytes as they are (no byte order mark,
+    // no NUL byte, nothing to convert), so that they can be checked without
+    // a copy.
+    bool CheckTextIsBytes() const;
     // The text for the checker: code-page bytes, the file's line ends kept;
     // a character the code page lacks is '?', a NUL byte a blank, and a
     // UTF-8 byte order mark is left out.
@@ -55,7 +60,7 @@ public:
     // Where a byte offset stands: line and character column, from 0.
     void Position(std::size_t offset, int& line, int& column) const;
 
-    bool Changed() const { return bytes_ != saved_; }
+    bool Changed() const { return saved_ && bytes_ != *saved_; }
     // Writes the bytes over `path` atomically when they differ from what was
     // read or last saved; returns true when it wrote.
     bool Save(const std::string& path);
@@ -76,7 +81,10 @@ private:
 
     const TCodePage* codePage_;
     std::string bytes_;
-    std::string saved_;
+    // The bytes as last read or saved, kept from the first edit on (none:
+    // the same as bytes_), so that a file only read holds one copy.
+    std::optional<std::string> saved_;
+    void KeepSaved();
     bool utf8_ = false;
     std::size_t bom_ = 0; // 3 when the file starts with a UTF-8 byte order mark
     mutable std::vector<std::size_t> lineStarts_;
