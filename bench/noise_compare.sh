@@ -55,8 +55,9 @@ for tree in lazarus lcl fpc; do
     rm -f "$work/s" "$work/c" "$work/cs"
 done
 
-# The vocabulary pass: check --no-suggestions on rtl in the code profile,
-# with the pass and without it (LEXMEND_VOCABULARY=off turns it off).
+# What the run's vocabulary costs: check --no-suggestions on rtl in the code
+# profile, with it and without it (LEXMEND_VOCABULARY=off: each file knows
+# only its own identifiers).
 list "$fpc/rtl" >"$work/files"
 mapfile -t paths <"$work/files"
 best() { # the best of three wall times of the command

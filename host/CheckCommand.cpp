@@ -88,7 +88,8 @@ std::optional<bool> ParseProfile(const std::string& value) {
 }
 
 // The code profile's vocabulary: the identifiers of every file given.
-// LEXMEND_VOCABULARY=off leaves it out, for measuring what the pass costs.
+// LEXMEND_VOCABULARY=off leaves it out (each file knows only its own), for
+// measuring what the run's vocabulary costs.
 void PrepareProfile(TBatchCheck& check, const std::vector<TCheckInput>& inputs) {
     const char* knob = std::getenv("LEXMEND_VOCABULARY");
     if (check.Settings.CodeProfile && !(knob && std::string_view(knob) == "off")) {

@@ -2,7 +2,9 @@
 // files' names (a unit's name) and the names of people on the author lines
 // of two files or more, collected in a first pass over worker processes
 // before the check, so that each file's strings and comments may use the
-// names of the others.
+// names of the others. Used by check --write, which must know each file's
+// findings before it writes the file; a plain check collects the same
+// vocabulary while it checks and decides on it at the end.
 #pragma once
 
 #include <memory>
