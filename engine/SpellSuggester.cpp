@@ -75,18 +75,31 @@ void TSpellSuggester::PrepareByteFilter(TDictionarySet& set) {
         return;
     }
     mainBytes_.fill(false);
+    mainPairs_.fill(0);
     // The possessive endings pass whatever the dictionaries hold.
     for (const char c : std::string_view("'\x92sS")) {
         mainBytes_[static_cast<unsigned char>(c)] = true;
     }
+    const auto addPairs = [this](std::string_view w) {
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            const unsigned pair =
+                static_cast<unsigned char>(w[i - 1]) * 256u + static_cast<unsigned char>(w[i]);
+            mainPairs_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+        }
+    };
     for (auto& d : set.Main()) {
         if (set.CanRead(*d)) {
             d->EnumerateWords([&](std::string_view w) {
                 for (const char c : w) {
                     mainBytes_[static_cast<unsigned char>(c)] = true;
                 }
+                addPairs(w);
             });
         }
+    }
+    // The profile's words pass the host's test too: their pairs count.
+    if (TMainDictionary* profile = set.ProfileDictionary(); profile && set.CanRead(*profile)) {
+        profile->EnumerateWords(addPairs);
     }
     mainBytesValid_ = true;
 }
@@ -98,6 +111,23 @@ inline bool TSpellSuggester::PassesByteFilter(std::string_view candidate,
             !mainBytes_[static_cast<unsigned char>(cp.Lower(c))]) {
             return false;
         }
+    }
+    // Each pair of neighbours must stand in a word as it is, in lower case,
+    // or (the first pair, for a capitalised word) with the first in lower
+    // case: the forms the host looks up. A pair with an apostrophe may be a
+    // possessive ending, which the host takes off before it looks.
+    for (std::size_t i = 1; i < candidate.size(); ++i) {
+        const auto a = static_cast<unsigned char>(candidate[i - 1]);
+        const auto b = static_cast<unsigned char>(candidate[i]);
+        if (a == '\'' || b == '\'' || a == 0x92 || b == 0x92 || HasPair(a, b)) {
+            continue;
+        }
+        const auto lowerA = static_cast<unsigned char>(cp.Lower(static_cast<char>(a)));
+        if (HasPair(lowerA, static_cast<unsigned char>(cp.Lower(static_cast<char>(b)))) ||
+            (i == 1 && HasPair(lowerA, b))) {
+            continue;
+        }
+        return false;
     }
     return true;
 }

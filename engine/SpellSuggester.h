@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -111,6 +112,13 @@ private:
     std::unique_ptr<TWordCommonness> commonness_; // of the primary main dictionary
     std::string commonnessTried_;                 // the side file last looked for
     std::array<bool, 256> mainBytes_{};           // bytes of the main dictionaries' words
+    // Byte pairs (first * 256 + second) that stand side by side in a word of
+    // the main dictionaries or the profile's, one bit each.
+    std::array<std::uint64_t, 65536 / 64> mainPairs_{};
+    bool HasPair(unsigned char first, unsigned char second) const {
+        const unsigned pair = first * 256u + second;
+        return (mainPairs_[pair >> 6] >> (pair & 63)) & 1;
+    }
     bool mainBytesValid_ = false;
 };
 

@@ -1,5 +1,6 @@
 // The suggestion kinds beyond the first stage (two edits, joins) and the
 // weighted ranking, through the checker over small dictionaries.
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -61,6 +62,35 @@ TEST_F(SuggestionKinds, WeightedRankingPutsTheMeantWordFirst) {
         const auto now = Suggest(*extended, c.typed);
         ASSERT_FALSE(now.empty()) << c.typed;
         EXPECT_EQ(now[0], c.meant) << c.typed << ": " << ::testing::PrintToString(now);
+    }
+}
+
+// With primary-only suggestions, candidates whose neighbouring letters stand
+// side by side in no dictionary word are not looked up; the forms the checker
+// does look up (in lower case, with a lower-case first letter, with a
+// possessive ending taken off) must still get through.
+TEST_F(SuggestionKinds, LetterPairsKeepEveryFormTheCheckerLooksUp) {
+    WriteMain("Pairs.zvm", {"aqua", "fjord", "jazz", "Iraq", "oxbow"});
+    struct Case {
+        const char* typed;
+        const char* meant;
+    } cases[] = {
+        {"aqau", "aqua"},    // the pairs as they stand
+        {"AQAU", "AQUA"},    // in capitals: looked up in lower case
+        {"Fjrod", "Fjord"},  // capitalised: "Fj" stands in no word
+        {"Irqa", "Iraq"},    // a capital in the dictionary word itself
+        {"jaz's", "jazz's"}, // a possessive: "z'" and "'s" stand in no word
+        {"OXBWO", "OXBOW"},  // capitals again, with a letter put in
+    };
+    auto spell = MakeChecker({"Pairs.zvm"}, {}, {soPrimaryOnly});
+    spell->AllowedCases = cmInitialCapsOrUpcase;
+    for (bool extended : {false, true}) {
+        spell->SuggestionsGenerator().SetExtended(extended);
+        for (const Case& c : cases) {
+            const auto got = Suggest(*spell, c.typed);
+            EXPECT_NE(std::find(got.begin(), got.end(), c.meant), got.end())
+                << c.typed << " extended " << extended << ": " << ::testing::PrintToString(got);
+        }
     }
 }
 
