@@ -4,15 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "service/LiteralReader.h"
 #include "tokenizer/EasySourceParser.h"
 #include "tokenizer/RuleSets.h"
 
 namespace lexmend {
 
+namespace {
+// The lexer state every rule set starts in and returns to after a literal.
+constexpr int kNormal = 0;
+} // namespace
+
 TIdentifierScanner::TIdentifierScanner(int language)
-    : parser_(std::make_unique<TEasySourceParser>()) {
+    : parser_(std::make_unique<TEasySourceParser>()), language_(language == 1 ? 1 : 0) {
     parser_->SetRules(LoadRuleLines(language == 1 ? kCppRules : kPascalRules));
     identifier_ = parser_->TokenIndex("tident");
+    string_ = parser_->TokenIndex("tstring");
 }
 
 TIdentifierScanner::~TIdentifierScanner() = default;
@@ -43,14 +50,50 @@ void TIdentifierScanner::Scan(std::string_view source, TProjectVocabulary& into)
     }
     parser_->SetLines(&lines);
     parser_->Reset();
+    TEasySourceParser& parser = *parser_;
+    // As the source run reads the unit: literals are stepped over as the
+    // language writes them, so that words inside one are never identifiers.
+    std::string previous; // a short token before a quote (a raw string's prefix)
+    int previousLine = -1;
+    int previousEnd = -1;
+    const int lineCount = static_cast<int>(lines.size());
     for (;;) {
-        const int token = parser_->NextToken();
-        if (token == -1 || parser_->AtEnd()) {
+        const int before = parser.CurrentState();
+        const int token = parser.NextToken();
+        if (token == -1 || parser.AtEnd()) {
             break;
         }
         if (token == identifier_) {
-            into.Add(parser_->TokenView());
+            into.Add(parser.TokenView());
         }
+        if (before != kNormal) {
+            continue;
+        }
+        const int line = parser.LineIndex();
+        if (token == string_ && string_ >= 0) {
+            ReadLiteralParts(parser, language_,
+                             previousLine == line ? std::string_view(previous) : std::string_view(),
+                             previousEnd, lineCount, [&lines](int l) { return lines[l]; });
+            previous.clear();
+            continue;
+        }
+        std::string_view word = parser.TokenView();
+        while (!word.empty() && static_cast<unsigned char>(word.back()) <= ' ') {
+            word.remove_suffix(1);
+        }
+        while (!word.empty() && static_cast<unsigned char>(word.front()) <= ' ') {
+            word.remove_prefix(1);
+        }
+        if (word.empty()) {
+            continue;
+        }
+        if (word.size() <= 3) {
+            previous.assign(word);
+        } else {
+            previous.clear();
+        }
+        previousLine = line;
+        previousEnd = parser.TokenStart() - 1 + static_cast<int>(word.size());
     }
     parser_->SetLines(static_cast<const std::vector<std::string_view>*>(nullptr));
 }

@@ -28,6 +28,8 @@ private:
     std::unique_ptr<TEasySourceParser> parser_;
     std::vector<std::string_view> lines_;
     int identifier_ = -1;
+    int string_ = -1;
+    int language_ = 0;
 };
 
 // The identifiers of one unit, with a scanner kept per language.

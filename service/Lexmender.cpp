@@ -71,11 +71,6 @@ namespace {
 // or a comment.
 constexpr int kNormal = 0;
 
-bool IsWordByte(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u == '_' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-}
-
 std::string_view Trimmed(std::string_view s) {
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') {
         s.remove_suffix(1);
@@ -154,74 +149,9 @@ void TLexmender::CheckSegments(const std::vector<TSegment>& segments) {
 
 std::vector<TLexmender::TSegment> TLexmender::ReadLiteral(std::string_view previousToken,
                                                           int previousEnd) {
-    TEasySourceParser& parser = viewer_->Parser;
     const TLineStore& buffer = viewer_->Source;
-    const int line = parser.LineIndex();
-    const std::string_view text = parser.CurrentLine();
-    const int open = parser.TokenStart() - 1;
-    const int length = static_cast<int>(text.size());
-    const std::string_view token = parser.TokenView();
-    const int contentBegin = parser.Column() - 1;
-    std::vector<TSegment> segments;
-    if (Language != 0 && Language != 1) {
-        // Unknown rules: the literal's tokens as the lexer gives them.
-        segments.push_back({line, open, contentBegin, TLiteralSyntax::Plain});
-        return segments;
-    }
-    const char quote = token.empty() ? '\'' : token.back();
-
-    if (Language == 0) {
-        int i = contentBegin;
-        while (i < length && !(text[i] == '\'' && (i + 1 >= length || text[i + 1] != '\''))) {
-            i += text[i] == '\'' ? 2 : 1;
-        }
-        segments.push_back({line, contentBegin, std::min(i, length), TLiteralSyntax::Pascal});
-        parser.MoveTo(line, i + 2, kNormal);
-        return segments;
-    }
-
-    if (quote == '\'' && open > 0 && IsWordByte(text[static_cast<std::size_t>(open) - 1])) {
-        // A digit separator (1'000'000) or a character prefix: no literal.
-        parser.MoveTo(line, open + 2, kNormal);
-        return segments;
-    }
-    if (quote == '"' && previousEnd == open &&
-        (previousToken == "R" || previousToken == "LR" || previousToken == "uR" ||
-         previousToken == "UR" || previousToken == "u8R")) {
-        // A raw string: R"delimiter( ... )delimiter", over lines if need be.
-        const std::size_t paren = text.find('(', static_cast<std::size_t>(contentBegin));
-        const std::string_view delimiter =
-            paren == std::string::npos
-                ? std::string_view()
-                : std::string_view(text).substr(static_cast<std::size_t>(contentBegin),
-                                                paren - static_cast<std::size_t>(contentBegin));
-        if (paren != std::string::npos && delimiter.size() <= 16 &&
-            delimiter.find_first_of(" ()\\\t\"") == std::string_view::npos) {
-            const std::string closing = ")" + std::string(delimiter) + "\"";
-            int at = static_cast<int>(paren) + 1;
-            for (int l = line; l < buffer.LineCount(); ++l, at = 0) {
-                const std::string_view body = buffer.Line(l);
-                const std::size_t end = body.find(closing, static_cast<std::size_t>(at));
-                if (end != std::string::npos) {
-                    segments.push_back({l, at, static_cast<int>(end), TLiteralSyntax::CRaw});
-                    parser.MoveTo(l, static_cast<int>(end + closing.size()) + 1, kNormal);
-                    return segments;
-                }
-                segments.push_back({l, at, static_cast<int>(body.size()), TLiteralSyntax::CRaw});
-            }
-            parser.MoveTo(buffer.LineCount(), 1, kNormal);
-            return segments;
-        }
-    }
-    int i = contentBegin;
-    while (i < length && text[i] != quote) {
-        i += text[i] == '\\' ? 2 : 1;
-    }
-    i = std::min(i, length);
-    segments.push_back(
-        {line, contentBegin, i, quote == '\'' ? TLiteralSyntax::CSingle : TLiteralSyntax::CDouble});
-    parser.MoveTo(line, i + 2, kNormal);
-    return segments;
+    return ReadLiteralParts(viewer_->Parser, Language, previousToken, previousEnd,
+                            buffer.LineCount(), [&buffer](int l) { return buffer.Line(l); });
 }
 
 std::vector<TLexmender::TSegment> TLexmender::ReadComment() {

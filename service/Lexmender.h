@@ -15,6 +15,7 @@
 #include "engine/ProjectVocabulary.h"
 #include "lexmend.h"
 #include "platform/StringList.h"
+#include "service/LiteralReader.h"
 #include "service/frmViewSource.h"
 #include "tokenizer/LiteralText.h"
 
@@ -82,10 +83,7 @@ public:
     TfrmViewSource& Viewer() const { return *viewer_; }
 
 private:
-    struct TSegment {
-        int Line, Begin, End;
-        TLiteralSyntax Syntax;
-    };
+    using TSegment = TLiteralPart;
     // Checks the segments (in text order) and brings the lexer back to where
     // it stood in its line, which the replacements may have moved.
     void CheckSegments(const std::vector<TSegment>& segments);

@@ -102,6 +102,22 @@ TEST(CodeProfileProgram, TheVocabularyDecidesAfterEveryFileIsRead) {
     }
 }
 
+TEST(CodeProfileProgram, WordsInsideLiteralsAreNeverIdentifiers) {
+    // Read as the check reads literals, a raw string's lines hold no
+    // identifiers, with --write (which collects the vocabulary first) too.
+    TTempRegistry registry;
+    TTempDir dir;
+    std::ofstream(dir.File("x.cpp")) << "const char* a = R\"(the mesager\nstill the mesager)\";\n"
+                                        "const char* b = \"mesager\";\n";
+    for (const char* options : {"", "--write "}) {
+        SCOPED_TRACE(options);
+        TRun run =
+            RunProgram(std::string("check --no-suggestions ") + options + Quote(dir.File("x.cpp")));
+        EXPECT_EQ(Words(run.Out), (std::vector<std::string>{"mesager", "mesager", "mesager"}))
+            << run.Out;
+    }
+}
+
 TEST(CodeProfileProgram, NamesOnTheAuthorLinesOfTwoFilesAndKeysPass) {
     TTempRegistry registry;
     TTempDir dir;
