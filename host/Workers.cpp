@@ -28,8 +28,9 @@ namespace {
 
 constexpr const char* kWorkerEnded = "the worker process checking it ended unexpectedly";
 constexpr const char* kNoWorkerLeft = "no worker process was left to check it";
-// Tasks a worker holds at a time: one it works on, one waiting.
-constexpr std::size_t kTasksPerWorker = 2;
+// Tasks a worker holds at a time: only the one it works on, so that no task
+// waits behind a long one while another worker is free.
+constexpr std::size_t kTasksPerWorker = 1;
 // A result longer than this is taken for a broken stream.
 constexpr std::uint64_t kMaxResultSize = std::uint64_t(1) << 40;
 // Marks the number of a later phase's task, whose text follows it.
@@ -214,6 +215,12 @@ public:
             }
             while (emitted_ < count_ && WaitAndCollect()) {
             }
+        }
+        // Every worker is told at once that the work is done, so that they
+        // end side by side rather than one after the other as each is
+        // waited for.
+        for (TWorker& w : workers_) {
+            w.TaskFd.Reset();
         }
     }
 

@@ -439,6 +439,9 @@ std::shared_ptr<const TProjectConfig> TProjectConfigs::For(const std::string& pa
     if (!forced_.empty()) {
         return Get(forced_);
     }
+    if (const auto known = byPath_.find(path); known != byPath_.end()) {
+        return Get(known->second);
+    }
     std::error_code ec;
     std::string folder = fs::absolute(path, ec).lexically_normal().string();
     if (!fs::is_directory(folder, ec)) {
@@ -448,6 +451,7 @@ std::shared_ptr<const TProjectConfig> TProjectConfigs::For(const std::string& pa
     if (it == byFolder_.end()) {
         it = byFolder_.emplace(folder, FindProjectFile(folder)).first;
     }
+    byPath_.emplace(path, it->second);
     return Get(it->second);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -89,6 +90,8 @@ private:
     bool none_;
     std::map<std::string, std::shared_ptr<const TProjectConfig>> byFile_;
     std::map<std::string, std::string> byFolder_; // folder -> project file (or "")
+    // A path as given -> its project file: a walk asks several times of each file.
+    std::unordered_map<std::string, std::string> byPath_;
 };
 
 } // namespace lexmend
