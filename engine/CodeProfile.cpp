@@ -121,15 +121,22 @@ std::string TCodeProfile::WordCharacters() {
     return TMainParsingEngine::DefaultWordCharacters() + "_";
 }
 
+std::string TCodeProfile::FarKey(std::string_view word, int edits) {
+    // Letter case does not change the distance to a word.
+    return static_cast<char>('0' + edits) + TCodePage::Active().LowerCase(word);
+}
+
+std::optional<bool> TCodeProfile::KnownFar(const std::string& key) const {
+    std::lock_guard guard(nearMutex_);
+    const auto it = far_.find(key);
+    return it == far_.end() ? std::nullopt : std::optional<bool>(it->second);
+}
+
 bool TCodeProfile::FarFromDictionaries(std::string_view word, int edits,
                                        const TDictionaryProbe& probe) const {
-    // Letter case does not change the distance to a word.
-    const std::string key = static_cast<char>('0' + edits) + TCodePage::Active().LowerCase(word);
-    {
-        std::lock_guard guard(nearMutex_);
-        if (const auto it = far_.find(key); it != far_.end()) {
-            return it->second;
-        }
+    const std::string key = FarKey(word, edits);
+    if (const std::optional<bool> known = KnownFar(key)) {
+        return *known;
     }
     // A test that cannot tell counts as near: the word stays checked.
     const std::optional<bool> isNear = probe.Near ? probe.Near(word, edits) : std::nullopt;
@@ -168,16 +175,11 @@ bool TCodeProfile::Accepts(std::string_view word, const TWordPlace& place,
         }
         // The walk is left to the run, for the words the vocabulary leaves
         // (one far within two edits is far within one too).
-        const int edits = alone ? 1 : 2;
-        const std::string key =
-            static_cast<char>('0' + edits) + TCodePage::Active().LowerCase(word);
-        {
-            std::lock_guard guard(nearMutex_);
-            if (const auto it = far_.find(key); it != far_.end()) {
-                return it->second;
-            }
+        std::string key = FarKey(word, alone ? 1 : 2);
+        if (const std::optional<bool> known = KnownFar(key)) {
+            return *known;
         }
-        farAsked_.push_back(key);
+        farAsked_.push_back(std::move(key));
         return false;
     }
     if (alone && (word.size() <= 4 || FarFromDictionaries(word, 1, *probe))) {

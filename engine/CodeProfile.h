@@ -128,6 +128,11 @@ public:
                     const std::function<bool(const std::string&)>& known) const;
 
 private:
+    // The key of a far-word answer ('1' or '2' edits, the word in lower
+    // case), and the answer kept for it.
+    static std::string FarKey(std::string_view word, int edits);
+    std::optional<bool> KnownFar(const std::string& key) const;
+
     std::shared_ptr<const TForeignText> foreign_;
     std::shared_ptr<const TProjectVocabulary> runVocabulary_;
     TProjectVocabulary unitVocabulary_;
