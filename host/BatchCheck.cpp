@@ -13,6 +13,7 @@
 
 #include "engine/ForeignText.h"
 #include "host/Command.h"
+#include "host/RunVocabularyBuilder.h"
 #include "host/SourceFile.h"
 #include "host/Workers.h"
 #include "platform/CodePage.h"
@@ -252,21 +253,6 @@ std::vector<TCheckInput> CollectInputs(const std::vector<std::string>& paths,
     return out;
 }
 
-namespace {
-
-// Ends a worker's report in a run that decides on the vocabulary last; the
-// file's identifiers and then the names on its author lines follow.
-constexpr char kVocabularyMark = '\x02';
-
-// A unit's name is its file's name.
-std::string UnitName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-    return name.substr(0, name.find('.'));
-}
-
-} // namespace
-
 int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     TFindingsWriter writer(*Out, Format);
     bool errors = false;
@@ -342,20 +328,15 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
                 // A form's text is not the project's code: its words add nothing.
                 TProjectVocabulary identifiers = checker->TakeIdentifiers();
                 if (!input.Form && report.Error.empty() && report.Skipped.empty()) {
-                    result += identifiers.Encode();
-                    result += kVocabularyMark;
-                    for (const std::string& name : identifiers.Names()) {
-                        result += name;
-                        result += '\n';
-                    }
+                    result += EncodeUnitWords(identifiers, identifiers.Names());
                 }
             }
         }
         return result;
     };
 
-    auto vocabulary = std::make_shared<TProjectVocabulary>();
-    std::unordered_map<std::string, int> names; // by the number of files
+    TRunVocabularyBuilder gathered;
+    std::shared_ptr<TProjectVocabulary> vocabulary;
     std::vector<std::vector<TFinding>> found(inputs.size());
     pool.OnResult = [&](std::size_t i, std::string result, bool ok) {
         std::string_view data = result;
@@ -399,17 +380,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             return;
         }
         found[i] = std::move(report.Findings);
-        const std::size_t mark = extra.find(kVocabularyMark);
-        vocabulary->AddEncoded(extra.substr(0, mark));
-        if (mark != std::string_view::npos) {
-            std::string_view list = extra.substr(mark + 1);
-            while (!list.empty()) {
-                const std::size_t end = list.find('\n');
-                ++names[std::string(list.substr(0, end))];
-                list.remove_prefix(end == std::string_view::npos ? list.size() : end + 1);
-            }
-        }
-        vocabulary->Add(UnitName(inputs[i].Path));
+        gathered.AddFile(inputs[i].Path, extra);
     };
     pool.OnProgress = [&](std::size_t done) { progress.Update(done); };
 
@@ -446,13 +417,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
                 *Err << message;
             }
             Err->flush();
-            // A word on the author lines of one file may be a slip there; on
-            // those of two files it is somebody's name.
-            for (const auto& [name, files] : names) {
-                if (files >= 2) {
-                    vocabulary->AddName(name);
-                }
-            }
+            vocabulary = gathered.Finish();
             for (std::vector<TFinding>& findings : found) {
                 std::erase_if(findings, [&](const TFinding& f) {
                     return std::any_of(

@@ -12,6 +12,7 @@
 
 #include "engine/ProjectVocabulary.h"
 #include "host/BatchCheck.h"
+#include "host/RunVocabularyBuilder.h"
 
 namespace lexmend::host {
 
