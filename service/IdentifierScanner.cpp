@@ -10,16 +10,12 @@
 
 namespace lexmend {
 
-namespace {
-// The lexer state every rule set starts in and returns to after a literal.
-constexpr int kNormal = 0;
-} // namespace
-
 TIdentifierScanner::TIdentifierScanner(int language)
     : parser_(std::make_unique<TEasySourceParser>()), language_(language == 1 ? 1 : 0) {
     parser_->SetRules(LoadRuleLines(language == 1 ? kCppRules : kPascalRules));
     identifier_ = parser_->TokenIndex("tident");
     string_ = parser_->TokenIndex("tstring");
+    comment_ = parser_->TokenIndex("tcomment");
 }
 
 TIdentifierScanner::~TIdentifierScanner() = default;
@@ -53,9 +49,7 @@ void TIdentifierScanner::Scan(std::string_view source, TProjectVocabulary& into)
     TEasySourceParser& parser = *parser_;
     // As the source run reads the unit: literals are stepped over as the
     // language writes them, so that words inside one are never identifiers.
-    std::string previous; // a short token before a quote (a raw string's prefix)
-    int previousLine = -1;
-    int previousEnd = -1;
+    TLiteralPrefix previous; // the token before a quote (a raw string's prefix)
     const int lineCount = static_cast<int>(lines.size());
     for (;;) {
         const int before = parser.CurrentState();
@@ -66,34 +60,18 @@ void TIdentifierScanner::Scan(std::string_view source, TProjectVocabulary& into)
         if (token == identifier_) {
             into.Add(parser.TokenView());
         }
-        if (before != kNormal) {
+        if (before != kLexerNormalState) {
             continue;
         }
-        const int line = parser.LineIndex();
         if (token == string_ && string_ >= 0) {
-            ReadLiteralParts(parser, language_,
-                             previousLine == line ? std::string_view(previous) : std::string_view(),
-                             previousEnd, lineCount, [&lines](int l) { return lines[l]; });
-            previous.clear();
+            ReadLiteralParts(parser, language_, previous, lineCount,
+                             [&lines](int l) { return lines[static_cast<std::size_t>(l)]; });
+            previous.Clear();
             continue;
         }
-        std::string_view word = parser.TokenView();
-        while (!word.empty() && static_cast<unsigned char>(word.back()) <= ' ') {
-            word.remove_suffix(1);
+        if (token != comment_ || comment_ < 0) {
+            previous.Saw(parser.TokenView(), parser.LineIndex(), parser.TokenStart());
         }
-        while (!word.empty() && static_cast<unsigned char>(word.front()) <= ' ') {
-            word.remove_prefix(1);
-        }
-        if (word.empty()) {
-            continue;
-        }
-        if (word.size() <= 3) {
-            previous.assign(word);
-        } else {
-            previous.clear();
-        }
-        previousLine = line;
-        previousEnd = parser.TokenStart() - 1 + static_cast<int>(word.size());
     }
     parser_->SetLines(static_cast<const std::vector<std::string_view>*>(nullptr));
 }

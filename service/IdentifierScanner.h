@@ -29,6 +29,7 @@ private:
     std::vector<std::string_view> lines_;
     int identifier_ = -1;
     int string_ = -1;
+    int comment_ = -1;
     int language_ = 0;
 };
 

@@ -67,19 +67,7 @@ void TLexmender::SetRules(const TStringList& rules) {
 }
 
 namespace {
-// The lexer state every rule set starts in and returns to after a literal
-// or a comment.
-constexpr int kNormal = 0;
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') {
-        s.remove_suffix(1);
-    }
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') {
-        s.remove_prefix(1);
-    }
-    return s;
-}
+constexpr int kNormal = kLexerNormalState;
 } // namespace
 
 int TLexmender::FirstColumn(int line) const {
@@ -147,11 +135,10 @@ void TLexmender::CheckSegments(const std::vector<TSegment>& segments) {
     }
 }
 
-std::vector<TLexmender::TSegment> TLexmender::ReadLiteral(std::string_view previousToken,
-                                                          int previousEnd) {
+std::vector<TLexmender::TSegment> TLexmender::ReadLiteral(const TLiteralPrefix& prefix) {
     const TLineStore& buffer = viewer_->Source;
-    return ReadLiteralParts(viewer_->Parser, Language, previousToken, previousEnd,
-                            buffer.LineCount(), [&buffer](int l) { return buffer.Line(l); });
+    return ReadLiteralParts(viewer_->Parser, Language, prefix, buffer.LineCount(),
+                            [&buffer](int l) { return buffer.Line(l); });
 }
 
 std::vector<TLexmender::TSegment> TLexmender::ReadComment() {
@@ -214,11 +201,9 @@ void TLexmender::Run() {
     // state, so every literal and comment is seen as the language has it;
     // what begins before the start is read but not checked.
     run_->BeginMultiPart();
-    std::string previous; // the last token outside literals and comments
-    int previousLine = -1;
-    int previousEnd = -1;
-    bool asmWanted = false; // after asm, before its "("
-    int asmDepth = 0;       // parentheses open in the operands of asm
+    TLiteralPrefix previous; // the last token outside literals and comments
+    bool asmWanted = false;  // after asm, before its "("
+    int asmDepth = 0;        // parentheses open in the operands of asm
     for (;;) {
         const int before = parser.CurrentState();
         if (OnStep) {
@@ -239,32 +224,21 @@ void TLexmender::Run() {
         }
         const int line = parser.LineIndex();
         if (token == stringClass && stringClass >= 0) {
-            std::vector<TSegment> segments =
-                ReadLiteral(previousLine == line ? std::string_view(previous) : std::string_view(),
-                            previousEnd);
+            std::vector<TSegment> segments = ReadLiteral(previous);
             if (asmDepth == 0 && !asmWanted) {
                 CheckSegments(segments);
             }
-            previous.clear();
+            previous.Clear();
             continue;
         }
         if (token == commentClass && commentClass >= 0) {
             CheckSegments(ReadComment());
             continue;
         }
-        const std::string_view word = Trimmed(parser.TokenView());
+        const std::string_view word = previous.Saw(parser.TokenView(), line, parser.TokenStart());
         if (word.empty()) {
             continue;
         }
-        // Only a raw string's prefix is looked at ("R", "u8R"): longer words
-        // need no copy.
-        if (word.size() <= 3) {
-            previous.assign(word);
-        } else {
-            previous.clear();
-        }
-        previousLine = line;
-        previousEnd = parser.TokenStart() - 1 + static_cast<int>(word.size());
         if (Language == 1) {
             // The string operands of asm ("...") are assembler, not text.
             if (word == "asm" || word == "__asm" || word == "__asm__" || word == "_asm") {

@@ -92,7 +92,7 @@ private:
     // The literal whose opening token the lexer has just read: reads past
     // it and returns its segments (more than one for a raw string over
     // several lines).
-    std::vector<TSegment> ReadLiteral(std::string_view previousToken, int previousEnd);
+    std::vector<TSegment> ReadLiteral(const TLiteralPrefix& prefix);
     // The comment whose opening token the lexer has just read, one segment
     // a line; none for a compiler directive.
     std::vector<TSegment> ReadComment();

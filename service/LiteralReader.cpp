@@ -8,20 +8,41 @@
 namespace lexmend {
 
 namespace {
-// The lexer state every rule set starts in and returns to after a literal.
-constexpr int kNormal = 0;
-
 bool IsWordByte(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u == '_' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
 }
 } // namespace
 
+std::string_view TLiteralPrefix::Saw(std::string_view token, int line, int tokenStart) {
+    std::size_t lead = 0;
+    while (lead < token.size() && static_cast<unsigned char>(token[lead]) <= ' ') {
+        ++lead;
+    }
+    token.remove_prefix(lead);
+    while (!token.empty() && static_cast<unsigned char>(token.back()) <= ' ') {
+        token.remove_suffix(1);
+    }
+    if (token.empty()) {
+        return token;
+    }
+    // Only a raw string's prefix is looked at: longer tokens need no copy.
+    if (token.size() <= 3) {
+        text_.assign(token);
+    } else {
+        text_.clear();
+    }
+    line_ = line;
+    end_ = tokenStart - 1 + static_cast<int>(token.size());
+    return token;
+}
+
 std::vector<TLiteralPart> ReadLiteralParts(TEasySourceParser& parser, int language,
-                                           std::string_view previousToken, int previousEnd,
-                                           int lineCount,
+                                           const TLiteralPrefix& prefix, int lineCount,
                                            const std::function<std::string_view(int)>& lineAt) {
     const int line = parser.LineIndex();
+    const std::string_view previousToken = prefix.On(line);
+    const int previousEnd = prefix.End();
     const std::string_view text = parser.CurrentLine();
     const int open = parser.TokenStart() - 1;
     const int length = static_cast<int>(text.size());
@@ -41,13 +62,13 @@ std::vector<TLiteralPart> ReadLiteralParts(TEasySourceParser& parser, int langua
             i += text[i] == '\'' ? 2 : 1;
         }
         segments.push_back({line, contentBegin, std::min(i, length), TLiteralSyntax::Pascal});
-        parser.MoveTo(line, i + 2, kNormal);
+        parser.MoveTo(line, i + 2, kLexerNormalState);
         return segments;
     }
 
     if (quote == '\'' && open > 0 && IsWordByte(text[static_cast<std::size_t>(open) - 1])) {
         // A digit separator (1'000'000) or a character prefix: no literal.
-        parser.MoveTo(line, open + 2, kNormal);
+        parser.MoveTo(line, open + 2, kLexerNormalState);
         return segments;
     }
     if (quote == '"' && previousEnd == open &&
@@ -69,12 +90,12 @@ std::vector<TLiteralPart> ReadLiteralParts(TEasySourceParser& parser, int langua
                 const std::size_t end = body.find(closing, static_cast<std::size_t>(at));
                 if (end != std::string::npos) {
                     segments.push_back({l, at, static_cast<int>(end), TLiteralSyntax::CRaw});
-                    parser.MoveTo(l, static_cast<int>(end + closing.size()) + 1, kNormal);
+                    parser.MoveTo(l, static_cast<int>(end + closing.size()) + 1, kLexerNormalState);
                     return segments;
                 }
                 segments.push_back({l, at, static_cast<int>(body.size()), TLiteralSyntax::CRaw});
             }
-            parser.MoveTo(lineCount, 1, kNormal);
+            parser.MoveTo(lineCount, 1, kLexerNormalState);
             return segments;
         }
     }
@@ -85,7 +106,7 @@ std::vector<TLiteralPart> ReadLiteralParts(TEasySourceParser& parser, int langua
     i = std::min(i, length);
     segments.push_back(
         {line, contentBegin, i, quote == '\'' ? TLiteralSyntax::CSingle : TLiteralSyntax::CDouble});
-    parser.MoveTo(line, i + 2, kNormal);
+    parser.MoveTo(line, i + 2, kLexerNormalState);
     return segments;
 }
 

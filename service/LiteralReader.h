@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,16 +22,39 @@ struct TLiteralPart {
     TLiteralSyntax Syntax;
 };
 
+// The lexer state every rule set starts in and returns to after a literal
+// or a comment.
+constexpr int kLexerNormalState = 0;
+
+// The last token read outside literals and comments, for a quote right
+// after it: "R", "u8R" and the like make it a raw string's.
+class TLiteralPrefix {
+public:
+    // A token at `tokenStart` (from 1) of `line`: its text without the
+    // blanks around it, empty for blanks only (which leave the last token
+    // as it was).
+    std::string_view Saw(std::string_view token, int line, int tokenStart);
+    // After a literal: no token stands before the next quote.
+    void Clear() { text_.clear(); }
+    // The token before a quote on `line` (empty when it stood on another
+    // line, or is longer than any prefix), and where it ends (from 0).
+    std::string_view On(int line) const { return line == line_ ? text_ : std::string_view(); }
+    int End() const { return end_; }
+
+private:
+    std::string text_;
+    int line_ = -1;
+    int end_ = -1;
+};
+
 // The literal whose opening token `parser` has just read: moves the parser
 // past it and returns its parts (more than one for a raw string over
 // several lines, none for a quote that opens no literal). `language`: 0
 // Pascal, 1 C and C++; any other gives the token as it stands and leaves the
-// parser where it is. `previousToken` and `previousEnd` are the token
-// before the quote on its line and where it ends (a raw string's prefix).
+// parser where it is. `prefix` holds the token read before the quote.
 // `lineAt` gives each of the `lineCount` lines.
 std::vector<TLiteralPart> ReadLiteralParts(TEasySourceParser& parser, int language,
-                                           std::string_view previousToken, int previousEnd,
-                                           int lineCount,
+                                           const TLiteralPrefix& prefix, int lineCount,
                                            const std::function<std::string_view(int)>& lineAt);
 
 } // namespace lexmend
