@@ -144,6 +144,15 @@ const TCorpus& CppCorpus() {
     return corpus;
 }
 
+// Bytes, files and tokens a second of a lexing benchmark.
+void Report(benchmark::State& state, const TCorpus& corpus, std::size_t tokens) {
+    benchmark::DoNotOptimize(tokens);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.bytes));
+    state.counters["files"] = static_cast<double>(corpus.units.size());
+    state.counters["tokens/s"] =
+        benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
+}
+
 void Lex(benchmark::State& state, const TCorpus& corpus, std::string_view rules) {
     if (corpus.units.empty()) {
         state.SkipWithError("no source files found: run bench/tokenizer.sh or set the folders");
@@ -161,11 +170,7 @@ void Lex(benchmark::State& state, const TCorpus& corpus, std::string_view rules)
             }
         }
     }
-    benchmark::DoNotOptimize(tokens);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.bytes));
-    state.counters["files"] = static_cast<double>(corpus.units.size());
-    state.counters["tokens/s"] =
-        benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
+    Report(state, corpus, tokens);
 }
 
 // As the check reads a unit: its text split into a line store, then lexed
@@ -189,11 +194,7 @@ void LexStore(benchmark::State& state, const TCorpus& corpus, std::string_view r
             }
         }
     }
-    benchmark::DoNotOptimize(tokens);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.bytes));
-    state.counters["files"] = static_cast<double>(corpus.units.size());
-    state.counters["tokens/s"] =
-        benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
+    Report(state, corpus, tokens);
 }
 
 void BM_LexPascal(benchmark::State& state) {
