@@ -84,6 +84,7 @@ class Client:
 
     def fill(self):
         chunk = os.read(self.inp, 1 << 20)
+        self.last_read = time.perf_counter()
         if not chunk:
             raise RuntimeError("the server ended")
         self.buffer += chunk
@@ -120,7 +121,7 @@ class Client:
                 self.fill()
                 body = self.take()
             if match(body):
-                return body, time.perf_counter()
+                return body, self.last_read
 
     def request(self, method, params):
         self.next_id += 1

@@ -26,23 +26,17 @@ int SequenceLength(unsigned char lead) {
 
 TLspDocument::TLspDocument(std::string text, TPositionEncoding encoding)
     : text_(std::move(text)), encoding_(encoding) {
-    Index(0);
+    Index();
 }
 
 void TLspDocument::SetText(std::string text) {
     text_ = std::move(text);
-    Index(0);
+    Index();
 }
 
-void TLspDocument::Index(std::size_t fromLine) {
-    fromLine = std::min(fromLine, starts_.size());
-    std::size_t at = 0;
-    if (fromLine > 0) {
-        at = starts_[fromLine];
-        starts_.resize(fromLine + 1);
-    } else {
-        starts_.assign(1, 0);
-    }
+void TLspDocument::Index() {
+    starts_.assign(1, 0);
+    const std::size_t at = 0;
     // A line ends at LF, CR LF or a lone CR, as the check splits lines.
     const std::size_t size = text_.size();
     for (std::size_t i = at; i < size; ++i) {
@@ -142,8 +136,38 @@ int TLspDocument::Replace(TLspPosition from, TLspPosition to, std::string_view t
     // Lines before the edit keep their starts; a CR LF split or joined at
     // the start of the edit moves the line before it too.
     const int first = std::clamp(std::min(from.Line, to.Line), 0, LineCount() - 1);
-    const int reindex = std::max(first - 1, 0);
-    Index(static_cast<std::size_t>(reindex));
+    const std::size_t reindex = static_cast<std::size_t>(std::max(first - 1, 0));
+    // Whether a line begins at an offset depends only on the two bytes
+    // before and at it, so past the inserted text the old starts hold,
+    // moved by the change in length: only the edit's own lines are read.
+    const std::size_t end = a + text.size();
+    const std::size_t size = text_.size();
+    std::vector<std::size_t> middle;
+    std::size_t i = starts_[reindex];
+    for (; i < size && i <= end; ++i) {
+        const char c = text_[i];
+        if (c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 < size && text_[i + 1] == '\n') {
+                ++i;
+            }
+            middle.push_back(i + 1);
+        }
+    }
+    // Old starts at or before `i` (in the new text's offsets) were read anew.
+    const std::size_t removed = b - a;
+    auto tail = starts_.begin() + static_cast<std::ptrdiff_t>(reindex) + 1;
+    if (i < size) {
+        tail = std::upper_bound(tail, starts_.end(), i + removed - text.size());
+    } else {
+        tail = starts_.end();
+    }
+    std::vector<std::size_t> rest(tail, starts_.end());
+    starts_.resize(reindex + 1);
+    starts_.reserve(reindex + 1 + middle.size() + rest.size());
+    starts_.insert(starts_.end(), middle.begin(), middle.end());
+    for (const std::size_t s : rest) {
+        starts_.push_back(s + text.size() - removed);
+    }
     return first;
 }
 

@@ -55,7 +55,7 @@ public:
     void SetText(std::string text);
 
 private:
-    void Index(std::size_t fromLine);
+    void Index();
 
     std::string text_;
     TPositionEncoding encoding_;

@@ -681,6 +681,7 @@ void TLspServer::DidChange(const json& params) {
                 document.Text->SetText(text);
             }
             document.Lines.clear(); // checked from scratch
+            document.MayHoldDirectives.reset();
             continue;
         }
         const TLspPosition from = PositionOf(Member(range, "start"));
@@ -699,6 +700,19 @@ void TLspServer::DidChange(const json& params) {
         lines.erase(lines.begin() + first, lines.begin() + oldEnd);
         lines.insert(lines.begin() + first, static_cast<std::size_t>(newEnd - first), TLineState{});
         lines[static_cast<std::size_t>(first)].Fresh = fresh; // it hangs on the lines before
+        // A directive lies within one line: text without any stays without
+        // unless the new lines bring one.
+        if (document.MayHoldDirectives == false) {
+            const std::size_t begin = document.Text->LineStart(first);
+            const std::string_view changed =
+                std::string_view(document.Text->Text())
+                    .substr(begin, document.Text->LineStart(newEnd) - begin);
+            if (TInlineDirectives::MayHold(changed)) {
+                document.MayHoldDirectives = true;
+            }
+        } else {
+            document.MayHoldDirectives.reset();
+        }
         if (document.DirtyFrom < 0) {
             document.DirtyFrom = first;
             document.DirtyTo = newEnd;
@@ -769,8 +783,10 @@ void TLspServer::Check(TOpenDocument& document) {
         return;
     }
     // The file's directives, when it may hold any.
-    const bool mayHoldDirectives =
-        !document.Kind->Form && TInlineDirectives::MayHold(document.Text->Text());
+    if (!document.MayHoldDirectives) {
+        document.MayHoldDirectives = TInlineDirectives::MayHold(document.Text->Text());
+    }
+    const bool mayHoldDirectives = !document.Kind->Form && *document.MayHoldDirectives;
     if (mayHoldDirectives) {
         // The source run skips what the unit's directives disable, reading
         // them from the text it is given: a part of the unit would not do.
@@ -1135,7 +1151,9 @@ void TLspServer::CheckForm(TOpenDocument& document) {
 }
 
 bool TLspServer::Reported(const TOpenDocument& document, const TLineFinding& f) const {
-    if (ignored_.Contains(f.Word) || (document.Rules && document.Rules->Words.Contains(f.Word))) {
+    if ((!ignored_.Empty() && ignored_.Contains(f.Word)) ||
+        (document.Rules && !document.Rules->Words.Empty() &&
+         document.Rules->Words.Contains(f.Word))) {
         return false;
     }
     return true;
@@ -1196,7 +1214,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
 void AppendInt(std::string& out, int value) {
     char buffer[16];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    out.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
 } // namespace
@@ -1244,7 +1262,10 @@ void TLspServer::Publish(TOpenDocument& document) {
     for (const TLineState& state : document.Lines) {
         findings += state.Findings.size();
     }
-    std::string body;
+    // The buffer is kept from one message to the next: a large one is not
+    // mapped and faulted in anew each time.
+    std::string& body = publishBody_;
+    body.clear();
     body.reserve(256 + document.Uri.size() + findings * 224); // one finding takes about 200 bytes
     body += R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)";
     AppendJsonString(body, document.Uri);
@@ -1267,26 +1288,31 @@ void TLspServer::Publish(TOpenDocument& document) {
             }
             body += first ? "" : ",";
             first = false;
-            // Each finding keeps the part of its diagnostic that does not
-            // hang on its line (which changes as lines are put in above
-            // it): a change writes only its own lines' anew.
-            if (f.Diagnostic.empty()) {
-                f.Diagnostic = R"({"severity":3,"code":"misspelled","source":"lexmend")";
-                f.Diagnostic += R"(,"message":"misspelled \")";
-                AppendJsonText(f.Diagnostic, f.Word);
-                f.Diagnostic += R"(\"","data":{"word":")";
-                AppendJsonText(f.Diagnostic, f.Word);
-                f.Diagnostic += R"("},"range":{"start":{"line":)";
+            // Each finding keeps its diagnostic, made again from its line
+            // on when lines put in or taken out above it moved it.
+            if (f.DiagnosticLine != line) {
+                if (f.Diagnostic.empty()) {
+                    f.Diagnostic = R"({"severity":3,"code":"misspelled","source":"lexmend")";
+                    f.Diagnostic += R"(,"message":"misspelled \")";
+                    AppendJsonText(f.Diagnostic, f.Word);
+                    f.Diagnostic += R"(\"","data":{"word":")";
+                    AppendJsonText(f.Diagnostic, f.Word);
+                    f.Diagnostic += R"("},"range":{"start":{"line":)";
+                    f.DiagnosticHead = f.Diagnostic.size();
+                } else {
+                    f.Diagnostic.resize(f.DiagnosticHead);
+                }
+                AppendInt(f.Diagnostic, line);
+                f.Diagnostic += R"(,"character":)";
+                AppendInt(f.Diagnostic, f.Start);
+                f.Diagnostic += R"(},"end":{"line":)";
+                AppendInt(f.Diagnostic, line);
+                f.Diagnostic += R"(,"character":)";
+                AppendInt(f.Diagnostic, f.End);
+                f.Diagnostic += "}}}";
+                f.DiagnosticLine = line;
             }
             body += f.Diagnostic;
-            AppendInt(body, line);
-            body += R"(,"character":)";
-            AppendInt(body, f.Start);
-            body += R"(},"end":{"line":)";
-            AppendInt(body, line);
-            body += R"(,"character":)";
-            AppendInt(body, f.End);
-            body += "}}}";
         }
     }
     body += "]}}";

@@ -75,9 +75,11 @@ private:
         std::string Correction;   // the dictionaries' auto-correction (UTF-8)
         int Column = 0;           // the checker's character column, from 0
         int Start = 0, End = 0;   // protocol characters of the word's range
-        // Its diagnostic as JSON up to the line of its range (made when it
-        // is first published).
+        // Its diagnostic as JSON (made when it is first published) for the
+        // line DiagnosticLine; the line's number begins at DiagnosticHead.
         std::string Diagnostic;
+        std::size_t DiagnosticHead = 0;
+        int DiagnosticLine = -1;
     };
     // What the last checks found in one line. A unit's line is fresh when
     // the check run stands outside every literal, comment and asm operand
@@ -107,6 +109,9 @@ private:
         int DirtyFrom = -1, DirtyTo = -1;
         std::shared_ptr<const TFileRules> Rules;
         bool Skipped = false; // binary, or under the project's ignore-paths
+        // Whether the text may hold inline directives; unknown: to be looked
+        // for in the whole text.
+        std::optional<bool> MayHoldDirectives;
     };
 
     void Dispatch(const nlohmann::json& message);
@@ -210,6 +215,7 @@ private:
     // The directives of each unit that holds any, by URI (scanned at its
     // check).
     std::map<std::string, TInlineDirectives> directives_;
+    std::string publishBody_; // the last diagnostics message written
     std::map<std::string, TOpenDocument> documents_;
     TRunKey baseKey_, checkerKey_;
     struct TWalk {

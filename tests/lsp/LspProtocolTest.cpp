@@ -321,21 +321,23 @@ TEST(LspProtocol, IncrementalChangesMoveAndDropDiagnostics) {
     change(Range(0, 0, 0), "// one more line\n", 2); // wrold on line 1 now
     change(Range(2, 6, 10), "welcom", 3);            // 'fine' -> 'welcom'
     change(Range(1, 6, 11), "world", 4);             // wrold fixed
+    change(Range(1, 13, 13), " // lexmend: ignore welcom", 5); // a directive typed in
     s.Send(Notification("textDocument/didChange",
-                        {{"textDocument", {{"uri", kUri}, {"version", 5}}},
+                        {{"textDocument", {{"uri", kUri}, {"version", 6}}},
                          {"contentChanges", {{{"text", "welcom\n"}}}}})); // whole text
     s.Send(Notification("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}}));
     s.Run();
     const std::vector<json> p = s.Published(kUri);
-    ASSERT_EQ(p.size(), 6u);
+    ASSERT_EQ(p.size(), 7u);
     EXPECT_EQ(p[0][0]["range"], Range(0, 6, 11));
     EXPECT_EQ(p[1][0]["range"], Range(1, 6, 11));
     ASSERT_EQ(p[2].size(), 2u);
     EXPECT_EQ(p[2][1]["range"], Range(2, 6, 12));
     ASSERT_EQ(p[3].size(), 1u);
     EXPECT_EQ(p[3][0]["message"], "misspelled \"welcom\"");
-    EXPECT_EQ(p[4][0]["range"], Range(0, 0, 6));
-    EXPECT_TRUE(p[5].empty()); // closed
+    EXPECT_TRUE(p[4].empty()) << p[4];
+    EXPECT_EQ(p[5][0]["range"], Range(0, 0, 6));
+    EXPECT_TRUE(p[6].empty()); // closed
 }
 
 TEST(LspProtocol, CodeActionsOfferFiveSuggestionsAndTheThreeCommands) {
