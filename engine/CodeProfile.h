@@ -56,7 +56,9 @@ public:
     void SetVocabularyDeferred(bool on) { deferred_ = on; }
     bool VocabularyDeferred() const { return deferred_; }
     // The words asked of the vocabulary since the last ClearAsked.
-    std::vector<std::string> TakeAsked() const { return std::move(asked_); }
+    // (A list of its own size: a stop keeps it, and the room the text's
+    // words took before the word was asked about stays here.)
+    std::vector<std::string> TakeAsked() const { return Take(asked_); }
     void ClearAsked() const {
         asked_.clear();
         farAsked_.clear();
@@ -64,7 +66,7 @@ public:
     // The far-word tests left undone since the last ClearAsked: the number
     // of edits ('1' or '2') and the word in lower case. A word is far when
     // FarFromDictionaries says so for one of them.
-    std::vector<std::string> TakeFarAsked() const { return std::move(farAsked_); }
+    std::vector<std::string> TakeFarAsked() const { return Take(farAsked_); }
     TProjectVocabulary& Collected() { return collected_; }
     // Whether the identifiers the lexer collects belong to the run (not
     // those of a form's text): they, and those kept from the units before,
@@ -139,6 +141,16 @@ private:
     bool deferred_ = false;
     mutable std::vector<std::string> asked_;
     mutable std::vector<std::string> farAsked_;
+    // Moves the words out into a list no larger than they need.
+    static std::vector<std::string> Take(std::vector<std::string>& words) {
+        std::vector<std::string> out;
+        out.reserve(words.size());
+        for (std::string& w : words) {
+            out.push_back(std::move(w));
+        }
+        words.clear();
+        return out;
+    }
     TProjectVocabulary collected_;
     TProjectVocabulary kept_;
     bool collectedCounts_ = false;

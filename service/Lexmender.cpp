@@ -62,6 +62,10 @@ void TLexmender::SetSource(std::string_view text) {
     viewer_->Source.SetText(text);
 }
 
+void TLexmender::ViewSource(std::string_view text) {
+    viewer_->Source.ViewText(text);
+}
+
 void TLexmender::SetRules(const TStringList& rules) {
     viewer_->Parser.SetRules(rules);
 }
@@ -315,7 +319,8 @@ std::int32_t ServiceProcessSource(const TSourceCheckRequest& request, TWordFound
         lexmender.Identifiers = &p->Collected();
     }
     if (request.Source) {
-        lexmender.SetSource(request.Source);
+        // The request's text outlasts the run, which is over when this returns.
+        lexmender.ViewSource(request.Source);
     }
     lexmender.OnSelectWord = request.OnSelectWord;
     lexmender.OnReplaceText = request.OnReplaceText;

@@ -53,6 +53,10 @@ public:
 
     // The text becomes the viewer's lines (split at CR LF, LF or CR).
     void SetSource(std::string_view text);
+    // The same without a copy: the viewer reads the caller's text in place
+    // (which must stay as it is while the run lasts) until a replacement
+    // changes it.
+    void ViewSource(std::string_view text);
     // Hands the rule list to the viewer's lexer, which rebuilds its tables.
     void SetRules(const TStringList& rules);
     void Run();

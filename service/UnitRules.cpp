@@ -156,7 +156,7 @@ TUnitRules::TUnitRules(TZelvikSpell3Base& spell, const std::string& fileName, co
         (language == LEXMEND_LANGUAGE_PASCAL || language == LEXMEND_LANGUAGE_CPP) &&
         TInlineDirectives::MayHold(source)) {
         TLineStore lines;
-        lines.SetText(source);
+        lines.ViewText(source);
         directives_ = TInlineDirectives::Scan(lines, static_cast<TSourceLanguage>(language));
     }
     ApplyLanguage(spell, *config_);

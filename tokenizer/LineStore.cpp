@@ -9,26 +9,60 @@
 namespace lexmend {
 
 void TLineStore::SetText(std::string_view text) {
+    Split(text, true);
+}
+
+void TLineStore::ViewText(std::string_view text) {
+    Split(text, false);
+}
+
+void TLineStore::Split(std::string_view text, bool copy) {
     if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
         throw Exception("The text is too large to check: split it into files under 4 GB.");
     }
     entries_.clear();
     lineCount_ = 0;
-    // The characters are copied in place, line by line, and the breaks found
-    // with memchr; a text without CR skips the search for lone CRs.
-    chars_.resize(text.size());
-    entries_.reserve(text.size() / 32 + 1);
-    char* out = chars_.data();
+    viewed_ = !copy;
+    view_ = copy ? std::string_view() : text;
     const char* from = text.data();
     const char* const end = from + text.size();
     const bool hasCr = !text.empty() && std::memchr(from, '\r', text.size()) != nullptr;
+    // As many entries as the text has lines at most: counted first, so that
+    // the index is allocated once and holds no spare room.
+    std::size_t breaks = 0;
+    for (const char* at = from; at < end;) {
+        const void* lf = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        if (lf == nullptr) {
+            break;
+        }
+        ++breaks;
+        at = static_cast<const char*>(lf) + 1;
+    }
+    if (hasCr) {
+        breaks += static_cast<std::size_t>(std::count(from, end, '\r'));
+    }
+    entries_.shrink_to_fit();
+    entries_.reserve(breaks + 1);
+    // The characters are copied in place, line by line (or only indexed in
+    // a viewed text), and the breaks found with memchr; a text without CR
+    // skips the search for lone CRs.
+    std::string().swap(chars_);
+    if (copy) {
+        chars_.resize(text.size());
+    }
+    char* out = chars_.data();
     std::uint32_t line = 0; // breaks passed
     auto add = [&](const char* begin, const char* stop) {
-        if (stop > begin) {
-            entries_.push_back({line, static_cast<std::uint32_t>(out - chars_.data())});
-            std::memcpy(out, begin, static_cast<std::size_t>(stop - begin));
-            out += stop - begin;
+        if (stop <= begin) {
+            return;
         }
+        if (!copy) {
+            entries_.push_back({line, static_cast<std::uint32_t>(begin - text.data())});
+            return;
+        }
+        entries_.push_back({line, static_cast<std::uint32_t>(out - chars_.data())});
+        std::memcpy(out, begin, static_cast<std::size_t>(stop - begin));
+        out += stop - begin;
     };
     for (;;) {
         const void* lf =
@@ -58,7 +92,32 @@ void TLineStore::SetText(std::string_view text) {
         ++line;
         from = stop + 1;
     }
-    chars_.resize(static_cast<std::size_t>(out - chars_.data()));
+    if (copy) {
+        chars_.resize(static_cast<std::size_t>(out - chars_.data()));
+    }
+}
+
+void TLineStore::Own() {
+    if (!viewed_) {
+        return;
+    }
+    std::string chars;
+    std::size_t size = 0;
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+        size += EntryEnd(e) - entries_[e].start;
+    }
+    chars.reserve(size);
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+        const std::string_view text = EntryText(e);
+        entries_[e].start = static_cast<std::uint32_t>(chars.size());
+        chars.append(text);
+    }
+    // Each entry's start was moved while the later ones still pointed into
+    // the view: EntryText(e) read entry e + 1's old start, which is only
+    // changed after it.
+    chars_ = std::move(chars);
+    view_ = {};
+    viewed_ = false;
 }
 
 std::vector<TLineStore::TEntry>::const_iterator TLineStore::Find(int index) const {
@@ -74,16 +133,12 @@ std::size_t TLineStore::EntryFrom(int line) const {
         entries_.begin());
 }
 
-std::uint32_t TLineStore::End(std::vector<TEntry>::const_iterator it) const {
-    return it + 1 == entries_.end() ? static_cast<std::uint32_t>(chars_.size()) : (it + 1)->start;
-}
-
 std::string_view TLineStore::Line(int index) const {
     const auto it = Find(index);
     if (it == entries_.end()) {
         return {};
     }
-    return std::string_view(chars_).substr(it->start, End(it) - it->start);
+    return Chars().substr(it->start, End(it) - it->start);
 }
 
 int TLineStore::NextNonEmpty(int index) const {
@@ -103,6 +158,7 @@ void TLineStore::Replace(int line, int column, int length, std::string_view text
     if (line < 0 || line >= lineCount_) {
         return;
     }
+    Own();
     auto found = Find(line);
     if (found == entries_.end()) {
         if (text.empty()) {
@@ -132,7 +188,7 @@ void TLineStore::Replace(int line, int column, int length, std::string_view text
 
 std::string TLineStore::Text() const {
     std::string out;
-    out.reserve(chars_.size() + 2 * static_cast<std::size_t>(lineCount_));
+    out.reserve(Chars().size() + 2 * static_cast<std::size_t>(lineCount_));
     for (int i = 0; i < lineCount_; ++i) {
         if (i) {
             out += "\r\n";

@@ -1,7 +1,8 @@
-// The lines of a unit in little more memory than its text: the lines'
-// characters one after another, and where each line that is not empty
-// begins. An empty line costs nothing, so a unit of blank lines takes no
-// more room than its text, and a long line is kept once.
+// The lines of a unit in little more memory than its text: where each line
+// that is not empty begins, and the lines' characters, either read in place
+// from the caller's text (ViewText) or copied one after another. An empty
+// line costs nothing, so a unit of blank lines takes no more room than its
+// text, and a long line is kept once.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,10 @@ public:
     // Splits at CR LF, LF or CR; a final line break adds no empty line.
     // Throws Exception for a text of 4 GB or more.
     void SetText(std::string_view text);
+    // The same, reading the lines in place: the text must stay as it is
+    // while the store reads it (until the next SetText or ViewText); the
+    // first change copies the lines.
+    void ViewText(std::string_view text);
     int LineCount() const { return lineCount_; }
     // Valid until the next change.
     std::string_view Line(int index) const;
@@ -36,10 +41,7 @@ public:
     int EntryLine(std::size_t entry) const { return static_cast<int>(entries_[entry].line); }
     std::string_view EntryText(std::size_t entry) const {
         const std::uint32_t start = entries_[entry].start;
-        const std::uint32_t end = entry + 1 < entries_.size()
-                                      ? entries_[entry + 1].start
-                                      : static_cast<std::uint32_t>(chars_.size());
-        return std::string_view(chars_).substr(start, end - start);
+        return Chars().substr(start, EntryEnd(entry) - start);
     }
 
 private:
@@ -49,9 +51,31 @@ private:
     };
     // The entry of line `index`, or entries_.end().
     std::vector<TEntry>::const_iterator Find(int index) const;
-    std::uint32_t End(std::vector<TEntry>::const_iterator it) const;
+    std::uint32_t End(std::vector<TEntry>::const_iterator it) const {
+        return EntryEnd(static_cast<std::size_t>(it - entries_.begin()));
+    }
+    // Where an entry's characters end: where the next one begins, less the
+    // line breaks between them in a viewed text (a line holds no CR or LF).
+    std::uint32_t EntryEnd(std::size_t entry) const {
+        std::uint32_t end = entry + 1 < entries_.size()
+                                ? entries_[entry + 1].start
+                                : static_cast<std::uint32_t>(Chars().size());
+        if (viewed_) {
+            const std::uint32_t start = entries_[entry].start;
+            while (end > start && (view_[end - 1] == '\n' || view_[end - 1] == '\r')) {
+                --end;
+            }
+        }
+        return end;
+    }
+    std::string_view Chars() const { return viewed_ ? view_ : std::string_view(chars_); }
+    void Split(std::string_view text, bool copy);
+    // Copies the viewed lines into chars_.
+    void Own();
 
     std::string chars_;
+    std::string_view view_; // the text read in place, while viewed_
+    bool viewed_ = false;
     std::vector<TEntry> entries_;
     int lineCount_ = 0;
 };

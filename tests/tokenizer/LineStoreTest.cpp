@@ -1,5 +1,6 @@
 // The compact lines of a unit: the same lines as a split of the text, empty
-// lines found past, and changes in place.
+// lines found past, and changes in place, for lines copied and for lines
+// read in place from the caller's text.
 #include <gtest/gtest.h>
 
 #include "tokenizer/LineStore.h"
@@ -29,22 +30,60 @@ std::vector<std::string> BreakTexts() {
 }
 
 TEST(LineStore, HoldsTheLinesOfTheTextAsASplitGivesThem) {
-    TLineStore store;
-    store.SetText("a longer text\nbefore the others, so that they reuse its room");
-    for (const std::string& text : BreakTexts()) {
-        SCOPED_TRACE(testing::PrintToString(text));
-        store.SetText(text);
-        const std::vector<std::string> lines = SplitLines(text);
-        ASSERT_EQ(store.LineCount(), static_cast<int>(lines.size()));
-        for (int i = 0; i < store.LineCount(); ++i) {
-            EXPECT_EQ(store.Line(i), lines[static_cast<std::size_t>(i)]) << i;
-            int next = i;
-            while (next < store.LineCount() && lines[static_cast<std::size_t>(next)].empty()) {
-                ++next;
+    for (const bool viewed : {false, true}) {
+        SCOPED_TRACE(viewed ? "viewed" : "copied");
+        TLineStore store;
+        store.SetText("a longer text\nbefore the others, so that they reuse its room");
+        for (const std::string& text : BreakTexts()) {
+            SCOPED_TRACE(testing::PrintToString(text));
+            if (viewed) {
+                store.ViewText(text);
+            } else {
+                store.SetText(text);
             }
-            EXPECT_EQ(store.NextNonEmpty(i), next) << i;
+            const std::vector<std::string> lines = SplitLines(text);
+            ASSERT_EQ(store.LineCount(), static_cast<int>(lines.size()));
+            for (int i = 0; i < store.LineCount(); ++i) {
+                EXPECT_EQ(store.Line(i), lines[static_cast<std::size_t>(i)]) << i;
+                int next = i;
+                while (next < store.LineCount() && lines[static_cast<std::size_t>(next)].empty()) {
+                    ++next;
+                }
+                EXPECT_EQ(store.NextNonEmpty(i), next) << i;
+            }
+            EXPECT_EQ(store.NextNonEmpty(store.LineCount() + 2), store.LineCount() + 2);
+            // Read entry by entry, as the lexer does: the lines that are not
+            // empty, each once, in order, without their breaks.
+            std::vector<std::string> read(lines.size());
+            for (std::size_t e = 0; e < store.EntryCount(); ++e) {
+                read[static_cast<std::size_t>(store.EntryLine(e))] = store.EntryText(e);
+            }
+            EXPECT_EQ(read, lines);
         }
-        EXPECT_EQ(store.NextNonEmpty(store.LineCount() + 2), store.LineCount() + 2);
+    }
+}
+
+TEST(LineStore, AViewedTextIsCopiedAtTheFirstChangeAndLeftAsItWas) {
+    // Lone CRs, CR LF and a last line without a break around the changes.
+    const std::string text = "\xEF\xBB\xBFone two\r\n\rthree\rfour\n\r\nlast";
+    const std::string before = text;
+    TLineStore viewed;
+    TLineStore copied;
+    viewed.ViewText(text);
+    copied.SetText(text);
+    for (TLineStore* store : {&viewed, &copied}) {
+        store->Replace(0, 7, 3, "2");      // shorter, after the byte order mark
+        store->Replace(1, 0, 0, "gained"); // an empty line gains text
+        store->Replace(2, 0, 5, "33333333");
+        store->Replace(5, 4, 0, "!"); // at the end of the last line
+    }
+    EXPECT_EQ(text, before);
+    EXPECT_EQ(viewed.Text(), copied.Text());
+    EXPECT_EQ(viewed.Text(), "\xEF\xBB\xBFone 2\r\ngained\r\n33333333\r\nfour\r\n\r\nlast!");
+    ASSERT_EQ(viewed.EntryCount(), copied.EntryCount());
+    for (std::size_t e = 0; e < viewed.EntryCount(); ++e) {
+        EXPECT_EQ(viewed.EntryText(e), copied.EntryText(e)) << e;
+        EXPECT_EQ(viewed.EntryLine(e), copied.EntryLine(e)) << e;
     }
 }
 
