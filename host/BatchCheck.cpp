@@ -312,14 +312,16 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     pool.Task = [&](std::size_t i) {
         const TCheckInput& input = inputs[i];
         TFileReport report;
+        TFindingList findings; // compact, however many there are
         if (!input.Error.empty()) {
             report.Error = input.Error;
         } else if (!checker) {
             report.Error = kNotChecked + setUpError;
         } else {
-            report = CheckFile(input, *checker, settings);
+            report = CheckFile(input, *checker, settings, &findings);
         }
-        std::string result = EncodeReport(report);
+        std::string result = EncodeReport(report, findings);
+        findings = {};
         if (deferred) {
             // The report's length first, then the file's identifiers and the
             // names on its author lines.
@@ -337,7 +339,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
 
     TRunVocabularyBuilder gathered;
     std::shared_ptr<TProjectVocabulary> vocabulary;
-    std::vector<std::vector<TFinding>> found(inputs.size());
+    std::vector<TFindingList> found(inputs.size());
     pool.OnResult = [&](std::size_t i, std::string result, bool ok) {
         std::string_view data = result;
         std::string_view extra;
@@ -355,8 +357,10 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             }
         }
         TFileReport report;
+        TFindingList findings;
         try {
-            report = ok ? DecodeReport(data) : TFileReport{{}, inputs[i].Path + ": " + result, {}};
+            report = ok ? DecodeReport(data, &findings)
+                        : TFileReport{{}, inputs[i].Path + ": " + result, {}};
         } catch (const std::exception& e) {
             report.Error = inputs[i].Path + ": " + e.what();
         }
@@ -374,12 +378,10 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             tell(i, "lexmend: " + EscapeFileName(inputs[i].Path) + ": " + report.Skipped + "\n");
         }
         if (!deferred) {
-            for (const TFinding& f : report.Findings) {
-                writer.Add(inputs[i].Path, f);
-            }
+            findings.ForEach([&](TFinding& f) { writer.Add(inputs[i].Path, f); });
             return;
         }
-        found[i] = std::move(report.Findings);
+        found[i] = std::move(findings);
         gathered.AddFile(inputs[i].Path, extra);
     };
     pool.OnProgress = [&](std::size_t done) { progress.Update(done); };
@@ -418,8 +420,8 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             }
             Err->flush();
             vocabulary = gathered.Finish();
-            for (std::vector<TFinding>& findings : found) {
-                std::erase_if(findings, [&](const TFinding& f) {
+            for (TFindingList& findings : found) {
+                findings.EraseIf([&](const TFinding& f) {
                     return std::any_of(
                                f.VocabularyKeys.begin(), f.VocabularyKeys.end(),
                                [&](const std::string& k) { return vocabulary->Contains(k); }) ||
@@ -432,14 +434,14 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             // The far-word tests of the words that stand.
             words.clear();
             answers.clear();
-            for (const std::vector<TFinding>& findings : found) {
-                for (const TFinding& f : findings) {
+            for (const TFindingList& findings : found) {
+                findings.ForEach([&](const TFinding& f) {
                     for (const std::string& k : f.FarKeys) {
                         if (answers.emplace(k, std::string()).second) {
                             words.push_back(k);
                         }
                     }
-                }
+                });
             }
             phase = 1;
             if (!words.empty()) {
@@ -447,8 +449,8 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             }
         }
         if (phase == 1) {
-            for (std::vector<TFinding>& findings : found) {
-                std::erase_if(findings, [&](const TFinding& f) {
+            for (TFindingList& findings : found) {
+                findings.EraseIf([&](const TFinding& f) {
                     return std::any_of(f.FarKeys.begin(), f.FarKeys.end(),
                                        [&](const std::string& k) { return answers[k] == "1"; });
                 });
@@ -457,13 +459,13 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             words.clear();
             answers.clear();
             if (suggest) {
-                for (const std::vector<TFinding>& findings : found) {
-                    for (const TFinding& f : findings) {
-                        const std::string word = codePageWord(f);
+                for (const TFindingList& findings : found) {
+                    findings.ForEach([&](const TFinding& f) {
+                        std::string word = codePageWord(f);
                         if (answers.emplace(word, std::string()).second) {
-                            words.push_back(word);
+                            words.push_back(std::move(word));
                         }
-                    }
+                    });
                 }
             }
             phase = 2;
@@ -514,7 +516,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
                                              ? *inputs[i].Rules->Suggestions
                                              : Settings.MaxSuggestions,
                                          0);
-            for (TFinding& f : found[i]) {
+            found[i].ForEach([&](TFinding& f) {
                 if (suggest) {
                     // As one file's check puts them: its correction first.
                     if (!f.Correction.empty() && maximum > 0) {
@@ -534,7 +536,8 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
                 f.FarKeys.clear();
                 f.TextCondition.clear();
                 writer.Add(inputs[i].Path, f);
-            }
+            });
+            found[i] = {}; // written
         }
     }
     writer.End();

@@ -53,9 +53,10 @@ std::vector<TCheckInput> CollectInputs(const std::vector<std::string>& paths,
                                        std::optional<TSourceLanguage> language,
                                        const TInputRules& rules = {});
 
-// Checks one file (in the process that owns `checker`).
+// Checks one file (in the process that owns `checker`). With `list` (and
+// without --write), the findings are put there instead of the report.
 TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
-                      const TCheckSettings& settings);
+                      const TCheckSettings& settings, TFindingList* list = nullptr);
 
 struct TBatchCheck {
     TCheckSettings Settings;

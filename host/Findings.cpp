@@ -43,6 +43,7 @@ public:
         return s;
     }
     bool AtEnd() const { return at_ == data_.size(); }
+    std::size_t Consumed() const { return at_; }
 
 private:
     void Need(std::size_t n) const {
@@ -56,64 +57,179 @@ private:
 
 } // namespace
 
-std::string EncodeReport(const TFileReport& report) {
-    std::string out;
-    PutText(out, report.Error);
-    PutText(out, report.Skipped);
-    PutNumber(out, static_cast<std::uint32_t>(report.Findings.size()));
-    for (const TFinding& f : report.Findings) {
-        PutNumber(out, static_cast<std::uint32_t>(f.Line));
-        PutNumber(out, static_cast<std::uint32_t>(f.Column));
-        PutText(out, f.Word);
-        PutNumber(out, static_cast<std::uint32_t>(f.Suggestions.size()));
-        for (const std::string& s : f.Suggestions) {
-            PutText(out, s);
-        }
-        PutText(out, f.Correction);
-        PutNumber(out, f.Fixed ? 1 : 0);
-        PutNumber(out, static_cast<std::uint32_t>(f.VocabularyKeys.size()));
-        for (const std::string& k : f.VocabularyKeys) {
-            PutText(out, k);
-        }
-        PutNumber(out, static_cast<std::uint32_t>(f.FarKeys.size()));
-        for (const std::string& k : f.FarKeys) {
-            PutText(out, k);
-        }
-        PutText(out, f.TextCondition);
+namespace {
+
+// Seven bits a byte, the lowest first; the high bit says more follow.
+void PutVarint(std::string& out, std::uint32_t v) {
+    while (v >= 0x80) {
+        out += static_cast<char>((v & 0x7F) | 0x80);
+        v >>= 7;
     }
+    out += static_cast<char>(v);
+}
+
+void PutShortText(std::string& out, std::string_view text) {
+    PutVarint(out, static_cast<std::uint32_t>(text.size()));
+    out.append(text);
+}
+
+class TVarintReader {
+public:
+    explicit TVarintReader(std::string_view data) : data_(data) {}
+    std::uint32_t Number() {
+        std::uint32_t v = 0;
+        for (int shift = 0; shift < 35; shift += 7) {
+            Need(1);
+            const auto byte = static_cast<unsigned char>(data_[at_++]);
+            v |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0) {
+                return v;
+            }
+        }
+        throw Exception("a worker process sent a damaged report");
+    }
+    std::string Text() {
+        const std::uint32_t n = Number();
+        Need(n);
+        std::string s(data_.substr(at_, n));
+        at_ += n;
+        return s;
+    }
+    bool AtEnd() const { return at_ == data_.size(); }
+    std::size_t At() const { return at_; }
+
+private:
+    void Need(std::size_t n) const {
+        if (data_.size() - at_ < n) {
+            throw Exception("a worker process sent a damaged report");
+        }
+    }
+    std::string_view data_;
+    std::size_t at_ = 0;
+};
+
+void PutFinding(std::string& out, const TFinding& f) {
+    PutVarint(out, static_cast<std::uint32_t>(f.Line));
+    PutVarint(out, static_cast<std::uint32_t>(f.Column));
+    PutShortText(out, f.Word);
+    PutVarint(out, static_cast<std::uint32_t>(f.Suggestions.size()));
+    for (const std::string& s : f.Suggestions) {
+        PutShortText(out, s);
+    }
+    PutShortText(out, f.Correction);
+    PutVarint(out, f.Fixed ? 1 : 0);
+    PutVarint(out, static_cast<std::uint32_t>(f.VocabularyKeys.size()));
+    for (const std::string& k : f.VocabularyKeys) {
+        PutShortText(out, k);
+    }
+    PutVarint(out, static_cast<std::uint32_t>(f.FarKeys.size()));
+    for (const std::string& k : f.FarKeys) {
+        PutShortText(out, k);
+    }
+    PutShortText(out, f.TextCondition);
+}
+
+TFinding GetFinding(TVarintReader& in) {
+    TFinding f;
+    f.Line = static_cast<int>(in.Number());
+    f.Column = static_cast<int>(in.Number());
+    f.Word = in.Text();
+    const std::uint32_t n = in.Number();
+    for (std::uint32_t k = 0; k < n; ++k) {
+        f.Suggestions.push_back(in.Text());
+    }
+    f.Correction = in.Text();
+    f.Fixed = in.Number() != 0;
+    const std::uint32_t keys = in.Number();
+    for (std::uint32_t k = 0; k < keys; ++k) {
+        f.VocabularyKeys.push_back(in.Text());
+    }
+    const std::uint32_t far = in.Number();
+    for (std::uint32_t k = 0; k < far; ++k) {
+        f.FarKeys.push_back(in.Text());
+    }
+    f.TextCondition = in.Text();
+    return f;
+}
+
+} // namespace
+
+void TFindingList::Add(const TFinding& finding) {
+    PutFinding(bytes_, finding);
+    ++count_;
+}
+
+void TFindingList::ForEach(const std::function<void(TFinding&)>& visit) const {
+    TVarintReader in(bytes_);
+    for (std::size_t i = 0; i < count_; ++i) {
+        TFinding f = GetFinding(in);
+        visit(f);
+    }
+}
+
+void TFindingList::EraseIf(const std::function<bool(const TFinding&)>& drop) {
+    // Kept findings move forward in place: nothing is copied but them.
+    TVarintReader in(bytes_);
+    std::size_t to = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+        const std::size_t from = in.At();
+        const TFinding f = GetFinding(in);
+        if (drop(f)) {
+            continue;
+        }
+        const std::size_t size = in.At() - from;
+        if (to != from) {
+            bytes_.replace(to, size, bytes_, from, size);
+        }
+        to += size;
+        ++kept;
+    }
+    bytes_.resize(to);
+    count_ = kept;
+}
+
+std::vector<TFinding> TFindingList::ToVector() const {
+    std::vector<TFinding> out;
+    out.reserve(count_);
+    ForEach([&](TFinding& f) { out.push_back(std::move(f)); });
     return out;
 }
 
-TFileReport DecodeReport(std::string_view data) {
+TFindingList TFindingList::FromBytes(std::string_view bytes) {
+    TFindingList list;
+    TVarintReader in(bytes);
+    while (!in.AtEnd()) {
+        GetFinding(in);
+        ++list.count_;
+    }
+    list.bytes_.assign(bytes);
+    return list;
+}
+
+std::string EncodeReport(const TFileReport& report, const TFindingList& more) {
+    std::string out;
+    PutText(out, report.Error);
+    PutText(out, report.Skipped);
+    TFindingList findings;
+    for (const TFinding& f : report.Findings) {
+        findings.Add(f);
+    }
+    out.append(findings.Bytes());
+    out.append(more.Bytes());
+    return out;
+}
+
+TFileReport DecodeReport(std::string_view data, TFindingList* list) {
     TReader in(data);
     TFileReport report;
     report.Error = in.Text();
     report.Skipped = in.Text();
-    const std::uint32_t count = in.Number();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        TFinding f;
-        f.Line = static_cast<int>(in.Number());
-        f.Column = static_cast<int>(in.Number());
-        f.Word = in.Text();
-        const std::uint32_t n = in.Number();
-        for (std::uint32_t k = 0; k < n; ++k) {
-            f.Suggestions.push_back(in.Text());
-        }
-        f.Correction = in.Text();
-        f.Fixed = in.Number() != 0;
-        const std::uint32_t keys = in.Number();
-        for (std::uint32_t k = 0; k < keys; ++k) {
-            f.VocabularyKeys.push_back(in.Text());
-        }
-        const std::uint32_t far = in.Number();
-        for (std::uint32_t k = 0; k < far; ++k) {
-            f.FarKeys.push_back(in.Text());
-        }
-        f.TextCondition = in.Text();
-        report.Findings.push_back(std::move(f));
-    }
-    if (!in.AtEnd()) {
-        throw Exception("a worker process sent a damaged report");
+    TFindingList findings = TFindingList::FromBytes(data.substr(in.Consumed()));
+    if (list) {
+        *list = std::move(findings);
+    } else {
+        report.Findings = findings.ToVector();
     }
     return report;
 }

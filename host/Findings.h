@@ -3,6 +3,8 @@
 // process sends back to the main process.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -37,6 +39,30 @@ struct TFinding {
     bool operator==(const TFinding&) const = default;
 };
 
+// Findings one after another in a compact form of their own (numbers and
+// lengths take a byte or two), so that a file with a finding on every line
+// is held in little more room than the findings' text, not in hundreds of
+// bytes each. The spelling on the line is not kept (what a worker sends).
+class TFindingList {
+public:
+    void Add(const TFinding& finding);
+    std::size_t Size() const { return count_; }
+    bool Empty() const { return count_ == 0; }
+    // Calls `visit` with each finding in turn (a copy: a change stays in it).
+    void ForEach(const std::function<void(TFinding&)>& visit) const;
+    // Leaves out the findings for which `drop` is true.
+    void EraseIf(const std::function<bool(const TFinding&)>& drop);
+    std::vector<TFinding> ToVector() const;
+    // The encoded findings, and a list made from them; throws Exception
+    // when the bytes are damaged.
+    const std::string& Bytes() const { return bytes_; }
+    static TFindingList FromBytes(std::string_view bytes);
+
+private:
+    std::string bytes_;
+    std::size_t count_ = 0;
+};
+
 // The outcome of checking one file: its findings, or the one-line error
 // that kept it from being checked.
 struct TFileReport {
@@ -47,10 +73,12 @@ struct TFileReport {
     bool operator==(const TFileReport&) const = default;
 };
 
-// The compact form of a report (worker to main process).
-std::string EncodeReport(const TFileReport& report);
-// Throws Exception for a damaged message.
-TFileReport DecodeReport(std::string_view data);
+// The compact form of a report (worker to main process); the findings of
+// `more` follow the report's own.
+std::string EncodeReport(const TFileReport& report, const TFindingList& more = {});
+// Throws Exception for a damaged message. With `list`, the findings are put
+// there and the report holds none.
+TFileReport DecodeReport(std::string_view data, TFindingList* list = nullptr);
 
 enum class TOutputFormat { Text, Json, Sarif };
 

@@ -37,7 +37,7 @@ static bool LooksBinary(std::string_view bytes) {
 }
 
 TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
-                      const TCheckSettings& settings) {
+                      const TCheckSettings& settings, TFindingList* list) {
     TFileReport report;
     const TFileRules& rules = input.Rules ? *input.Rules : NoRules();
     try {
@@ -53,42 +53,13 @@ TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
         }
         checker.SetComments(rules.Comments);
         checker.SetIdentifiersCount(!input.Form);
-        std::vector<TWordStop> stops;
-        if (input.Form) {
-            const TFormCheckText form =
-                FormCheckText(file, input.Path, settings.ExcludedProperties);
-            for (TWordStop& stop : checker.Check(form.Source, TSourceLanguage::Pascal)) {
-                const std::size_t at = form.OffsetOf(stop.Line, stop.Column);
-                if (at == static_cast<std::size_t>(-1)) {
-                    continue; // not in a property's text
-                }
-                file.Position(at, stop.Line, stop.Column);
-                stops.push_back(std::move(stop));
-            }
-        } else {
-            std::string converted;
-            const std::string& text =
-                file.CheckTextIsBytes() ? file.Bytes() : (converted = file.CheckText());
-            stops = checker.CheckText(text, input.Language);
-            // Directives begin with "lexmend:": a file without the word has
-            // none, and its lines are not copied one by one to find that out.
-            const TInlineDirectives directives =
-                TInlineDirectives::MayHold(text)
-                    ? TInlineDirectives::Scan(file.CheckLines(), input.Language)
-                    : TInlineDirectives();
-            if (!directives.Empty()) {
-                std::erase_if(stops, [&](const TWordStop& stop) {
-                    return directives.LineDisabled(stop.Line) ||
-                           directives.Words().Contains(stop.Word) ||
-                           directives.InDirective(stop.Line, stop.Column);
-                });
-            }
-        }
-
         const int maximum = settings.Suggestions
                                 ? std::max(rules.Suggestions.value_or(settings.MaxSuggestions), 0)
                                 : 0;
-        for (TWordStop& stop : stops) {
+        // Each stop becomes a finding as the run stops there; with a list,
+        // it is kept there in its compact form.
+        const bool listed = list != nullptr && !settings.Write;
+        auto take = [&](TWordStop& stop) {
             TFinding f;
             f.Line = stop.Line + 1;
             f.Column = stop.Column + 1;
@@ -97,7 +68,7 @@ TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
                 f.Spelling = file.ToUtf8(stop.Spelling);
             }
             if (rules.Words.Contains(f.Word)) {
-                continue;
+                return;
             }
             f.VocabularyKeys = std::move(stop.VocabularyKeys);
             f.FarKeys = std::move(stop.FarKeys);
@@ -118,7 +89,41 @@ TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
                     f.Suggestions.push_back(std::move(suggestion));
                 }
             }
-            report.Findings.push_back(std::move(f));
+            if (listed) {
+                list->Add(f);
+            } else {
+                report.Findings.push_back(std::move(f));
+            }
+        };
+        if (input.Form) {
+            const TFormCheckText form =
+                FormCheckText(file, input.Path, settings.ExcludedProperties);
+            for (TWordStop& stop : checker.Check(form.Source, TSourceLanguage::Pascal)) {
+                const std::size_t at = form.OffsetOf(stop.Line, stop.Column);
+                if (at == static_cast<std::size_t>(-1)) {
+                    continue; // not in a property's text
+                }
+                file.Position(at, stop.Line, stop.Column);
+                take(stop);
+            }
+        } else {
+            std::string converted;
+            const std::string& text =
+                file.CheckTextIsBytes() ? file.Bytes() : (converted = file.CheckText());
+            // Directives begin with "lexmend:": a file without the word has
+            // none, and its lines are not copied one by one to find that out.
+            const TInlineDirectives directives =
+                TInlineDirectives::MayHold(text)
+                    ? TInlineDirectives::Scan(file.CheckLines(), input.Language)
+                    : TInlineDirectives();
+            checker.CheckEach(text, input.Language, [&](TWordStop& stop) {
+                if (!directives.Empty() &&
+                    (directives.LineDisabled(stop.Line) || directives.Words().Contains(stop.Word) ||
+                     directives.InDirective(stop.Line, stop.Column))) {
+                    return;
+                }
+                take(stop);
+            });
         }
 
         if (settings.Write && !input.Bytes) {
@@ -161,6 +166,9 @@ TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
         }
     } catch (const std::exception& e) {
         report.Findings.clear();
+        if (list) {
+            *list = {};
+        }
         report.Error = e.what();
         if (!report.Error.starts_with(input.Path + ":")) {
             report.Error = input.Path + ": " + report.Error;

@@ -151,7 +151,8 @@ void TServiceSourceChecker::WordFound(const std::string& word, int line, int col
         // Otherwise asked once the run knows which words stand.
         stop.Suggestions = StopSuggestions(stop.Word);
     }
-    self->stops_->push_back(std::move(stop));
+    ++self->found_;
+    (*self->take_)(stop);
 }
 
 std::vector<std::string> TServiceSourceChecker::StopSuggestions(const std::string& word) {
@@ -175,7 +176,7 @@ std::vector<std::string> TServiceSourceChecker::StopSuggestions(const std::strin
 
 bool TServiceSourceChecker::Answer() {
     // A silent run stops at a word and waits for a command: Ignore.
-    if (spell_->Checking && stops_ && answered_ < stops_->size()) {
+    if (spell_->Checking && take_ && answered_ < found_) {
         ++answered_;
         ui::Application().PostInput([spell = spell_] { spell->Ignore(); });
         return true;
@@ -316,6 +317,12 @@ std::vector<TWordStop> TServiceSourceChecker::Check(std::string_view text,
 std::vector<TWordStop> TServiceSourceChecker::CheckText(const std::string& source,
                                                         TSourceLanguage language) {
     std::vector<TWordStop> stops;
+    CheckEach(source, language, [&](TWordStop& stop) { stops.push_back(std::move(stop)); });
+    return stops;
+}
+
+void TServiceSourceChecker::CheckEach(const std::string& source, TSourceLanguage language,
+                                      const std::function<void(TWordStop&)>& take) {
     TSourceCheckRequest request{};
     request.Size = sizeof(TSourceCheckRequest);
     request.Source = source.c_str();
@@ -325,9 +332,10 @@ std::vector<TWordStop> TServiceSourceChecker::CheckText(const std::string& sourc
     request.OnSelectWord = [](const char* spelling, std::int32_t, std::int32_t, intptr_t self) {
         reinterpret_cast<TServiceSourceChecker*>(self)->pendingSpelling_ = spelling ? spelling : "";
     };
-    stops_ = &stops;
+    take_ = &take;
+    found_ = 0;
     answered_ = 0;
-    TScopeExit reset{[this] { stops_ = nullptr; }};
+    TScopeExit reset{[this] { take_ = nullptr; }};
     // The lengths of the lines as the run splits them (at CR LF, LF or CR),
     // for the fresh lines.
     std::vector<int> lengths;
@@ -382,7 +390,6 @@ std::vector<TWordStop> TServiceSourceChecker::CheckText(const std::string& sourc
             freshLines_.push_back(line);
         }
     }
-    return stops;
 }
 
 void AddStoredExclusions(TCheckSettings& settings) {

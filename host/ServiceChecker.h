@@ -28,6 +28,8 @@ public:
     ~TServiceSourceChecker() override;
     std::vector<TWordStop> Check(std::string_view text, TSourceLanguage language) override;
     std::vector<TWordStop> CheckText(const std::string& text, TSourceLanguage language) override;
+    void CheckEach(const std::string& text, TSourceLanguage language,
+                   const std::function<void(TWordStop&)>& take) override;
     void SetComments(std::optional<bool> comments) override;
     std::vector<std::string> Suggest(std::string_view word, int maximum) override;
     std::vector<int> FreshLines() const override { return freshLines_; }
@@ -56,8 +58,10 @@ private:
     TCheckSettings settings_;
     std::unique_ptr<TServiceSession> session_;
     TZelvikSpell3Base* spell_ = nullptr;
-    std::vector<TWordStop>* stops_ = nullptr;
-    std::size_t answered_ = 0; // stops answered so far in this check
+    // Where the stops of the check under way go.
+    const std::function<void(TWordStop&)>* take_ = nullptr;
+    std::size_t found_ = 0;    // stops so far in this check
+    std::size_t answered_ = 0; // of them answered
     // Suggestions by word: nothing the batch run does (Ignore only) changes
     // them, and a misspelling tends to recur.
     std::unordered_map<std::string, std::vector<std::string>> suggestionCache_;

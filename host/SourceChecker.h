@@ -89,6 +89,14 @@ public:
     virtual std::vector<TWordStop> CheckText(const std::string& text, TSourceLanguage language) {
         return Check(text, language);
     }
+    // The same, handing each stop to `take` as the run stops there, so that
+    // a text with many stops never holds them all.
+    virtual void CheckEach(const std::string& text, TSourceLanguage language,
+                           const std::function<void(TWordStop&)>& take) {
+        for (TWordStop& stop : CheckText(text, language)) {
+            take(stop);
+        }
+    }
     // Whether the next checks look at comments too; nothing: as the
     // checker was set up.
     virtual void SetComments(std::optional<bool> /*comments*/) {}

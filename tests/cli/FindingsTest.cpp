@@ -70,5 +70,51 @@ TEST(Findings, ReportsSurviveTheWorkerMessageAndDamageIsAnError) {
     EXPECT_THROW(DecodeReport(data + "x"), Exception);
 }
 
+TEST(Findings, ACompactListKeepsEveryPartOfItsFindingsInOrder) {
+    // Numbers and lengths of one to five bytes in the compact form, every
+    // field set, and findings dropped at the start, between and at the end.
+    std::vector<TFinding> all;
+    for (int i = 0; i < 12; ++i) {
+        TFinding f;
+        f.Line = i == 0 ? 1 : (i * 40503) << (i % 4 == 3 ? 12 : 0);
+        f.Column = 127 + i;
+        f.Word = std::string(static_cast<std::size_t>(i * 30), 'w') + std::to_string(i);
+        f.Suggestions.assign(static_cast<std::size_t>(i % 3), "sug" + std::to_string(i));
+        f.Correction = i % 2 ? "right" : "";
+        f.Fixed = i % 5 == 1;
+        f.VocabularyKeys = {f.Word, "K" + f.Word};
+        f.FarKeys.assign(static_cast<std::size_t>(i % 2), "1" + f.Word);
+        f.TextCondition = i % 4 ? "" : "1 " + f.Word + "\n";
+        all.push_back(f);
+    }
+    all.back().Line = 2147483647;
+    TFindingList list;
+    for (const TFinding& f : all) {
+        list.Add(f);
+    }
+    EXPECT_EQ(list.Size(), all.size());
+    EXPECT_EQ(list.ToVector(), all);
+    EXPECT_EQ(TFindingList::FromBytes(list.Bytes()).ToVector(), all);
+
+    auto dropped = [](const TFinding& f) {
+        return f.Column == 127 || f.Column == 130 || f.Column == 131 || f.Column == 138;
+    };
+    list.EraseIf(dropped);
+    std::erase_if(all, dropped);
+    EXPECT_EQ(list.Size(), all.size());
+    EXPECT_EQ(list.ToVector(), all);
+
+    // A report's own findings and those of a list travel together.
+    const TFileReport own{{all.front()}, "", ""};
+    TFindingList received;
+    const TFileReport decoded = DecodeReport(EncodeReport(own, list), &received);
+    EXPECT_TRUE(decoded.Findings.empty());
+    std::vector<TFinding> expected = {all.front()};
+    expected.insert(expected.end(), all.begin(), all.end());
+    EXPECT_EQ(received.ToVector(), expected);
+    EXPECT_THROW(TFindingList::FromBytes(list.Bytes().substr(0, list.Bytes().size() - 1)),
+                 Exception);
+}
+
 } // namespace
 } // namespace lexmend::host
