@@ -75,6 +75,17 @@ int RunList(const std::string& file, const std::string& missesFile,
     if (!suggestionsFile.empty()) {
         suggestions.open(suggestionsFile);
     }
+    // What a checker prepares once, at its first suggestion (the tables of
+    // the near-word walks and of the letter pairs), is timed apart, as the
+    // other checkers load their dictionaries before their first word.
+    TStringList list;
+    {
+        const auto start = std::chrono::steady_clock::now();
+        spell->GetSuggestions("wramup", list);
+        const auto end = std::chrono::steady_clock::now();
+        std::cout << "first suggestion (tables made once): "
+                  << std::chrono::duration<double, std::milli>(end - start).count() << " ms\n";
+    }
     std::vector<double> times;
     int total = 0, top1 = 0, top5 = 0, any = 0;
     struct TKindCount {
@@ -82,7 +93,6 @@ int RunList(const std::string& file, const std::string& missesFile,
     };
     std::map<std::string, TKindCount> byKind;
     std::string line;
-    TStringList list;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') {
             continue;
