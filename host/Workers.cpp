@@ -394,8 +394,10 @@ private:
             return;
         }
         w.Pending.erase(w.Pending.begin());
-        Finish(static_cast<std::size_t>(index & ~kPhaseTask), std::move(result), true);
+        // The worker's next task first, so that it works while the result
+        // is taken in.
         Give(w);
+        Finish(static_cast<std::size_t>(index & ~kPhaseTask), std::move(result), true);
     }
 
     const TWorkerPool& pool_;
