@@ -167,6 +167,18 @@ std::string TProjectVocabulary::Encode() const {
     return out;
 }
 
+std::string TProjectVocabulary::EncodeNew(TProjectVocabulary& known) const {
+    std::string out;
+    for (const TSlot& slot : slots_) {
+        if (slot.Length != 0 && !known.HoldsFolded(WordAt(slot), slot.Hash)) {
+            known.InsertFolded(WordAt(slot), slot.Hash);
+            out += WordAt(slot);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
 void TProjectVocabulary::AddEncoded(std::string_view text) {
     while (!text.empty()) {
         const std::size_t end = text.find('\n');

@@ -32,6 +32,10 @@ public:
     // One identifier a line, for handing a vocabulary between processes
     // (identifiers only).
     std::string Encode() const;
+    // The same for the identifiers `known` does not hold, which are added
+    // to it (a process that sends several vocabularies sends each
+    // identifier once).
+    std::string EncodeNew(TProjectVocabulary& known) const;
     // Adds the identifiers of an Encode text.
     void AddEncoded(std::string_view text);
 

@@ -13,6 +13,7 @@
 
 #include "engine/ForeignText.h"
 #include "host/Command.h"
+#include "host/FileParts.h"
 #include "host/RunVocabularyBuilder.h"
 #include "host/SourceFile.h"
 #include "host/Workers.h"
@@ -199,31 +200,79 @@ private:
     bool shown_ = false;
 };
 
-// Task numbers with the largest file first (a file that cannot be sized
-// counts as empty), ties in the order given.
-std::vector<std::size_t> LongestFirst(const std::vector<TCheckInput>& inputs) {
-    std::vector<std::uintmax_t> sizes(inputs.size(), 0);
+// A file this large is checked in parts, at least kPartBytes each, by
+// several workers at once, so that it does not end the run alone.
+constexpr std::uintmax_t kSplitBytes = 512 * 1024;
+constexpr std::uintmax_t kPartBytes = 256 * 1024;
+
+// A task of the first pass: a file, or one part of a large file.
+struct TPiece {
+    std::size_t File = 0;
+    int Part = 0;
+    int Parts = 1;
+    std::uintmax_t Size = 0;
+};
+
+// The first pass's tasks, the files in order and each file's parts in
+// order; large files in parts when `split` (at most `jobs` parts).
+std::vector<TPiece> Pieces(const std::vector<TCheckInput>& inputs, bool split, int jobs) {
+    std::vector<TPiece> pieces;
+    pieces.reserve(inputs.size());
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const TCheckInput& input = inputs[i];
+        std::uintmax_t size = 0;
         if (!input.Error.empty()) {
-            continue;
-        }
-        if (input.Bytes) {
-            sizes[i] = input.Bytes->size();
+            // A file that cannot be sized counts as empty.
+        } else if (input.Bytes) {
+            size = input.Bytes->size();
         } else {
             std::error_code ec;
-            const std::uintmax_t size = fs::file_size(input.Path, ec);
-            sizes[i] = ec ? 0 : size;
+            const std::uintmax_t bytes = fs::file_size(input.Path, ec);
+            size = ec ? 0 : bytes;
+        }
+        int parts = 1;
+        if (split && !input.Form && input.Error.empty() && size >= kSplitBytes) {
+            parts = static_cast<int>(std::min<std::uintmax_t>(
+                static_cast<std::uintmax_t>(std::max(jobs, 1)), size / kPartBytes));
+        }
+        for (int k = 0; k < parts; ++k) {
+            pieces.push_back({i, k, parts, size / static_cast<std::uintmax_t>(parts)});
         }
     }
-    std::vector<std::size_t> order(inputs.size());
+    return pieces;
+}
+
+// Task numbers with the largest piece first, ties in the order given.
+std::vector<std::size_t> LongestFirst(const std::vector<TPiece>& pieces) {
+    std::vector<std::size_t> order(pieces.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
     std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+                     [&](std::size_t a, std::size_t b) { return pieces[a].Size > pieces[b].Size; });
     return order;
 }
+
+// A deferred result: the report's length, a colon, the report, and the
+// file's share of the vocabulary. False for a damaged result.
+bool SplitResult(std::string_view result, std::string_view& report, std::string_view& share) {
+    const std::size_t colon = result.find(':');
+    std::size_t length = 0;
+    for (std::size_t k = 0; k < colon && colon != std::string_view::npos; ++k) {
+        length = length * 10 + static_cast<std::size_t>(result[k] - '0');
+    }
+    if (colon == std::string_view::npos || length > result.size() - colon - 1) {
+        return false;
+    }
+    share = result.substr(colon + 1 + length);
+    report = result.substr(colon + 1, length);
+    return true;
+}
+
+// Marks a part's result (see the first pass below) and the answer of a
+// part that left its file to part 0.
+constexpr char kPartMark = '\x02';
+constexpr std::string_view kLeftToFirst = "\x03";
 
 } // namespace
 
@@ -280,10 +329,13 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     std::unique_ptr<TSourceChecker> checker;
     std::string setUpError;
     TProgressLine progress(Progress, inputs.size());
+    // A deferred run on several workers checks each large file in parts at
+    // once, and joins them into what a check of the whole file gives.
+    const std::vector<TPiece> pieces = Pieces(inputs, deferred && Jobs > 1, Jobs);
     TWorkerPool pool;
     pool.Jobs = Jobs;
     if (Jobs > 1) {
-        pool.Order = LongestFirst(inputs);
+        pool.Order = LongestFirst(pieces);
     }
     // A deferred run writes its findings at the end: each file's result is
     // taken as soon as it is in, and what goes to standard error is kept
@@ -309,7 +361,30 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             setUpError = e.what();
         }
     };
-    pool.Task = [&](std::size_t i) {
+    TProjectVocabulary sent; // by this process, in shares the run takes
+    // A file's result; in a deferred run the report's length first, then
+    // the file's identifiers and the names on its author lines (kept as
+    // known for the files after it unless `keep` is false).
+    auto encode = [&](const TCheckInput& input, const TFileReport& report, bool keep, bool whole,
+                      const TFindingList& findings = {}) {
+        std::string result = EncodeReport(report, findings);
+        if (deferred) {
+            result.insert(0, std::to_string(result.size()) + ":");
+            if (checker) {
+                // A form's text is not the project's code: its words add nothing.
+                TProjectVocabulary identifiers = checker->TakeIdentifiers(keep);
+                if (!input.Form && report.Error.empty() && report.Skipped.empty()) {
+                    // An identifier this worker sent with a share the run
+                    // takes is not sent again; a part's share may be left
+                    // (when its file is checked whole after all).
+                    result += whole ? EncodeUnitWords(identifiers, identifiers.Names(), sent)
+                                    : EncodeUnitWords(identifiers, identifiers.Names());
+                }
+            }
+        }
+        return result;
+    };
+    auto checkWhole = [&](std::size_t i) {
         const TCheckInput& input = inputs[i];
         TFileReport report;
         TFindingList findings; // compact, however many there are
@@ -320,50 +395,39 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         } else {
             report = CheckFile(input, *checker, settings, &findings);
         }
-        std::string result = EncodeReport(report, findings);
-        findings = {};
-        if (deferred) {
-            // The report's length first, then the file's identifiers and the
-            // names on its author lines.
-            result.insert(0, std::to_string(result.size()) + ":");
-            if (checker) {
-                // A form's text is not the project's code: its words add nothing.
-                TProjectVocabulary identifiers = checker->TakeIdentifiers();
-                if (!input.Form && report.Error.empty() && report.Skipped.empty()) {
-                    result += EncodeUnitWords(identifiers, identifiers.Names());
-                }
-            }
+        return encode(input, report, true, true, findings);
+    };
+    // A part's result: kPartMark, '1' when its run ended outside
+    // everything, the size of the text checked and a colon, then the
+    // result as a file's.
+    pool.Task = [&](std::size_t p) {
+        const TPiece& piece = pieces[p];
+        if (piece.Parts == 1 || !checker) {
+            return piece.Part == 0 ? checkWhole(piece.File) : std::string(kLeftToFirst);
         }
+        const TCheckInput& input = inputs[piece.File];
+        const TFilePart part = CheckFilePart(input, *checker, settings, piece.Part, piece.Parts);
+        if (part.Whole) {
+            return piece.Part == 0 ? encode(input, part.Report, true, true)
+                                   : std::string(kLeftToFirst);
+        }
+        std::string result(1, kPartMark);
+        result += part.EndsFresh ? '1' : '0';
+        result += std::to_string(part.TextSize);
+        result += ':';
+        // Part 0 is read from the file's start, as the whole file's run reads it.
+        result += encode(input, part.Report, piece.Part == 0, false);
         return result;
     };
 
     TRunVocabularyBuilder gathered;
     std::shared_ptr<TProjectVocabulary> vocabulary;
     std::vector<TFindingList> found(inputs.size());
-    pool.OnResult = [&](std::size_t i, std::string result, bool ok) {
-        std::string_view data = result;
-        std::string_view extra;
-        if (ok && deferred) {
-            const std::size_t colon = data.find(':');
-            std::size_t length = 0;
-            for (std::size_t k = 0; k < colon && colon != std::string_view::npos; ++k) {
-                length = length * 10 + static_cast<std::size_t>(data[k] - '0');
-            }
-            if (colon == std::string_view::npos || length > data.size() - colon - 1) {
-                data = {}; // damaged: the decoder says so
-            } else {
-                extra = data.substr(colon + 1 + length);
-                data = data.substr(colon + 1, length);
-            }
-        }
-        TFileReport report;
-        TFindingList findings;
-        try {
-            report = ok ? DecodeReport(data, &findings)
-                        : TFileReport{{}, inputs[i].Path + ": " + result, {}};
-        } catch (const std::exception& e) {
-            report.Error = inputs[i].Path + ": " + e.what();
-        }
+    bool firstPass = true;
+    std::size_t filesDone = 0;
+    // A file's report and its shares of the vocabulary (one for each part).
+    auto takeFile = [&](std::size_t i, const TFileReport& report, TFindingList findings,
+                        const std::vector<std::string_view>& shares) {
         if (report.Error.starts_with(kNotChecked)) {
             // A checker that cannot be set up fails every file alike: say so once.
             ++notChecked;
@@ -377,14 +441,98 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         } else if (!report.Skipped.empty()) {
             tell(i, "lexmend: " + EscapeFileName(inputs[i].Path) + ": " + report.Skipped + "\n");
         }
+        if (firstPass) {
+            progress.Update(++filesDone);
+        }
         if (!deferred) {
             findings.ForEach([&](TFinding& f) { writer.Add(inputs[i].Path, f); });
             return;
         }
         found[i] = std::move(findings);
-        gathered.AddFile(inputs[i].Path, extra);
+        gathered.AddFile(inputs[i].Path, shares);
     };
-    pool.OnProgress = [&](std::size_t done) { progress.Update(done); };
+    auto takeWhole = [&](std::size_t i, const std::string& result, bool ok) {
+        std::string_view data = result;
+        std::string_view share;
+        if (ok && deferred && !SplitResult(result, data, share)) {
+            data = {}; // damaged: the decoder says so
+        }
+        TFileReport report;
+        TFindingList findings;
+        try {
+            report = ok ? DecodeReport(data, &findings)
+                        : TFileReport{{}, inputs[i].Path + ": " + result, {}};
+        } catch (const std::exception& e) {
+            report.Error = inputs[i].Path + ": " + e.what();
+        }
+        takeFile(i, report, std::move(findings), {share});
+    };
+    // The results of the parts of files checked in parts, until all are in.
+    std::unordered_map<std::size_t, std::vector<std::pair<std::string, bool>>> partResults;
+    std::unordered_map<std::size_t, int> partsIn;
+    std::vector<std::size_t> rechecks; // files whose parts could not be joined
+    auto joinFile = [&](std::size_t i) {
+        std::vector<std::pair<std::string, bool>> held = std::move(partResults[i]);
+        partResults.erase(i);
+        partsIn.erase(i);
+        if (held[0].second && !held[0].first.starts_with(kPartMark)) {
+            takeWhole(i, held[0].first, true); // part 0 checked it whole
+            return;
+        }
+        std::vector<TFilePart> parts(held.size());
+        std::vector<std::string_view> shares(held.size());
+        bool joinable = true;
+        for (std::size_t k = 0; k < held.size() && joinable; ++k) {
+            std::string_view data = held[k].first;
+            joinable = held[k].second && data.size() > 2 && data[0] == kPartMark;
+            if (!joinable) {
+                break;
+            }
+            parts[k].EndsFresh = data[1] == '1';
+            data.remove_prefix(2);
+            const std::size_t colon = data.find(':');
+            joinable = colon != std::string_view::npos && colon > 0;
+            for (std::size_t n = 0; joinable && n < colon; ++n) {
+                joinable = data[n] >= '0' && data[n] <= '9';
+                parts[k].TextSize =
+                    parts[k].TextSize * 10 + static_cast<std::size_t>(data[n] - '0');
+            }
+            std::string_view report;
+            joinable = joinable && SplitResult(data.substr(colon + 1), report, shares[k]);
+            try {
+                parts[k].Report = joinable ? DecodeReport(report) : TFileReport{};
+            } catch (const std::exception&) {
+                joinable = false;
+            }
+        }
+        std::optional<TFileReport> joined;
+        if (joinable) {
+            joined = JoinParts(parts);
+        }
+        if (!joined) {
+            rechecks.push_back(i);
+            return;
+        }
+        TFindingList findings;
+        for (const TFinding& f : joined->Findings) {
+            findings.Add(f);
+        }
+        joined->Findings.clear();
+        takeFile(i, *joined, std::move(findings), shares);
+    };
+    pool.OnResult = [&](std::size_t p, std::string result, bool ok) {
+        const TPiece& piece = pieces[p];
+        if (piece.Parts == 1) {
+            takeWhole(piece.File, result, ok);
+            return;
+        }
+        auto& held = partResults[piece.File];
+        held.resize(static_cast<std::size_t>(piece.Parts));
+        held[static_cast<std::size_t>(piece.Part)] = {std::move(result), ok};
+        if (++partsIn[piece.File] == piece.Parts) {
+            joinFile(piece.File);
+        }
+    };
 
     // The later phases of a deferred run: the far-word tests, then the
     // suggestions. A phase's task is a kind ('F' or 'S') and words, one a
@@ -408,10 +556,23 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     auto codePageWord = [](const TFinding& f) {
         return TCodePage::Active().FromUtf8(f.Word, nullptr, '?');
     };
+    // Files whose parts did not join are checked whole first, each a task
+    // 'W' and the file's number.
+    bool rechecking = false;
     pool.NextPhase = [&]() -> std::vector<std::string> {
         if (!deferred) {
             return {};
         }
+        firstPass = false;
+        if (phase == 0 && !rechecks.empty() && !rechecking) {
+            rechecking = true;
+            std::vector<std::string> texts;
+            for (const std::size_t i : rechecks) {
+                texts.push_back("W" + std::to_string(i));
+            }
+            return texts;
+        }
+        rechecking = false;
         if (phase == 0) {
             progress.Clear();
             Out->flush();
@@ -479,6 +640,13 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         std::string out;
         const char kind = text.empty() ? '\0' : text[0];
         text.remove_prefix(text.empty() ? 0 : 1);
+        if (kind == 'W') {
+            std::size_t i = 0;
+            for (const char c : text) {
+                i = i * 10 + static_cast<std::size_t>(c - '0');
+            }
+            return i < inputs.size() ? checkWhole(i) : out;
+        }
         while (!text.empty()) {
             const std::size_t end = text.find('\n');
             const std::string word(text.substr(0, end));
@@ -496,6 +664,10 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         return out;
     };
     pool.OnPhaseResult = [&](std::size_t k, std::string result, bool ok) {
+        if (rechecking) {
+            takeWhole(rechecks[k], result, ok);
+            return;
+        }
         // A task that failed leaves its words as they are.
         std::string_view rest = result;
         for (std::size_t n = k * kWordsPerTask;
@@ -508,7 +680,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
 
     writer.Begin();
     Out->flush();
-    pool.Run(inputs.size());
+    pool.Run(pieces.size());
     progress.Clear();
     if (deferred) {
         for (std::size_t i = 0; i < inputs.size(); ++i) {

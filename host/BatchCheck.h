@@ -58,6 +58,13 @@ std::vector<TCheckInput> CollectInputs(const std::vector<std::string>& paths,
 TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
                       const TCheckSettings& settings, TFindingList* list = nullptr);
 
+class TSourceFile;
+struct TFileRules;
+// The finding of a unit's stop (its line from 0 of `file`) with the file
+// project's correction; nothing for a word the project accepts.
+std::optional<TFinding> StopFinding(TWordStop& stop, const TSourceFile& file,
+                                    const TFileRules& rules, const TCheckSettings& settings);
+
 struct TBatchCheck {
     TCheckSettings Settings;
     TOutputFormat Format = TOutputFormat::Text;

@@ -36,6 +36,42 @@ static bool LooksBinary(std::string_view bytes) {
     return std::memchr(bytes.data(), '\0', std::min(bytes.size(), kBlock)) != nullptr;
 }
 
+std::optional<TFinding> StopFinding(TWordStop& stop, const TSourceFile& file,
+                                    const TFileRules& rules, const TCheckSettings& settings) {
+    const int maximum =
+        settings.Suggestions ? std::max(rules.Suggestions.value_or(settings.MaxSuggestions), 0) : 0;
+    TFinding f;
+    f.Line = stop.Line + 1;
+    f.Column = stop.Column + 1;
+    f.Word = file.ToUtf8(stop.Word);
+    if (!stop.Spelling.empty()) {
+        f.Spelling = file.ToUtf8(stop.Spelling);
+    }
+    if (rules.Words.Contains(f.Word)) {
+        return std::nullopt;
+    }
+    f.VocabularyKeys = std::move(stop.VocabularyKeys);
+    f.FarKeys = std::move(stop.FarKeys);
+    f.TextCondition = std::move(stop.TextCondition);
+    f.Correction = rules.CorrectionFor(f.Word);
+    if (f.Correction.empty() && !stop.Correction.empty()) {
+        f.Correction = file.ToUtf8(stop.Correction);
+    }
+    if (!f.Correction.empty() && maximum > 0) {
+        f.Suggestions.push_back(f.Correction);
+    }
+    for (const std::string& s : stop.Suggestions) {
+        if (static_cast<int>(f.Suggestions.size()) >= maximum) {
+            break;
+        }
+        std::string suggestion = file.ToUtf8(s);
+        if (suggestion != f.Correction) {
+            f.Suggestions.push_back(std::move(suggestion));
+        }
+    }
+    return f;
+}
+
 TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
                       const TCheckSettings& settings, TFindingList* list) {
     TFileReport report;
@@ -53,46 +89,18 @@ TFileReport CheckFile(const TCheckInput& input, TSourceChecker& checker,
         }
         checker.SetComments(rules.Comments);
         checker.SetIdentifiersCount(!input.Form);
-        const int maximum = settings.Suggestions
-                                ? std::max(rules.Suggestions.value_or(settings.MaxSuggestions), 0)
-                                : 0;
         // Each stop becomes a finding as the run stops there; with a list,
         // it is kept there in its compact form.
         const bool listed = list != nullptr && !settings.Write;
         auto take = [&](TWordStop& stop) {
-            TFinding f;
-            f.Line = stop.Line + 1;
-            f.Column = stop.Column + 1;
-            f.Word = file.ToUtf8(stop.Word);
-            if (!stop.Spelling.empty()) {
-                f.Spelling = file.ToUtf8(stop.Spelling);
-            }
-            if (rules.Words.Contains(f.Word)) {
+            std::optional<TFinding> f = StopFinding(stop, file, rules, settings);
+            if (!f) {
                 return;
             }
-            f.VocabularyKeys = std::move(stop.VocabularyKeys);
-            f.FarKeys = std::move(stop.FarKeys);
-            f.TextCondition = std::move(stop.TextCondition);
-            f.Correction = rules.CorrectionFor(f.Word);
-            if (f.Correction.empty() && !stop.Correction.empty()) {
-                f.Correction = file.ToUtf8(stop.Correction);
-            }
-            if (!f.Correction.empty() && maximum > 0) {
-                f.Suggestions.push_back(f.Correction);
-            }
-            for (const std::string& s : stop.Suggestions) {
-                if (static_cast<int>(f.Suggestions.size()) >= maximum) {
-                    break;
-                }
-                std::string suggestion = file.ToUtf8(s);
-                if (suggestion != f.Correction) {
-                    f.Suggestions.push_back(std::move(suggestion));
-                }
-            }
             if (listed) {
-                list->Add(f);
+                list->Add(*f);
             } else {
-                report.Findings.push_back(std::move(f));
+                report.Findings.push_back(std::move(*f));
             }
         };
         if (input.Form) {

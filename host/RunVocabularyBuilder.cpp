@@ -1,5 +1,7 @@
 #include "host/RunVocabularyBuilder.h"
 
+#include <unordered_set>
+
 namespace lexmend::host {
 
 namespace {
@@ -25,16 +27,39 @@ std::string EncodeUnitWords(const TProjectVocabulary& identifiers,
     return out;
 }
 
+std::string EncodeUnitWords(const TProjectVocabulary& identifiers,
+                            const std::vector<std::string>& names, TProjectVocabulary& sent) {
+    std::string out = identifiers.EncodeNew(sent);
+    out += kNamesMark;
+    for (const std::string& name : names) {
+        out += name;
+        out += '\n';
+    }
+    return out;
+}
+
 void TRunVocabularyBuilder::AddFile(const std::string& path, std::string_view encoded) {
-    const std::size_t mark = encoded.find(kNamesMark);
-    vocabulary_->AddEncoded(encoded.substr(0, mark));
-    if (mark != std::string_view::npos) {
+    AddFile(path, std::vector<std::string_view>{encoded});
+}
+
+void TRunVocabularyBuilder::AddFile(const std::string& path,
+                                    const std::vector<std::string_view>& parts) {
+    std::unordered_set<std::string_view> names;
+    for (const std::string_view encoded : parts) {
+        const std::size_t mark = encoded.find(kNamesMark);
+        vocabulary_->AddEncoded(encoded.substr(0, mark));
+        if (mark == std::string_view::npos) {
+            continue;
+        }
         std::string_view list = encoded.substr(mark + 1);
         while (!list.empty()) {
             const std::size_t end = list.find('\n');
-            ++names_[std::string(list.substr(0, end))];
+            names.insert(list.substr(0, end));
             list.remove_prefix(end == std::string_view::npos ? list.size() : end + 1);
         }
+    }
+    for (const std::string_view name : names) {
+        ++names_[std::string(name)];
     }
     vocabulary_->Add(UnitName(path));
 }

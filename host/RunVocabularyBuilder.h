@@ -18,6 +18,10 @@ namespace lexmend::host {
 // unit's identifiers and the names on its author lines.
 std::string EncodeUnitWords(const TProjectVocabulary& identifiers,
                             const std::vector<std::string>& names);
+// The same leaving out the identifiers in `sent`, and adding the others to
+// it: a worker whose shares all reach the run sends each identifier once.
+std::string EncodeUnitWords(const TProjectVocabulary& identifiers,
+                            const std::vector<std::string>& names, TProjectVocabulary& sent);
 
 // The run's vocabulary gathered from the files' shares: their identifiers,
 // their unit names, and the names on the author lines of two files or more.
@@ -25,6 +29,9 @@ class TRunVocabularyBuilder {
 public:
     // A file's share (EncodeUnitWords; empty for a file that was not read).
     void AddFile(const std::string& path, std::string_view encoded);
+    // A file checked in parts: the shares of its parts, its names counted
+    // once.
+    void AddFile(const std::string& path, const std::vector<std::string_view>& parts);
     // The same from this process.
     void AddFile(const std::string& path, const TProjectVocabulary& identifiers,
                  const std::vector<std::string>& names);

@@ -288,7 +288,7 @@ std::string TServiceSourceChecker::FarWords(const std::vector<std::string>& keys
     return far;
 }
 
-TProjectVocabulary TServiceSourceChecker::TakeIdentifiers() {
+TProjectVocabulary TServiceSourceChecker::TakeIdentifiers(bool keep) {
     TCodeProfile* profile = spell_->CodeProfile();
     if (!profile || !profile->VocabularyDeferred()) {
         return {};
@@ -301,7 +301,11 @@ TProjectVocabulary TServiceSourceChecker::TakeIdentifiers() {
         }
     }
     authorNames_.clear();
-    profile->KeepCollected();
+    if (keep) {
+        profile->KeepCollected();
+    } else {
+        profile->Collected().Clear();
+    }
     return identifiers;
 }
 

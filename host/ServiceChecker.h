@@ -33,7 +33,8 @@ public:
     void SetComments(std::optional<bool> comments) override;
     std::vector<std::string> Suggest(std::string_view word, int maximum) override;
     std::vector<int> FreshLines() const override { return freshLines_; }
-    TProjectVocabulary TakeIdentifiers() override;
+    void SetFreshLines(bool on) override { settings_.FreshLines = on; }
+    TProjectVocabulary TakeIdentifiers(bool keep = true) override;
     void SetIdentifiersCount(bool count) override { identifiersCount_ = count; }
     std::string FarWords(const std::vector<std::string>& keys) override;
     std::vector<std::string> StopSuggestions(const std::string& word) override;

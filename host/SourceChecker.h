@@ -110,10 +110,15 @@ public:
     // there. The text's line count is among them when the run ended so.
     // Empty when the checker cannot tell.
     virtual std::vector<int> FreshLines() const { return {}; }
+    // Whether the next checks tell FreshLines (TCheckSettings::FreshLines
+    // at first).
+    virtual void SetFreshLines(bool /*on*/) {}
     // With DeferVocabulary: the identifiers of the text checked last (none
     // for a unit not checked as code), and among the names those on its
-    // author lines.
-    virtual TProjectVocabulary TakeIdentifiers() { return {}; }
+    // author lines. They count as known at once in the texts checked
+    // after it unless `keep` is false (a part of a unit, which may have
+    // been read in the wrong state).
+    virtual TProjectVocabulary TakeIdentifiers(bool /*keep*/ = true) { return {}; }
     // With DeferVocabulary: whether the identifiers of the texts checked
     // from now on belong to the run (true for units, false for a form's
     // text).
