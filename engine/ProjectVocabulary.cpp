@@ -180,13 +180,39 @@ std::string TProjectVocabulary::EncodeNew(TProjectVocabulary& known) const {
 }
 
 void TProjectVocabulary::AddEncoded(std::string_view text) {
+    // An Encode text holds words in lower case already: they go in by
+    // batches, whose slots are fetched from memory ahead of the look-ups (a
+    // run's vocabulary is far larger than the caches).
+    constexpr std::size_t kBatch = 16;
+    std::string_view words[kBatch];
+    std::uint64_t hashes[kBatch];
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        Add(text.substr(0, end));
-        if (end == std::string_view::npos) {
-            break;
+        std::size_t n = 0;
+        while (n < kBatch && !text.empty()) {
+            const std::size_t end = text.find('\n');
+            const std::string_view word = text.substr(0, end);
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            if (word.empty() || word.size() > UINT32_MAX) {
+                continue;
+            }
+            if (std::any_of(word.begin(), word.end(), IsUpper)) {
+                Add(word);
+                continue;
+            }
+            words[n] = word;
+            hashes[n] = HashOf(word);
+            ++n;
         }
-        text.remove_prefix(end + 1);
+        while ((count_ + n) * 2 > slots_.size()) {
+            Grow();
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t k = 0; k < n; ++k) {
+            __builtin_prefetch(&slots_[hashes[k] & mask]);
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            InsertFolded(words[k], hashes[k]);
+        }
     }
 }
 

@@ -127,6 +127,36 @@ TEST(CodeProfile, VocabularyKeepsEveryWordAsItGrowsMergesAndClears) {
     EXPECT_EQ(v.Size(), 1u);
 }
 
+TEST(CodeProfile, VocabulariesHandedOverHoldTheSameWordsAndEachWordGoesOnce) {
+    // Thousands of words read back in batches, with written (not folded)
+    // identifiers among them, which keep their type-prefix rule.
+    TProjectVocabulary v;
+    for (int i = 0; i < 3000; ++i) {
+        v.Add("Word" + std::to_string(i));
+    }
+    const std::string text = v.Encode() + "TWidgetSet\n\nEConvertError\n";
+    TProjectVocabulary copy;
+    copy.AddEncoded(text);
+    EXPECT_EQ(copy.Size(), v.Size() + 4);
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(copy.Contains("WORD" + std::to_string(i))) << i;
+    }
+    EXPECT_TRUE(copy.Contains("widgetset"));
+    EXPECT_TRUE(copy.Contains("ConvertError"));
+    EXPECT_FALSE(copy.Contains("Word3000"));
+
+    // A worker hands each identifier over with the first file that has it.
+    TProjectVocabulary sent, first, second;
+    first.Add("Alpha");
+    first.Add("Beta");
+    second.Add("beta");
+    second.Add("Gamma");
+    EXPECT_EQ(first.EncodeNew(sent), first.Encode());
+    EXPECT_EQ(second.EncodeNew(sent), "gamma\n");
+    EXPECT_EQ(second.EncodeNew(sent), "");
+    EXPECT_EQ(sent.Size(), 3u);
+}
+
 // The rules that ask the dictionaries, over a stand-in that knows a few
 // words and how near others are.
 TEST(CodeProfile, NamesKeysAndWordsFarFromTheDictionaries) {
