@@ -366,10 +366,12 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     // the file's identifiers and the names on its author lines (kept as
     // known for the files after it unless `keep` is false).
     auto encode = [&](const TCheckInput& input, const TFileReport& report, bool keep, bool whole,
-                      const TFindingList& findings = {}) {
-        std::string result = EncodeReport(report, findings);
+                      TFindingList findings = {}) {
+        std::string result = EncodeReport(report, std::move(findings));
         if (deferred) {
-            result.insert(0, std::to_string(result.size()) + ":");
+            const std::string length = std::to_string(result.size()) + ":";
+            result.reserve(result.size() + length.size() + 64);
+            result.insert(0, length);
             if (checker) {
                 // A form's text is not the project's code: its words add nothing.
                 TProjectVocabulary identifiers = checker->TakeIdentifiers(keep);
@@ -395,7 +397,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         } else {
             report = CheckFile(input, *checker, settings, &findings);
         }
-        return encode(input, report, true, true, findings);
+        return encode(input, report, true, true, std::move(findings));
     };
     // A part's result: kPartMark, '1' when its run ended outside
     // everything, the size of the text checked and a colon, then the
@@ -451,16 +453,32 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         found[i] = std::move(findings);
         gathered.AddFile(inputs[i].Path, shares);
     };
-    auto takeWhole = [&](std::size_t i, const std::string& result, bool ok) {
+    auto takeWhole = [&](std::size_t i, std::string result, bool ok) {
         std::string_view data = result;
         std::string_view share;
         if (ok && deferred && !SplitResult(result, data, share)) {
             data = {}; // damaged: the decoder says so
         }
+        // The findings keep the room of the message, or of a copy of the
+        // report when the share is the larger part of it.
+        std::string bytes;
+        std::string shareText;
+        if (ok && data.size() >= share.size()) {
+            shareText = share;
+            const std::size_t from =
+                data.empty() ? 0 : static_cast<std::size_t>(data.data() - result.data());
+            const std::size_t size = data.size();
+            result.resize(from + size);
+            result.erase(0, from);
+            bytes = std::move(result);
+            share = shareText;
+        } else if (ok) {
+            bytes = data;
+        }
         TFileReport report;
         TFindingList findings;
         try {
-            report = ok ? DecodeReport(data, &findings)
+            report = ok ? DecodeReport(std::move(bytes), &findings)
                         : TFileReport{{}, inputs[i].Path + ": " + result, {}};
         } catch (const std::exception& e) {
             report.Error = inputs[i].Path + ": " + e.what();
@@ -476,7 +494,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         partResults.erase(i);
         partsIn.erase(i);
         if (held[0].second && !held[0].first.starts_with(kPartMark)) {
-            takeWhole(i, held[0].first, true); // part 0 checked it whole
+            takeWhole(i, std::move(held[0].first), true); // part 0 checked it whole
             return;
         }
         std::vector<TFilePart> parts(held.size());
@@ -523,7 +541,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     pool.OnResult = [&](std::size_t p, std::string result, bool ok) {
         const TPiece& piece = pieces[p];
         if (piece.Parts == 1) {
-            takeWhole(piece.File, result, ok);
+            takeWhole(piece.File, std::move(result), ok);
             return;
         }
         auto& held = partResults[piece.File];
@@ -665,7 +683,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     };
     pool.OnPhaseResult = [&](std::size_t k, std::string result, bool ok) {
         if (rechecking) {
-            takeWhole(rechecks[k], result, ok);
+            takeWhole(rechecks[k], std::move(result), ok);
             return;
         }
         // A task that failed leaves its words as they are.

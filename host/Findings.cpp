@@ -196,36 +196,46 @@ std::vector<TFinding> TFindingList::ToVector() const {
     return out;
 }
 
-TFindingList TFindingList::FromBytes(std::string_view bytes) {
+TFindingList TFindingList::FromBytes(std::string bytes) {
     TFindingList list;
     TVarintReader in(bytes);
     while (!in.AtEnd()) {
         GetFinding(in);
         ++list.count_;
     }
-    list.bytes_.assign(bytes);
+    list.bytes_ = std::move(bytes);
     return list;
 }
 
-std::string EncodeReport(const TFileReport& report, const TFindingList& more) {
-    std::string out;
-    PutText(out, report.Error);
-    PutText(out, report.Skipped);
-    TFindingList findings;
+std::string TFindingList::TakeBytes() {
+    count_ = 0;
+    return std::move(bytes_);
+}
+
+std::string EncodeReport(const TFileReport& report, TFindingList more) {
+    std::string head;
+    PutText(head, report.Error);
+    PutText(head, report.Skipped);
     for (const TFinding& f : report.Findings) {
-        findings.Add(f);
+        PutFinding(head, f);
     }
-    out.append(findings.Bytes());
-    out.append(more.Bytes());
+    // A file's many findings are not copied: the head goes in front of them.
+    std::string out = more.TakeBytes();
+    out.insert(0, head);
     return out;
 }
 
 TFileReport DecodeReport(std::string_view data, TFindingList* list) {
+    return DecodeReport(std::string(data), list);
+}
+
+TFileReport DecodeReport(std::string&& data, TFindingList* list) {
     TReader in(data);
     TFileReport report;
     report.Error = in.Text();
     report.Skipped = in.Text();
-    TFindingList findings = TFindingList::FromBytes(data.substr(in.Consumed()));
+    data.erase(0, in.Consumed());
+    TFindingList findings = TFindingList::FromBytes(std::move(data));
     if (list) {
         *list = std::move(findings);
     } else {

@@ -56,7 +56,9 @@ public:
     // The encoded findings, and a list made from them; throws Exception
     // when the bytes are damaged.
     const std::string& Bytes() const { return bytes_; }
-    static TFindingList FromBytes(std::string_view bytes);
+    static TFindingList FromBytes(std::string bytes);
+    // Takes the encoded findings out, leaving the list empty.
+    std::string TakeBytes();
 
 private:
     std::string bytes_;
@@ -74,10 +76,12 @@ struct TFileReport {
 };
 
 // The compact form of a report (worker to main process); the findings of
-// `more` follow the report's own.
-std::string EncodeReport(const TFileReport& report, const TFindingList& more = {});
+// `more` follow the report's own (in the room `more` took, when the report
+// has none of its own).
+std::string EncodeReport(const TFileReport& report, TFindingList more = {});
 // Throws Exception for a damaged message. With `list`, the findings are put
-// there and the report holds none.
+// there (in the room the message took) and the report holds none.
+TFileReport DecodeReport(std::string&& data, TFindingList* list = nullptr);
 TFileReport DecodeReport(std::string_view data, TFindingList* list = nullptr);
 
 enum class TOutputFormat { Text, Json, Sarif };
