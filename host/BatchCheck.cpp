@@ -112,15 +112,23 @@ void WalkFolder(std::vector<std::string>& files, std::vector<TCheckInput>& error
             break;
         }
         const fs::path& path = it->path();
+        // The entry's own type as the folder listing gives it (no look-up
+        // of each file); a link's target is looked up.
         std::error_code typeError;
-        const fs::file_status own = it->symlink_status(typeError);
-        if (fs::is_directory(own)) {
+        const bool link = it->is_symlink(typeError);
+        if (!link && it->is_directory(typeError)) {
             if (!(rules.Skip && rules.Skip(path.string()))) {
                 folders.push_back(path);
             }
             continue;
         }
         if (!Walked(path.string(), rules)) {
+            continue;
+        }
+        if (!link) {
+            if (it->is_regular_file(typeError)) {
+                files.push_back(path.string());
+            }
             continue;
         }
         const fs::file_status target = fs::status(path, typeError);

@@ -447,12 +447,26 @@ std::shared_ptr<const TProjectConfig> TProjectConfigs::For(const std::string& pa
     if (!fs::is_directory(folder, ec)) {
         folder = fs::path(folder).parent_path().string();
     }
-    auto it = byFolder_.find(folder);
-    if (it == byFolder_.end()) {
-        it = byFolder_.emplace(folder, FindProjectFile(folder)).first;
+    const std::string& file = FolderProjectFile(folder);
+    byPath_.emplace(path, file);
+    return Get(file);
+}
+
+const std::string& TProjectConfigs::FolderProjectFile(const std::string& folder) {
+    if (const auto it = byFolder_.find(folder); it != byFolder_.end()) {
+        return it->second;
     }
-    byPath_.emplace(path, it->second);
-    return Get(it->second);
+    // As FindProjectFile: the folder's own project file, else none at a
+    // repository's top or the file system's root, else the parent's.
+    std::error_code ec;
+    const fs::path at(folder);
+    std::string file;
+    if (const fs::path candidate = at / kProjectFileName; fs::is_regular_file(candidate, ec)) {
+        file = candidate.string();
+    } else if (!fs::exists(at / ".git", ec) && at.has_parent_path() && at.parent_path() != at) {
+        file = FolderProjectFile(at.parent_path().string());
+    }
+    return byFolder_.emplace(folder, std::move(file)).first->second;
 }
 
 } // namespace lexmend

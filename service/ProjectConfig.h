@@ -86,6 +86,9 @@ public:
 
 private:
     std::shared_ptr<const TProjectConfig> Get(const std::string& file);
+    // The project file of a folder (absolute, normal), each folder looked
+    // at once: the folders of a tree share their parents' answers.
+    const std::string& FolderProjectFile(const std::string& folder);
     std::string forced_;
     bool none_;
     std::map<std::string, std::shared_ptr<const TProjectConfig>> byFile_;

@@ -82,6 +82,13 @@ TEST(ProjectFile, NearestWinsAndTheSearchStopsAtGit) {
               root + "/outer/repo/lib/.lexmend.ini");
     EXPECT_EQ(FindProjectFile(root + "/outer/plain/c.pas"), root + "/outer/.lexmend.ini");
     EXPECT_EQ(FindProjectFile(root + "/outer/plain"), root + "/outer/.lexmend.ini");
+    // A run's configs answer alike, folders sharing what their parents'
+    // searches found, whichever is asked first.
+    TProjectConfigs configs("", false);
+    for (const char* path : {"/outer/repo/lib/deep/b.pas", "/outer/repo/src/a.pas",
+                             "/outer/plain/c.pas", "/outer/repo/lib", "/outer/plain"}) {
+        EXPECT_EQ(configs.For(root + path)->File, FindProjectFile(root + path)) << path;
+    }
     // The folder that holds .git is still searched itself.
     Write(root + "/outer/repo/.lexmend.ini", "[lexmend]\n");
     EXPECT_EQ(FindProjectFile(root + "/outer/repo/src/a.pas"), root + "/outer/repo/.lexmend.ini");
