@@ -28,9 +28,14 @@ namespace {
 
 constexpr const char* kWorkerEnded = "the worker process checking it ended unexpectedly";
 constexpr const char* kNoWorkerLeft = "no worker process was left to check it";
-// Tasks a worker holds at a time: only the one it works on, so that no task
-// waits behind a long one while another worker is free.
-constexpr std::size_t kTasksPerWorker = 1;
+// Tasks a worker holds at a time: the one it works on and the next, so that
+// it never waits for the main process between two tasks. (The tasks are
+// handed out longest first and a large file comes in parts, so a task
+// seldom waits long behind another.)
+constexpr std::size_t kTasksPerWorker = 2;
+// The room of a result pipe: a worker writes most results without waiting
+// for the main process to read them.
+constexpr int kResultPipeBytes = 1 << 20;
 // A result longer than this is taken for a broken stream.
 constexpr std::uint64_t kMaxResultSize = std::uint64_t(1) << 40;
 // Marks the number of a later phase's task, whose text follows it.
@@ -262,6 +267,7 @@ private:
             Fail("cannot start a worker process");
         }
         TUniqueFd resultRead(result[0]), resultWrite(result[1]);
+        ::fcntl(resultWrite.Get(), F_SETPIPE_SZ, kResultPipeBytes); // a smaller pipe still works
         const pid_t pid = ::fork();
         if (pid < 0) {
             Fail("cannot start a worker process");
