@@ -407,8 +407,9 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         }
         return encode(input, report, true, true, std::move(findings));
     };
-    // A part's result: kPartMark, '1' when its run ended outside
-    // everything, the size of the text checked and a colon, then the
+    // A part's result: kPartMark; '1' or '0' for whether its run ended
+    // outside everything, its text was UTF-8 and it refused to be checked;
+    // the file's size and the part's lines, each ended by a colon; then the
     // result as a file's.
     pool.Task = [&](std::size_t p) {
         const TPiece& piece = pieces[p];
@@ -423,7 +424,11 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         }
         std::string result(1, kPartMark);
         result += part.EndsFresh ? '1' : '0';
+        result += part.Utf8 ? '1' : '0';
+        result += part.Refused ? '1' : '0';
         result += std::to_string(part.TextSize);
+        result += ':';
+        result += std::to_string(part.Lines);
         result += ':';
         // Part 0 is read from the file's start, as the whole file's run reads it.
         result += encode(input, part.Report, piece.Part == 0, false);
@@ -515,16 +520,26 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
                 break;
             }
             parts[k].EndsFresh = data[1] == '1';
-            data.remove_prefix(2);
-            const std::size_t colon = data.find(':');
-            joinable = colon != std::string_view::npos && colon > 0;
-            for (std::size_t n = 0; joinable && n < colon; ++n) {
-                joinable = data[n] >= '0' && data[n] <= '9';
-                parts[k].TextSize =
-                    parts[k].TextSize * 10 + static_cast<std::size_t>(data[n] - '0');
-            }
+            parts[k].Utf8 = data.size() > 3 && data[2] == '1';
+            parts[k].Refused = data.size() <= 3 || data[3] != '0';
+            data.remove_prefix(std::min<std::size_t>(data.size(), 4));
+            // The two numbers, each ended by a colon.
+            auto number = [&](std::size_t& value) {
+                const std::size_t colon = data.find(':');
+                bool good = colon != std::string_view::npos && colon > 0 && colon < 20;
+                value = 0;
+                for (std::size_t n = 0; good && n < colon; ++n) {
+                    good = data[n] >= '0' && data[n] <= '9';
+                    value = value * 10 + static_cast<std::size_t>(data[n] - '0');
+                }
+                data.remove_prefix(good ? colon + 1 : data.size());
+                return good;
+            };
+            std::size_t lines = 0;
+            joinable = number(parts[k].TextSize) && number(lines) && lines < (1u << 31);
+            parts[k].Lines = static_cast<int>(lines);
             std::string_view report;
-            joinable = joinable && SplitResult(data.substr(colon + 1), report, shares[k]);
+            joinable = joinable && SplitResult(data, report, shares[k]);
             try {
                 parts[k].Report = joinable ? DecodeReport(report) : TFileReport{};
             } catch (const std::exception&) {

@@ -1,8 +1,8 @@
 // A file checked in parts against a stand-in checker whose run is inside a
 // "{ ... }" block between the braces: the parts join into the whole file's
-// findings where every part before ends outside a block, and are refused
-// where one ends inside; a file that may hold directives, or holds a NUL
-// byte, is checked whole by part 0.
+// findings where every part before ends outside a block and all are read
+// alike, and are refused where one ends inside, a part may hold
+// directives or a NUL byte, or one part is UTF-8 and another is not.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -80,6 +80,9 @@ TEST(FileParts, PartsJoinIntoTheWholeFilesFindingsOrAreRefused) {
         {"a directive", "{ lexmend: ignore }\n" + plain, 4, false},
         {"a NUL byte past the first block", plain + std::string(9000, ' ') + '\0' + "\n", 2, false},
         {"more parts than lines", "'wrold'\n'wrold'\n", 5, false},
+        {"UTF-8 in one part, a code-page byte in another",
+         Repeat("s = 'caf\xC3\xA9 wrold';\n", 60) + Repeat("s = 'caf\xE9z';\n", 60), 2, false},
+        {"a byte order mark", "\xEF\xBB\xBF" + Repeat("s = 'caf\xC3\xA9 wrold';\n", 60), 3, true},
     };
     test::TTempDir dir;
     for (const TSplitCase& c : cases) {
@@ -127,6 +130,7 @@ TEST(FileParts, AJoinNeedsEveryPartBeforeToEndOutsideEverythingAndOneText) {
         TFilePart p;
         p.EndsFresh = endsFresh;
         p.TextSize = size;
+        p.Lines = 10;
         TFinding f;
         f.Line = line;
         f.Word = "wrold";
@@ -137,7 +141,9 @@ TEST(FileParts, AJoinNeedsEveryPartBeforeToEndOutsideEverythingAndOneText) {
     const std::optional<TFileReport> joined = JoinParts(good);
     ASSERT_TRUE(joined.has_value());
     ASSERT_EQ(joined->Findings.size(), 3u);
-    EXPECT_EQ(joined->Findings[2].Line, 9);
+    EXPECT_EQ(joined->Findings[0].Line, 1);
+    EXPECT_EQ(joined->Findings[1].Line, 15) << "after the first part's ten lines";
+    EXPECT_EQ(joined->Findings[2].Line, 29);
 
     std::vector<TFilePart> openEnd = {part(true, 90, 1), part(false, 90, 5), part(true, 90, 9)};
     EXPECT_FALSE(JoinParts(openEnd).has_value());
@@ -149,6 +155,12 @@ TEST(FileParts, AJoinNeedsEveryPartBeforeToEndOutsideEverythingAndOneText) {
     std::vector<TFilePart> whole = {part(true, 90, 1), part(true, 90, 5)};
     whole[1].Whole = true;
     EXPECT_FALSE(JoinParts(whole).has_value());
+    std::vector<TFilePart> refused = {part(true, 90, 1), part(true, 90, 5)};
+    refused[1].Refused = true;
+    EXPECT_FALSE(JoinParts(refused).has_value()) << "a part that may hold directives";
+    std::vector<TFilePart> readOtherwise = {part(true, 90, 1), part(true, 90, 5)};
+    readOtherwise[0].Utf8 = true;
+    EXPECT_FALSE(JoinParts(readOtherwise).has_value()) << "one part UTF-8, the other not";
 }
 
 } // namespace
