@@ -248,7 +248,11 @@ bool TMainDictionary::AttachView(const std::uint8_t* data, std::size_t size) {
     for (int k = 0; k < kSectionCount; ++k) {
         sections_[k] = data + sectionStart_[k];
     }
-    BuildListIndex();
+    if (listIndex_) {
+        BuildListIndex();
+    } else {
+        ClearListIndex();
+    }
     return true;
 }
 

@@ -43,6 +43,11 @@ public:
     // Maps or unmaps the file; nothing when already so or when no file is set.
     void SetMapped(bool value);
     bool Mapped() const { return mapped_; }
+    // Whether mapping builds the index of the long child lists, which makes
+    // each look-up faster but costs a pass over the file first: worth it for
+    // a dictionary asked many times, not for one asked a few hundred times.
+    // Takes effect at the next mapping.
+    void SetListIndex(bool value) { listIndex_ = value; }
 
     // Exact, case-sensitive test over the mapped file: false while it is
     // not mapped (SetMapped(true) first). Reads nothing but the mapping, so
@@ -151,6 +156,7 @@ private:
 
     std::string dictionaryFile_;
     bool mapped_ = false;
+    bool listIndex_ = true;
     std::string dictionaryTitle_;
     std::int32_t languageId_ = 0;
     std::uint32_t declaredWordCount_ = 0;

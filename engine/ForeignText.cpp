@@ -49,6 +49,8 @@ void TForeignText::Open() const {
             continue;
         }
         if (auto d = OpenMainDictionary(name, folders_, configId_)) {
+            // A few words of some texts are looked up: not worth an index.
+            d->SetListIndex(false);
             d->SetMapped(true);
             if (d->Mapped()) {
                 dictionaries_.push_back(std::move(d));

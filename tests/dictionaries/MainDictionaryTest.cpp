@@ -342,8 +342,14 @@ TEST(MainDictionary, RandomWordSetsRoundTrip) {
         ASSERT_EQ(d.DictionaryFile(), "mem");
         EXPECT_EQ(d.TotalNodes() >= 65535, c.wideLinks) << d.TotalNodes();
         EXPECT_EQ(d.DeclaredWordCount(), words.size());
+        // Without the index of long child lists the answers are the same.
+        TMainDictionary plain;
+        plain.SetListIndex(false);
+        plain.OpenImage("mem", Compile(list));
+        plain.SetMapped(true);
         for (const std::string& w : words) {
             ASSERT_TRUE(d.IsWord(w)) << w;
+            ASSERT_TRUE(plain.IsWord(w)) << w;
         }
         std::size_t probes = 0;
         while (probes < 3000) {
@@ -353,6 +359,7 @@ TEST(MainDictionary, RandomWordSetsRoundTrip) {
             }
             if (!words.count(w)) {
                 ASSERT_FALSE(d.IsWord(w)) << w;
+                ASSERT_FALSE(plain.IsWord(w)) << w;
                 ++probes;
             }
         }
