@@ -417,9 +417,11 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             return piece.Part == 0 ? checkWhole(piece.File) : std::string(kLeftToFirst);
         }
         const TCheckInput& input = inputs[piece.File];
-        const TFilePart part = CheckFilePart(input, *checker, settings, piece.Part, piece.Parts);
+        TFindingList findings; // compact, however many there are
+        const TFilePart part =
+            CheckFilePart(input, *checker, settings, piece.Part, piece.Parts, &findings);
         if (part.Whole) {
-            return piece.Part == 0 ? encode(input, part.Report, true, true)
+            return piece.Part == 0 ? encode(input, part.Report, true, true, std::move(findings))
                                    : std::string(kLeftToFirst);
         }
         std::string result(1, kPartMark);
@@ -431,7 +433,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         result += std::to_string(part.Lines);
         result += ':';
         // Part 0 is read from the file's start, as the whole file's run reads it.
-        result += encode(input, part.Report, piece.Part == 0, false);
+        result += encode(input, part.Report, piece.Part == 0, false, std::move(findings));
         return result;
     };
 
@@ -511,6 +513,9 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             return;
         }
         std::vector<TFilePart> parts(held.size());
+        // Each part's findings stay compact; the join is shown on the parts
+        // without them, and the lists are put one after another.
+        std::vector<TFindingList> lists(held.size());
         std::vector<std::string_view> shares(held.size());
         bool joinable = true;
         for (std::size_t k = 0; k < held.size() && joinable; ++k) {
@@ -541,7 +546,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             std::string_view report;
             joinable = joinable && SplitResult(data, report, shares[k]);
             try {
-                parts[k].Report = joinable ? DecodeReport(report) : TFileReport{};
+                parts[k].Report = joinable ? DecodeReport(report, &lists[k]) : TFileReport{};
             } catch (const std::exception&) {
                 joinable = false;
             }
@@ -554,11 +559,21 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             rechecks.push_back(i);
             return;
         }
+        // A part's lines count from its start: its line counts place them.
         TFindingList findings;
-        for (const TFinding& f : joined->Findings) {
-            findings.Add(f);
+        int first = 0;
+        for (std::size_t k = 0; k < lists.size(); ++k) {
+            if (first == 0) {
+                findings.Append(std::move(lists[k]));
+            } else {
+                lists[k].ForEach([&](TFinding& f) {
+                    f.Line += first;
+                    findings.Add(f);
+                });
+                lists[k] = {};
+            }
+            first += parts[k].Lines;
         }
-        joined->Findings.clear();
         takeFile(i, *joined, std::move(findings), shares);
     };
     pool.OnResult = [&](std::size_t p, std::string result, bool ok) {

@@ -97,12 +97,15 @@ std::size_t FeedFrom(int fd, std::size_t at, std::size_t size) {
 } // namespace
 
 TFilePart CheckFilePart(const TCheckInput& input, TSourceChecker& checker,
-                        const TCheckSettings& settings, int part, int parts) {
+                        const TCheckSettings& settings, int part, int parts, TFindingList* list) {
     TFilePart out;
     auto whole = [&] {
         out.Whole = true;
+        if (list) {
+            *list = {};
+        }
         if (part == 0) {
-            out.Report = CheckFile(input, checker, settings);
+            out.Report = CheckFile(input, checker, settings, list);
         }
         return std::move(out);
     };
@@ -155,20 +158,27 @@ TFilePart CheckFilePart(const TCheckInput& input, TSourceChecker& checker,
         checker.SetIdentifiersCount(true);
         checker.SetFreshLines(part + 1 < parts);
         const TScopeExit reset{[&checker] { checker.SetFreshLines(false); }};
-        std::vector<TWordStop> stops = checker.CheckText(text, input.Language);
+        // Each stop of the part's lines becomes a finding as the run stops
+        // there (with a list, kept there in its compact form); lines count
+        // from the part's start.
+        const bool listed = list != nullptr && !settings.Write;
+        checker.CheckEach(text, input.Language, [&](TWordStop& stop) {
+            if (stop.Line < 0 || stop.Line >= out.Lines) {
+                return;
+            }
+            if (std::optional<TFinding> f = StopFinding(stop, file, rules, settings)) {
+                if (listed) {
+                    list->Add(*f);
+                } else {
+                    out.Report.Findings.push_back(std::move(*f));
+                }
+            }
+        });
         if (part + 1 < parts) {
             const std::vector<int> fresh = checker.FreshLines();
             out.EndsFresh = !fresh.empty() && fresh.back() == out.Lines;
         } else {
             out.EndsFresh = true;
-        }
-        for (TWordStop& stop : stops) {
-            if (stop.Line < 0 || stop.Line >= out.Lines) {
-                continue;
-            }
-            if (std::optional<TFinding> f = StopFinding(stop, file, rules, settings)) {
-                out.Report.Findings.push_back(std::move(*f));
-            }
         }
     } catch (const std::exception&) {
         // Part 0 reports what went wrong as the whole file's check does.

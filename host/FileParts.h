@@ -49,9 +49,11 @@ std::vector<std::size_t> PartStarts(std::size_t size, int parts,
                                     const std::function<std::size_t(std::size_t)>& feedFrom);
 std::vector<std::size_t> PartStarts(std::string_view text, int parts);
 
-// Checks part `part` (from 0) of `parts` of the file.
+// Checks part `part` (from 0) of `parts` of the file. With `list`, the
+// findings are put there instead of the report.
 TFilePart CheckFilePart(const TCheckInput& input, TSourceChecker& checker,
-                        const TCheckSettings& settings, int part, int parts);
+                        const TCheckSettings& settings, int part, int parts,
+                        TFindingList* list = nullptr);
 
 // The parts (in order) joined into the report of the whole file, their
 // findings' lines those of the file; nothing when a join cannot be shown

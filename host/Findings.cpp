@@ -159,6 +159,16 @@ void TFindingList::Add(const TFinding& finding) {
     ++count_;
 }
 
+void TFindingList::Append(TFindingList&& more) {
+    if (count_ == 0) {
+        *this = std::move(more);
+        return;
+    }
+    bytes_.append(more.bytes_);
+    count_ += more.count_;
+    more = {};
+}
+
 void TFindingList::ForEach(const std::function<void(TFinding&)>& visit) const {
     TVarintReader in(bytes_);
     for (std::size_t i = 0; i < count_; ++i) {

@@ -46,6 +46,8 @@ struct TFinding {
 class TFindingList {
 public:
     void Add(const TFinding& finding);
+    // Puts the findings of `more` after these.
+    void Append(TFindingList&& more);
     std::size_t Size() const { return count_; }
     bool Empty() const { return count_ == 0; }
     // Calls `visit` with each finding in turn (a copy: a change stays in it).

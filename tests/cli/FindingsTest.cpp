@@ -114,6 +114,16 @@ TEST(Findings, ACompactListKeepsEveryPartOfItsFindingsInOrder) {
     EXPECT_EQ(received.ToVector(), expected);
     EXPECT_THROW(TFindingList::FromBytes(list.Bytes().substr(0, list.Bytes().size() - 1)),
                  Exception);
+
+    // The parts of a file checked in parts are put one after another.
+    TFindingList joined;
+    joined.Append(TFindingList(list));
+    joined.Append(TFindingList());
+    joined.Append(TFindingList(received));
+    std::vector<TFinding> both = all;
+    both.insert(both.end(), expected.begin(), expected.end());
+    EXPECT_EQ(joined.Size(), both.size());
+    EXPECT_EQ(joined.ToVector(), both);
 }
 
 } // namespace
