@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Peak memory of `lexmend check` on one large file against the program's own
+# baseline (the same check of a 64 KB file of the same kind, so that the
+# dictionaries are mapped and read), and what the file costs above it as a
+# ratio to the file's size (target: at most 2).
+#
+#   bench/memory.sh [BUILD_DIR] [REAL_DIR]
+#
+# Kinds of file, each of 1, 5 and 20 MB:
+#   unit   a generated Pascal unit that reads like real code: routines,
+#          comments, string literals of plain English with a slip in one
+#          literal of eight
+#   dense  a generated unit with a misspelt word on every line
+#   real   the Pascal files of REAL_DIR (default: Debian's Free Pascal rtl,
+#          when installed) put one after another, as one large include file
+# Each is checked with suggestions, without, and with comments, on one job
+# and on four (with several jobs the figure is the largest process of the
+# run: /usr/bin/time reports the peak of the program and its workers).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+real=${2:-/usr/share/fpcsrc/3.2.2/rtl}
+lexmend="$build/bin/lexmend"
+[[ -x "$lexmend" ]] || {
+    echo "memory.sh: build lexmend first ($lexmend not found)" >&2
+    exit 2
+}
+command -v /usr/bin/time >/dev/null || {
+    echo "memory.sh: install Debian's time package (scripts/setup --tests) for the peak memory" >&2
+    exit 2
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+python3 - "$work" "$real" <<'EOF'
+import os, sys, random
+work, real = sys.argv[1], sys.argv[2]
+rng = random.Random(22)
+words = ("the value was not found in the list of open files please check that "
+         "every name is spelled the way the program expects before you save "
+         "changes to this document could not be written because another "
+         "process holds the lock on it try again later when the work is done "
+         "select a folder where the new settings should be stored and press "
+         "continue to accept them or cancel to leave everything as it was").split()
+def slip(w):
+    # A word of our own with one of our own slips: neighbours exchanged,
+    # a letter left out or doubled.
+    if len(w) < 4:
+        w = "because"
+    i = rng.randrange(1, len(w) - 1)
+    k = rng.randrange(3)
+    if k == 0:
+        return w[:i] + w[i + 1] + w[i] + w[i + 2:]
+    if k == 1:
+        return w[:i] + w[i + 1:]
+    return w[:i] + w[i] + w[i:]
+def sentence(n, slips):
+    s = [rng.choice(words) for _ in range(n)]
+    for _ in range(slips):
+        j = rng.randrange(n)
+        s[j] = slip(s[j])
+    return " ".join(s).capitalize()
+def unit(size, dense):
+    out = ["unit Generated;", "", "interface", "", "implementation", ""]
+    total = 0
+    r = 0
+    while total < size:
+        lines = ["{ %s. }" % sentence(10, 0), "procedure Routine%d(const AName: string);" % r,
+                 "var", "  Count: Integer;", "begin"]
+        for k in range(6):
+            slips = 1 if dense or rng.randrange(8) == 0 else 0
+            lines.append("  ShowMessage('%s.' + AName);" % sentence(8, slips))
+            lines.append("  Count := Count + %d; // %s" % (k, sentence(5, 0)))
+        lines += ["end;", ""]
+        total += sum(len(l) + 1 for l in lines)
+        out += lines
+        r += 1
+    out.append("end.")
+    return ("\n".join(out) + "\n").encode()
+def real_text(size):
+    parts, total = [], 0
+    for folder, _, names in sorted(os.walk(real)):
+        for name in sorted(names):
+            if name.endswith((".pp", ".pas", ".inc")):
+                data = open(os.path.join(folder, name), "rb").read()
+                if b"\0" in data[:8192]:
+                    continue
+                parts.append(data)
+                total += len(data)
+                if total >= size:
+                    return b"".join(parts)[:size]
+    return None
+mb = 1 << 20
+for kind in ("unit", "dense", "real"):
+    for label, size in (("base", 64 << 10), ("1", mb), ("5", 5 * mb), ("20", 20 * mb)):
+        data = unit(size, kind == "dense") if kind != "real" else real_text(size)
+        if data is None:
+            break
+        ext = "inc" if kind == "real" else "pas"
+        open(os.path.join(work, "%s-%s.%s" % (kind, label, ext)), "wb").write(data)
+EOF
+
+peak() { # options... file: the peak resident set in KB
+    { /usr/bin/time -f %M "$lexmend" check "$@" 2>&1 >/dev/null || true; } | tail -1
+}
+printf '%-6s %-16s %4s %6s %9s %9s %9s %6s\n' kind options jobs MB peak_MB base_MB above_MB ratio
+for kind in unit dense real; do
+    base_file=$(ls "$work/$kind-base".* 2>/dev/null || true)
+    [[ -n "$base_file" ]] || {
+        echo "($kind: $real holds too little Pascal source, skipped)"
+        continue
+    }
+    for options in "" "--no-suggestions" "--comments"; do
+        for jobs in 1 4; do
+            base=$(peak $options --jobs "$jobs" "$base_file")
+            for size in 1 5 20; do
+                file=$(ls "$work/$kind-$size".* 2>/dev/null || true)
+                [[ -n "$file" ]] || continue
+                bytes=$(stat -c %s "$file")
+                kb=$(peak $options --jobs "$jobs" "$file")
+                awk -v k="$kind" -v o="${options:-default}" -v j="$jobs" -v s="$size" \
+                    -v b="$bytes" -v p="$kb" -v base="$base" 'BEGIN {
+                    above = (p - base) / 1024; ratio = (p - base) * 1024 / b
+                    printf "%-6s %-16s %4d %6s %9.1f %9.1f %9.1f %6.2f%s\n", k, o, j, s,
+                        p / 1024, base / 1024, above, ratio, (ratio > 2 ? "  over 2" : "")
+                }'
+            done
+        done
+    done
+done
