@@ -360,6 +360,9 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         *Err << message << std::flush;
     };
     pool.SetUp = [&] {
+        if (checker || !setUpError.empty()) {
+            return; // made before the workers were forked
+        }
         try {
             // The checker of a deferred run answers the suggestions itself.
             TCheckSettings made = settings;
@@ -736,6 +739,14 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
 
     writer.Begin();
     Out->flush();
+    if (Jobs > 1 && pieces.size() > 1) {
+        // The workers are forked from this process: the checker and its
+        // tables are made once here and shared by all of them.
+        pool.SetUp();
+        if (checker) {
+            checker->Prepare();
+        }
+    }
     pool.Run(pieces.size());
     progress.Clear();
     if (deferred) {

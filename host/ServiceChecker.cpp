@@ -288,6 +288,20 @@ std::string TServiceSourceChecker::FarWords(const std::vector<std::string>& keys
     return far;
 }
 
+void TServiceSourceChecker::Prepare() {
+    // A literal of one word no dictionary holds is looked up in each main
+    // dictionary; a text most of whose words English does not know opens
+    // the other languages' dictionaries. That builds their tables; what the
+    // check collected is dropped.
+    const bool counts = identifiersCount_;
+    CheckText("const S = 'wrold';\nT = 'le fichier est introuvable dans le dossier';\n",
+              TSourceLanguage::Pascal);
+    TakeIdentifiers(false);
+    // A far-word test walks each dictionary, which builds its reach tables.
+    FarWords({"2zqxjkvw"});
+    identifiersCount_ = counts;
+}
+
 TProjectVocabulary TServiceSourceChecker::TakeIdentifiers(bool keep) {
     TCodeProfile* profile = spell_->CodeProfile();
     if (!profile || !profile->VocabularyDeferred()) {

@@ -34,6 +34,7 @@ public:
     std::vector<std::string> Suggest(std::string_view word, int maximum) override;
     std::vector<int> FreshLines() const override { return freshLines_; }
     void SetFreshLines(bool on) override { settings_.FreshLines = on; }
+    void Prepare() override;
     TProjectVocabulary TakeIdentifiers(bool keep = true) override;
     void SetIdentifiersCount(bool count) override { identifiersCount_ = count; }
     std::string FarWords(const std::vector<std::string>& keys) override;

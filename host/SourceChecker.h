@@ -97,6 +97,10 @@ public:
             take(stop);
         }
     }
+    // Builds now what the first check would build (the dictionaries'
+    // look-up tables), so that worker processes forked afterwards share it
+    // instead of each building its own.
+    virtual void Prepare() {}
     // Whether the next checks look at comments too; nothing: as the
     // checker was set up.
     virtual void SetComments(std::optional<bool> /*comments*/) {}
