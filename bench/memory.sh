@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Peak memory of `lexmend check` on one large file against the program's own
 # baseline (the same check of a 64 KB file of the same kind, so that the
-# dictionaries are mapped and read), and what the file costs above it as a
+# dictionaries are mapped and read; with several jobs of two such files, so
+# that workers are set up and forked), and what the file costs above it as a
 # ratio to the file's size (target: at most 2).
 #
 #   bench/memory.sh [BUILD_DIR] [REAL_DIR]
@@ -112,7 +113,16 @@ for kind in unit dense real; do
     }
     for options in "" "--no-suggestions" "--comments"; do
         for jobs in 1 4; do
-            base=$(peak $options --jobs "$jobs" "$base_file")
+            # Several jobs: two copies, so that the run sets up and forks
+            # its workers as the large file's run does.
+            if ((jobs > 1)); then
+                mkdir -p "$work/$kind-pair"
+                cp "$base_file" "$work/$kind-pair/a.${base_file##*.}"
+                cp "$base_file" "$work/$kind-pair/b.${base_file##*.}"
+                base=$(peak $options --jobs "$jobs" "$work/$kind-pair")
+            else
+                base=$(peak $options --jobs "$jobs" "$base_file")
+            fi
             for size in 1 5 20; do
                 file=$(ls "$work/$kind-$size".* 2>/dev/null || true)
                 [[ -n "$file" ]] || continue
