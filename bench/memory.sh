@@ -138,3 +138,39 @@ for kind in unit dense real; do
         done
     done
 done
+
+# The dictionaries are mapped: a file with more distinct words reads more of
+# their pages than the baseline does, and that counts above it. The heap
+# alone (heaptrack, when installed) shows what the file itself costs: the
+# check with suggestions on one job.
+if command -v heaptrack >/dev/null && command -v heaptrack_print >/dev/null; then
+    echo
+    printf '%-6s %6s %9s %9s %6s\n' kind MB heap_MB base_MB ratio
+    heap() { # file: the peak heap in bytes
+        rm -f "$work"/heap.*
+        heaptrack -o "$work/heap" "$lexmend" check --jobs 1 "$1" >/dev/null 2>&1 || true
+        heaptrack_print -f "$work"/heap.* --print-peaks 0 --print-allocators 0 \
+            --print-temporary 0 --print-leaks 0 --print-histogram 0 2>/dev/null |
+            awk '/peak heap memory consumption/ {
+                v = $NF; u = substr(v, length(v)); n = substr(v, 1, length(v) - 1) + 0
+                if (u == "K") n *= 1024; else if (u == "M") n *= 1048576;
+                else if (u == "G") n *= 1073741824; else n = v + 0
+                printf "%d\n", n
+            }'
+    }
+    for kind in unit dense real; do
+        base_file=$(ls "$work/$kind-base".* 2>/dev/null || true)
+        [[ -n "$base_file" ]] || continue
+        base=$(heap "$base_file")
+        for size in 1 5 20; do
+            file=$(ls "$work/$kind-$size".* 2>/dev/null || true)
+            [[ -n "$file" ]] || continue
+            awk -v k="$kind" -v s="$size" -v b="$(stat -c %s "$file")" -v h="$(heap "$file")" \
+                -v base="$base" 'BEGIN {
+                ratio = (h - base) / b
+                printf "%-6s %6s %9.1f %9.1f %6.2f%s\n", k, s, h / 1048576, base / 1048576,
+                    ratio, (ratio > 2 ? "  over 2" : "")
+            }'
+        done
+    done
+fi
