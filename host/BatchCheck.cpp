@@ -261,6 +261,47 @@ std::vector<std::size_t> LongestFirst(const std::vector<TPiece>& pieces) {
     return order;
 }
 
+// Small pieces are handed out together, so that the main process and the
+// workers pass fewer, larger messages: up to kGroupPieces of them and about
+// kGroupBytes.
+constexpr std::uintmax_t kGroupBytes = 64 * 1024;
+constexpr std::size_t kGroupPieces = 8;
+
+// The tasks of the first pass, each a list of pieces: with `group`, the
+// largest pieces first and small ones together, so that each of `jobs`
+// workers still gets several tasks; else one piece a task, in their order.
+std::vector<std::vector<std::size_t>> Groups(const std::vector<TPiece>& pieces, bool group,
+                                             int jobs) {
+    std::vector<std::vector<std::size_t>> groups;
+    const std::size_t most = std::clamp<std::size_t>(
+        pieces.size() / (4 * static_cast<std::size_t>(std::max(jobs, 1))), 1, kGroupPieces);
+    if (!group || most == 1) {
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+            groups.push_back({p});
+        }
+        return groups;
+    }
+    std::vector<std::size_t> current;
+    std::uintmax_t bytes = 0;
+    for (const std::size_t p : LongestFirst(pieces)) {
+        if (pieces[p].Parts > 1 || pieces[p].Size >= kGroupBytes) {
+            groups.push_back({p});
+            continue;
+        }
+        current.push_back(p);
+        bytes += pieces[p].Size;
+        if (bytes >= kGroupBytes || current.size() >= most) {
+            groups.push_back(std::move(current));
+            current.clear();
+            bytes = 0;
+        }
+    }
+    if (!current.empty()) {
+        groups.push_back(std::move(current));
+    }
+    return groups;
+}
+
 // A deferred result: the report's length, a colon, the report, and the
 // file's share of the vocabulary. False for a damaged result.
 bool SplitResult(std::string_view result, std::string_view& report, std::string_view& share) {
@@ -340,9 +381,15 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     // A deferred run on several workers checks each large file in parts at
     // once, and joins them into what a check of the whole file gives.
     const std::vector<TPiece> pieces = Pieces(inputs, deferred && Jobs > 1, Jobs);
+    // A deferred run takes results in any order: its small files go to the
+    // workers in groups. A group whose worker is lost has its files checked
+    // again one by one, which costs a second worker when one of them ends
+    // the worker again: only with four workers or more.
+    const bool grouped = deferred && Jobs >= 4;
+    const std::vector<std::vector<std::size_t>> groups = Groups(pieces, grouped, Jobs);
     TWorkerPool pool;
     pool.Jobs = Jobs;
-    if (Jobs > 1) {
+    if (Jobs > 1 && !grouped) {
         pool.Order = LongestFirst(pieces);
     }
     // A deferred run writes its findings at the end: each file's result is
@@ -414,7 +461,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     // outside everything, its text was UTF-8 and it refused to be checked;
     // the file's size and the part's lines, each ended by a colon; then the
     // result as a file's.
-    pool.Task = [&](std::size_t p) {
+    auto pieceTask = [&](std::size_t p) {
         const TPiece& piece = pieces[p];
         if (piece.Parts == 1 || !checker) {
             return piece.Part == 0 ? checkWhole(piece.File) : std::string(kLeftToFirst);
@@ -579,7 +626,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         }
         takeFile(i, *joined, std::move(findings), shares);
     };
-    pool.OnResult = [&](std::size_t p, std::string result, bool ok) {
+    auto pieceResult = [&](std::size_t p, std::string result, bool ok) {
         const TPiece& piece = pieces[p];
         if (piece.Parts == 1) {
             takeWhole(piece.File, std::move(result), ok);
@@ -590,6 +637,51 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         held[static_cast<std::size_t>(piece.Part)] = {std::move(result), ok};
         if (++partsIn[piece.File] == piece.Parts) {
             joinFile(piece.File);
+        }
+    };
+
+    // A group's result: each piece's result after its length and a colon.
+    pool.Task = [&](std::size_t g) {
+        if (groups[g].size() == 1) {
+            return pieceTask(groups[g][0]);
+        }
+        std::string out;
+        for (const std::size_t p : groups[g]) {
+            const std::string result = pieceTask(p);
+            out += std::to_string(result.size());
+            out += ':';
+            out += result;
+        }
+        return out;
+    };
+    pool.OnResult = [&](std::size_t g, std::string result, bool ok) {
+        if (groups[g].size() == 1) {
+            pieceResult(groups[g][0], std::move(result), ok);
+            return;
+        }
+        std::string_view rest = result;
+        for (const std::size_t p : groups[g]) {
+            const std::size_t colon = ok ? rest.find(':') : std::string_view::npos;
+            std::size_t length = 0;
+            bool good = colon != std::string_view::npos && colon > 0 && colon < 20;
+            for (std::size_t n = 0; good && n < colon; ++n) {
+                good = rest[n] >= '0' && rest[n] <= '9';
+                length = length * 10 + static_cast<std::size_t>(rest[n] - '0');
+            }
+            good = good && length <= rest.size() - colon - 1;
+            if (!good) {
+                // The worker was lost (or its answer is damaged): each of its
+                // files is checked again on its own.
+                ok = false;
+                if (pieces[p].Parts == 1) {
+                    rechecks.push_back(pieces[p].File);
+                } else {
+                    pieceResult(p, result, false);
+                }
+                continue;
+            }
+            pieceResult(p, std::string(rest.substr(colon + 1, length)), true);
+            rest.remove_prefix(colon + 1 + length);
         }
     };
 
@@ -739,7 +831,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
 
     writer.Begin();
     Out->flush();
-    if (Jobs > 1 && pieces.size() > 1) {
+    if (Jobs > 1 && groups.size() > 1) {
         // The workers are forked from this process: the checker and its
         // tables are made once here and shared by all of them.
         pool.SetUp();
@@ -747,7 +839,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             checker->Prepare();
         }
     }
-    pool.Run(pieces.size());
+    pool.Run(groups.size());
     progress.Clear();
     if (deferred) {
         for (std::size_t i = 0; i < inputs.size(); ++i) {

@@ -31,10 +31,14 @@ struct TOutcome {
 TOutcome RunCheck(const std::vector<std::string>& paths, int jobs,
                   TOutputFormat format = TOutputFormat::Text,
                   std::optional<TSourceLanguage> language = std::nullopt,
-                  TCheckerFactory factory = nullptr) {
+                  TCheckerFactory factory = nullptr, bool deferred = false) {
     std::ostringstream out, err;
     TBatchCheck check;
     check.Jobs = jobs;
+    // The code profile's run, which decides on the vocabulary at the end
+    // (and hands small files to the workers in groups).
+    check.Settings.CodeProfile = deferred;
+    check.Settings.DeferVocabulary = deferred;
     check.Format = format;
     check.MakeChecker = factory ? factory : [](const TCheckSettings&) {
         return std::make_unique<test::TStubChecker>();
@@ -135,8 +139,14 @@ TEST(BatchCheck, OneJobAndFourJobsGiveTheSameOutput) {
 TEST(BatchCheck, AWorkerThatDiesFailsOnlyTheFileItWasChecking) {
     test::TTempDir dir;
     std::vector<std::string> paths;
-    for (const char* name : {"a.pas", "crash.pas", "c.pas", "d.pas", "e.pas", "f.pas"}) {
-        Write(dir.File(name), std::string("'wrold' ") + name + "\n");
+    // Enough files that the deferred run hands them out in groups: the
+    // files of the lost worker's group are checked again one by one.
+    std::vector<std::string> names = {"a.pas", "crash.pas"};
+    for (int i = 0; i < 38; ++i) {
+        names.push_back("f" + std::to_string(10 + i) + ".pas");
+    }
+    for (const std::string& name : names) {
+        Write(dir.File(name), "'wrold' " + name + "\n");
         paths.push_back(dir.File(name));
     }
     class TCrashing : public test::TStubChecker {
@@ -148,17 +158,24 @@ TEST(BatchCheck, AWorkerThatDiesFailsOnlyTheFileItWasChecking) {
             return TStubChecker::Check(text, l);
         }
     };
-    for (int jobs : {2, 3}) {
-        TOutcome o = RunCheck(paths, jobs, TOutputFormat::Text, std::nullopt,
-                              [](const TCheckSettings&) { return std::make_unique<TCrashing>(); });
+    for (const auto& [jobs, deferred] :
+         std::vector<std::pair<int, bool>>{{2, false}, {3, false}, {2, true}, {4, true}}) {
+        SCOPED_TRACE(std::to_string(jobs) + (deferred ? " deferred" : ""));
+        TOutcome o = RunCheck(
+            paths, jobs, TOutputFormat::Text, std::nullopt,
+            [](const TCheckSettings&) { return std::make_unique<TCrashing>(); }, deferred);
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.err, "lexmend: " + dir.File("crash.pas") +
                              ": the worker process checking it ended unexpectedly\n");
         std::string expected;
         for (const std::string& p : paths) {
             if (p != dir.File("crash.pas")) {
-                expected += p + ":1:2: misspelled \"wrold\" (suggestions: world, wold, would, "
-                                "wrong, word)\n";
+                // The deferred run asks the checker for suggestions at the
+                // end, which the stub gives none of.
+                expected +=
+                    p + ":1:2: misspelled \"wrold\"" +
+                    (deferred ? std::string() : " (suggestions: world, wold, would, wrong, word)") +
+                    "\n";
             }
         }
         EXPECT_EQ(o.out, expected);
