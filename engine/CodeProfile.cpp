@@ -210,7 +210,9 @@ bool TCodeProfile::PassesText(std::string_view text,
 }
 
 void TCodeProfile::KeepCollected() {
-    if (collectedCounts_) {
+    if (collectedCounts_ && kept_.Empty()) {
+        kept_ = std::move(collected_); // the first unit's: taken, not copied
+    } else if (collectedCounts_) {
         kept_.Merge(collected_);
     }
     collected_.Clear();

@@ -109,6 +109,13 @@ void TProjectVocabulary::Insert(std::string_view identifier) {
 }
 
 void TProjectVocabulary::Clear() {
+    // The room of a small vocabulary is kept for the next one (a run clears
+    // one for each unit); a large one's is given back.
+    constexpr std::size_t kKept = 256 * 1024;
+    if (arena_.capacity() + slots_.capacity() * sizeof(TSlot) > kKept) {
+        std::string().swap(arena_);
+        std::vector<TSlot>().swap(slots_);
+    }
     arena_.clear();
     slots_.clear();
     count_ = 0;

@@ -125,6 +125,38 @@ TEST(CodeProfile, VocabularyKeepsEveryWordAsItGrowsMergesAndClears) {
     v.Add("Again");
     EXPECT_TRUE(v.Contains("again"));
     EXPECT_EQ(v.Size(), 1u);
+    // A small one keeps its room when cleared, and is as good afterwards.
+    v.Clear();
+    v.Add("Once");
+    v.Add("Twice");
+    EXPECT_TRUE(v.Contains("twice"));
+    EXPECT_FALSE(v.Contains("again"));
+    EXPECT_EQ(v.Size(), 2u);
+}
+
+TEST(CodeProfile, AKeptUnitsIdentifiersStayKnownWhenTheNextUnitsAreCollected) {
+    // The first unit's identifiers are taken over whole, the later ones
+    // merged; the ones collected are known only while they count.
+    TCodeProfile profile;
+    profile.SetVocabularyDeferred(true);
+    profile.SetCollectedCounts(true);
+    for (int i = 0; i < 3000; ++i) {
+        profile.Collected().Add("First" + std::to_string(i));
+    }
+    profile.KeepCollected();
+    EXPECT_TRUE(profile.Collected().Empty());
+    profile.Collected().Add("SecondUnit");
+    EXPECT_TRUE(profile.Knows("secondunit"));
+    profile.KeepCollected();
+    profile.Collected().Add("ThirdUnit");
+    profile.SetCollectedCounts(false);
+    EXPECT_FALSE(profile.Knows("thirdunit"));
+    profile.KeepCollected(); // not counted: dropped
+    for (const char* word : {"first0", "FIRST2999", "secondunit"}) {
+        EXPECT_TRUE(profile.Knows(word)) << word;
+    }
+    EXPECT_FALSE(profile.Knows("thirdunit"));
+    EXPECT_FALSE(profile.Knows("first3000"));
 }
 
 TEST(CodeProfile, VocabulariesHandedOverHoldTheSameWordsAndEachWordGoesOnce) {
