@@ -38,12 +38,66 @@ std::string EncodeUnitWords(const TProjectVocabulary& identifiers,
     return out;
 }
 
+TRunVocabularyBuilder::~TRunVocabularyBuilder() {
+    Stop();
+}
+
+void TRunVocabularyBuilder::Post(std::function<void()> work) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(work));
+    }
+    posted_.notify_one();
+    if (merger_.joinable()) {
+        return;
+    }
+    merger_ = std::thread([this] {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            posted_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) {
+                return; // stopping, and every share is in
+            }
+            std::deque<std::function<void()>> batch;
+            batch.swap(queue_);
+            lock.unlock();
+            for (std::function<void()>& step : batch) {
+                if (!failure_) {
+                    try {
+                        step();
+                    } catch (...) {
+                        failure_ = std::current_exception();
+                    }
+                }
+            }
+            lock.lock();
+        }
+    });
+}
+
+void TRunVocabularyBuilder::Stop() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    posted_.notify_one();
+    if (merger_.joinable()) {
+        merger_.join();
+    }
+}
+
 void TRunVocabularyBuilder::AddFile(const std::string& path, std::string_view encoded) {
-    AddFile(path, std::vector<std::string_view>{encoded});
+    Post([this, path, share = std::string(encoded)] { Merge(path, {share}); });
 }
 
 void TRunVocabularyBuilder::AddFile(const std::string& path,
                                     const std::vector<std::string_view>& parts) {
+    Post([this, path, shares = std::vector<std::string>(parts.begin(), parts.end())] {
+        Merge(path, shares);
+    });
+}
+
+void TRunVocabularyBuilder::Merge(const std::string& path, const std::vector<std::string>& parts) {
     std::unordered_set<std::string_view> names;
     for (const std::string_view encoded : parts) {
         const std::size_t mark = encoded.find(kNamesMark);
@@ -66,14 +120,20 @@ void TRunVocabularyBuilder::AddFile(const std::string& path,
 
 void TRunVocabularyBuilder::AddFile(const std::string& path, const TProjectVocabulary& identifiers,
                                     const std::vector<std::string>& names) {
-    vocabulary_->Merge(identifiers);
-    for (const std::string& name : names) {
-        ++names_[name];
-    }
-    vocabulary_->Add(UnitName(path));
+    Post([this, path, identifiers, names] {
+        vocabulary_->Merge(identifiers);
+        for (const std::string& name : names) {
+            ++names_[name];
+        }
+        vocabulary_->Add(UnitName(path));
+    });
 }
 
 std::shared_ptr<TProjectVocabulary> TRunVocabularyBuilder::Finish() {
+    Stop();
+    if (failure_) {
+        std::rethrow_exception(failure_);
+    }
     // A word that stands on the author lines of one file may be a slip
     // there; on those of two files it is somebody's name.
     for (const auto& [name, files] : names_) {

@@ -4,9 +4,15 @@
 // lines of two files or more.
 #pragma once
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -25,8 +31,17 @@ std::string EncodeUnitWords(const TProjectVocabulary& identifiers,
 
 // The run's vocabulary gathered from the files' shares: their identifiers,
 // their unit names, and the names on the author lines of two files or more.
+// The shares are put in on a thread of the builder's own, in the order they
+// are given, so that the process reading the workers' results is not held
+// up by them; the thread starts with the first share (after any worker has
+// been forked).
 class TRunVocabularyBuilder {
 public:
+    TRunVocabularyBuilder() = default;
+    TRunVocabularyBuilder(const TRunVocabularyBuilder&) = delete;
+    TRunVocabularyBuilder& operator=(const TRunVocabularyBuilder&) = delete;
+    ~TRunVocabularyBuilder();
+
     // A file's share (EncodeUnitWords; empty for a file that was not read).
     void AddFile(const std::string& path, std::string_view encoded);
     // A file checked in parts: the shares of its parts, its names counted
@@ -35,12 +50,23 @@ public:
     // The same from this process.
     void AddFile(const std::string& path, const TProjectVocabulary& identifiers,
                  const std::vector<std::string>& names);
-    // The vocabulary, with the names counted; the builder is done with.
+    // The vocabulary, with the names counted, once every share is in; the
+    // builder is done with. Throws what putting a share in threw.
     std::shared_ptr<TProjectVocabulary> Finish();
 
 private:
+    void Post(std::function<void()> work);
+    void Merge(const std::string& path, const std::vector<std::string>& parts);
+    void Stop();
+
     std::shared_ptr<TProjectVocabulary> vocabulary_ = std::make_shared<TProjectVocabulary>();
     std::unordered_map<std::string, int> names_; // by the number of files
+    std::mutex mutex_;
+    std::condition_variable posted_;
+    std::deque<std::function<void()>> queue_;
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+    std::thread merger_;
 };
 
 } // namespace lexmend::host
