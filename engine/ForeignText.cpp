@@ -1,5 +1,7 @@
 #include "engine/ForeignText.h"
 
+#include <atomic>
+
 #include "dictionaries/MainDictionary.h"
 #include "dictionaries/PathMacros.h"
 #include "platform/CodePage.h"
@@ -40,6 +42,14 @@ std::vector<std::string> TForeignText::Words(std::string_view text) {
     return words;
 }
 
+namespace {
+std::atomic<bool> indexDictionaries{false};
+} // namespace
+
+void TForeignText::IndexDictionaries(bool value) {
+    indexDictionaries.store(value, std::memory_order_relaxed);
+}
+
 void TForeignText::Open() const {
     TStringList names;
     FindDictionaryFiles(folders_, "zvm", configId_, names);
@@ -49,8 +59,7 @@ void TForeignText::Open() const {
             continue;
         }
         if (auto d = OpenMainDictionary(name, folders_, configId_)) {
-            // A few words of some texts are looked up: not worth an index.
-            d->SetListIndex(false);
+            d->SetListIndex(indexDictionaries.load(std::memory_order_relaxed));
             d->SetMapped(true);
             if (d->Mapped()) {
                 dictionaries_.push_back(std::move(d));

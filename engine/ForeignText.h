@@ -45,6 +45,12 @@ public:
     // The words of a text as the test reads them: runs of letters.
     static std::vector<std::string> Words(std::string_view text);
 
+    // Whether the dictionaries opened from now on get the index of their
+    // long child lists: a run looks a few texts' words up and does better
+    // without the pass over each file it costs; a server that keeps its
+    // checker asks for many texts and does better with it.
+    static void IndexDictionaries(bool value);
+
 private:
     void Open() const;
 

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "engine/CheckerSetup.h"
+#include "engine/ForeignText.h"
 #include "host/AppPath.h"
 #include "host/Command.h"
 #include "host/ServiceChecker.h"
@@ -58,6 +59,9 @@ int Run(const std::vector<std::string>& args) {
     // them takes them in one write.
     ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
     std::ios::sync_with_stdio(false);
+    // The server keeps its checker for every document: the other languages'
+    // dictionaries are asked often enough to be worth their index.
+    TForeignText::IndexDictionaries(true);
     lsp::TLspServer server(settings,
                            [](const TCheckSettings& s) -> std::unique_ptr<TSourceChecker> {
                                return std::make_unique<TServiceSourceChecker>(s);
