@@ -36,8 +36,10 @@ run() {
     shift 3
     local wall
     if command -v hyperfine >/dev/null 2>&1; then
-        printf '%q ' "$@" >"$work/command"
-        hyperfine -N -i -w 1 -r "$runs" --export-json "$work/h.json" "$(cat "$work/command")" \
+        # A script runs the command: the whole tree's file list is longer
+        # than one argument may be.
+        { printf 'exec '; printf '%q ' "$@"; echo; } >"$work/command.sh"
+        hyperfine -N -i -w 1 -r "$runs" --export-json "$work/h.json" "bash $work/command.sh" \
             >/dev/null 2>&1 || { echo "$name: failed" >&2; return; }
         wall=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["median"])' \
             "$work/h.json")
