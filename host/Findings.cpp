@@ -23,42 +23,6 @@ void PutText(std::string& out, std::string_view text) {
     out.append(text);
 }
 
-class TReader {
-public:
-    explicit TReader(std::string_view data) : data_(data) {}
-    std::uint32_t Number() {
-        Need(4);
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) {
-            v |= static_cast<std::uint32_t>(static_cast<unsigned char>(data_[at_ + i])) << (8 * i);
-        }
-        at_ += 4;
-        return v;
-    }
-    std::string Text() {
-        const std::uint32_t n = Number();
-        Need(n);
-        std::string s(data_.substr(at_, n));
-        at_ += n;
-        return s;
-    }
-    bool AtEnd() const { return at_ == data_.size(); }
-    std::size_t Consumed() const { return at_; }
-
-private:
-    void Need(std::size_t n) const {
-        if (data_.size() - at_ < n) {
-            throw Exception("a worker process sent a damaged report");
-        }
-    }
-    std::string_view data_;
-    std::size_t at_ = 0;
-};
-
-} // namespace
-
-namespace {
-
 // Seven bits a byte, the lowest first; the high bit says more follow.
 void PutVarint(std::string& out, std::uint32_t v) {
     while (v >= 0x80) {
@@ -73,10 +37,22 @@ void PutShortText(std::string& out, std::string_view text) {
     out.append(text);
 }
 
-class TVarintReader {
+// Reads numbers (four bytes, the lowest first; or, `varint`, seven bits a
+// byte as PutVarint writes them) and texts (their length, then the bytes).
+class TReader {
 public:
-    explicit TVarintReader(std::string_view data) : data_(data) {}
+    TReader(std::string_view data, bool varint) : data_(data), varint_(varint) {}
     std::uint32_t Number() {
+        if (!varint_) {
+            Need(4);
+            std::uint32_t v = 0;
+            for (int i = 0; i < 4; ++i) {
+                v |= static_cast<std::uint32_t>(static_cast<unsigned char>(data_[at_ + i]))
+                     << (8 * i);
+            }
+            at_ += 4;
+            return v;
+        }
         std::uint32_t v = 0;
         for (int shift = 0; shift < 35; shift += 7) {
             Need(1);
@@ -105,9 +81,9 @@ private:
         }
     }
     std::string_view data_;
+    bool varint_;
     std::size_t at_ = 0;
 };
-
 void PutFinding(std::string& out, const TFinding& f) {
     PutVarint(out, static_cast<std::uint32_t>(f.Line));
     PutVarint(out, static_cast<std::uint32_t>(f.Column));
@@ -129,7 +105,7 @@ void PutFinding(std::string& out, const TFinding& f) {
     PutShortText(out, f.TextCondition);
 }
 
-TFinding GetFinding(TVarintReader& in) {
+TFinding GetFinding(TReader& in) {
     TFinding f;
     f.Line = static_cast<int>(in.Number());
     f.Column = static_cast<int>(in.Number());
@@ -170,7 +146,7 @@ void TFindingList::Append(TFindingList&& more) {
 }
 
 void TFindingList::ForEach(const std::function<void(TFinding&)>& visit) const {
-    TVarintReader in(bytes_);
+    TReader in(bytes_, true);
     for (std::size_t i = 0; i < count_; ++i) {
         TFinding f = GetFinding(in);
         visit(f);
@@ -179,7 +155,7 @@ void TFindingList::ForEach(const std::function<void(TFinding&)>& visit) const {
 
 void TFindingList::EraseIf(const std::function<bool(const TFinding&)>& drop) {
     // Kept findings move forward in place: nothing is copied but them.
-    TVarintReader in(bytes_);
+    TReader in(bytes_, true);
     std::size_t to = 0;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count_; ++i) {
@@ -208,7 +184,7 @@ std::vector<TFinding> TFindingList::ToVector() const {
 
 TFindingList TFindingList::FromBytes(std::string bytes) {
     TFindingList list;
-    TVarintReader in(bytes);
+    TReader in(bytes, true);
     while (!in.AtEnd()) {
         GetFinding(in);
         ++list.count_;
@@ -240,11 +216,11 @@ TFileReport DecodeReport(std::string_view data, TFindingList* list) {
 }
 
 TFileReport DecodeReport(std::string&& data, TFindingList* list) {
-    TReader in(data);
+    TReader in(data, false);
     TFileReport report;
     report.Error = in.Text();
     report.Skipped = in.Text();
-    data.erase(0, in.Consumed());
+    data.erase(0, in.At());
     TFindingList findings = TFindingList::FromBytes(std::move(data));
     if (list) {
         *list = std::move(findings);
