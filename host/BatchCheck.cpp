@@ -302,19 +302,44 @@ std::vector<std::vector<std::size_t>> Groups(const std::vector<TPiece>& pieces, 
     return groups;
 }
 
+// Takes a decimal number ended by a colon from the front of `data`; false
+// (and `data` left as it was) when it does not begin with one.
+bool TakeNumber(std::string_view& data, std::size_t& value) {
+    const std::size_t colon = data.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon >= 20) {
+        return false;
+    }
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < colon; ++k) {
+        if (data[k] < '0' || data[k] > '9') {
+            return false;
+        }
+        n = n * 10 + static_cast<std::size_t>(data[k] - '0');
+    }
+    value = n;
+    data.remove_prefix(colon + 1);
+    return true;
+}
+
+// Takes a text written as its length, a colon and its bytes.
+bool TakeText(std::string_view& data, std::string_view& text) {
+    std::string_view rest = data;
+    std::size_t length = 0;
+    if (!TakeNumber(rest, length) || length > rest.size()) {
+        return false;
+    }
+    text = rest.substr(0, length);
+    data = rest.substr(length);
+    return true;
+}
+
 // A deferred result: the report's length, a colon, the report, and the
 // file's share of the vocabulary. False for a damaged result.
 bool SplitResult(std::string_view result, std::string_view& report, std::string_view& share) {
-    const std::size_t colon = result.find(':');
-    std::size_t length = 0;
-    for (std::size_t k = 0; k < colon && colon != std::string_view::npos; ++k) {
-        length = length * 10 + static_cast<std::size_t>(result[k] - '0');
-    }
-    if (colon == std::string_view::npos || length > result.size() - colon - 1) {
+    if (!TakeText(result, report)) {
         return false;
     }
-    share = result.substr(colon + 1 + length);
-    report = result.substr(colon + 1, length);
+    share = result;
     return true;
 }
 
@@ -579,19 +604,9 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             parts[k].Refused = data.size() <= 3 || data[3] != '0';
             data.remove_prefix(std::min<std::size_t>(data.size(), 4));
             // The two numbers, each ended by a colon.
-            auto number = [&](std::size_t& value) {
-                const std::size_t colon = data.find(':');
-                bool good = colon != std::string_view::npos && colon > 0 && colon < 20;
-                value = 0;
-                for (std::size_t n = 0; good && n < colon; ++n) {
-                    good = data[n] >= '0' && data[n] <= '9';
-                    value = value * 10 + static_cast<std::size_t>(data[n] - '0');
-                }
-                data.remove_prefix(good ? colon + 1 : data.size());
-                return good;
-            };
             std::size_t lines = 0;
-            joinable = number(parts[k].TextSize) && number(lines) && lines < (1u << 31);
+            joinable = TakeNumber(data, parts[k].TextSize) && TakeNumber(data, lines) &&
+                       lines < (1u << 31);
             parts[k].Lines = static_cast<int>(lines);
             std::string_view report;
             joinable = joinable && SplitResult(data, report, shares[k]);
@@ -661,15 +676,8 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         }
         std::string_view rest = result;
         for (const std::size_t p : groups[g]) {
-            const std::size_t colon = ok ? rest.find(':') : std::string_view::npos;
-            std::size_t length = 0;
-            bool good = colon != std::string_view::npos && colon > 0 && colon < 20;
-            for (std::size_t n = 0; good && n < colon; ++n) {
-                good = rest[n] >= '0' && rest[n] <= '9';
-                length = length * 10 + static_cast<std::size_t>(rest[n] - '0');
-            }
-            good = good && length <= rest.size() - colon - 1;
-            if (!good) {
+            std::string_view own;
+            if (!ok || !TakeText(rest, own)) {
                 // The worker was lost (or its answer is damaged): each of its
                 // files is checked again on its own.
                 ok = false;
@@ -680,8 +688,7 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
                 }
                 continue;
             }
-            pieceResult(p, std::string(rest.substr(colon + 1, length)), true);
-            rest.remove_prefix(colon + 1 + length);
+            pieceResult(p, std::string(own), true);
         }
     };
 
