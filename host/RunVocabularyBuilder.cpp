@@ -16,9 +16,9 @@ std::string UnitName(const std::string& path) {
 }
 } // namespace
 
-std::string EncodeUnitWords(const TProjectVocabulary& identifiers,
-                            const std::vector<std::string>& names) {
-    std::string out = identifiers.Encode();
+namespace {
+// Encoded identifiers, then the names, one a line.
+std::string WithNames(std::string out, const std::vector<std::string>& names) {
     out += kNamesMark;
     for (const std::string& name : names) {
         out += name;
@@ -26,16 +26,16 @@ std::string EncodeUnitWords(const TProjectVocabulary& identifiers,
     }
     return out;
 }
+} // namespace
+
+std::string EncodeUnitWords(const TProjectVocabulary& identifiers,
+                            const std::vector<std::string>& names) {
+    return WithNames(identifiers.Encode(), names);
+}
 
 std::string EncodeUnitWords(const TProjectVocabulary& identifiers,
                             const std::vector<std::string>& names, TProjectVocabulary& sent) {
-    std::string out = identifiers.EncodeNew(sent);
-    out += kNamesMark;
-    for (const std::string& name : names) {
-        out += name;
-        out += '\n';
-    }
-    return out;
+    return WithNames(identifiers.EncodeNew(sent), names);
 }
 
 TRunVocabularyBuilder::~TRunVocabularyBuilder() {
