@@ -402,23 +402,39 @@ bool TProjectConfig::Ignores(const std::string& path) const {
     }
 }
 
-std::string FindProjectFile(const std::string& path) {
+namespace {
+// Where the search for a path's project file begins: the path itself when
+// it is a folder, else its folder (absolute, normal).
+fs::path SearchStart(const std::string& path) {
     std::error_code ec;
     fs::path folder = fs::absolute(path, ec).lexically_normal();
     if (!fs::is_directory(folder, ec)) {
         folder = folder.parent_path();
     }
-    for (;;) {
-        const fs::path candidate = folder / kProjectFileName;
-        if (fs::is_regular_file(candidate, ec)) {
-            return candidate.string();
-        }
-        if (fs::exists(folder / ".git", ec) || !folder.has_parent_path() ||
-            folder.parent_path() == folder) {
-            return {};
-        }
+    return folder;
+}
+
+// One folder of the search: true when it ends there, with the folder's own
+// project file or none (at a repository's top or the file system's root);
+// false when it goes on in the parent.
+bool SearchEndsIn(const fs::path& folder, std::string& file) {
+    std::error_code ec;
+    if (const fs::path candidate = folder / kProjectFileName; fs::is_regular_file(candidate, ec)) {
+        file = candidate.string();
+        return true;
+    }
+    file.clear();
+    return fs::exists(folder / ".git", ec) || !folder.has_parent_path() ||
+           folder.parent_path() == folder;
+}
+} // namespace
+
+std::string FindProjectFile(const std::string& path) {
+    std::string file;
+    for (fs::path folder = SearchStart(path); !SearchEndsIn(folder, file);) {
         folder = folder.parent_path();
     }
+    return file;
 }
 
 std::shared_ptr<const TProjectConfig> TProjectConfigs::Get(const std::string& file) {
@@ -442,11 +458,7 @@ std::shared_ptr<const TProjectConfig> TProjectConfigs::For(const std::string& pa
     if (const auto known = byPath_.find(path); known != byPath_.end()) {
         return Get(known->second);
     }
-    std::error_code ec;
-    std::string folder = fs::absolute(path, ec).lexically_normal().string();
-    if (!fs::is_directory(folder, ec)) {
-        folder = fs::path(folder).parent_path().string();
-    }
+    const std::string folder = SearchStart(path).string();
     const std::string& file = FolderProjectFile(folder);
     byPath_.emplace(path, file);
     return Get(file);
@@ -456,14 +468,10 @@ const std::string& TProjectConfigs::FolderProjectFile(const std::string& folder)
     if (const auto it = byFolder_.find(folder); it != byFolder_.end()) {
         return it->second;
     }
-    // As FindProjectFile: the folder's own project file, else none at a
-    // repository's top or the file system's root, else the parent's.
-    std::error_code ec;
+    // The folders of a tree share their parents' answers.
     const fs::path at(folder);
     std::string file;
-    if (const fs::path candidate = at / kProjectFileName; fs::is_regular_file(candidate, ec)) {
-        file = candidate.string();
-    } else if (!fs::exists(at / ".git", ec) && at.has_parent_path() && at.parent_path() != at) {
+    if (!SearchEndsIn(at, file)) {
         file = FolderProjectFile(at.parent_path().string());
     }
     return byFolder_.emplace(folder, std::move(file)).first->second;
