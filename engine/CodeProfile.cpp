@@ -218,6 +218,31 @@ void TCodeProfile::KeepCollected() {
     collected_.Clear();
 }
 
+TProjectVocabulary TCodeProfile::TakeCollected(bool keep, bool once) {
+    if (!collectedCounts_) {
+        collected_.Clear();
+        return {};
+    }
+    if (!once) {
+        TProjectVocabulary all = collected_;
+        if (keep) {
+            KeepCollected();
+        } else {
+            collected_.Clear();
+        }
+        return all;
+    }
+    if (kept_.Empty()) {
+        kept_ = std::move(collected_); // the first unit's: taken, not copied
+        collected_.Clear();
+        kept_.MarkAllSent();
+        return kept_;
+    }
+    TProjectVocabulary fresh = collected_.NewTo(kept_);
+    collected_.Clear();
+    return fresh;
+}
+
 bool TCodeProfile::Knows(std::string_view word) const {
     if (deferred_) {
         if (kept_.Contains(word) || (collectedCounts_ && collected_.Contains(word))) {

@@ -75,6 +75,11 @@ public:
     // Keeps the identifiers collected in the unit just checked (and clears
     // them), for the units after it.
     void KeepCollected();
+    // Clears the identifiers collected in the unit just checked and returns
+    // them (none when they do not count), kept for the units after it
+    // unless `keep` is false. With `once` (which keeps them) those an
+    // earlier call with `once` returned are left out.
+    TProjectVocabulary TakeCollected(bool keep, bool once);
     // While the vocabulary is deferred: what tells whether the text checked
     // now is foreign once the identifiers are known (TForeignText::Decide);
     // empty when the vocabulary cannot change that.

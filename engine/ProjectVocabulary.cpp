@@ -40,7 +40,7 @@ private:
 };
 } // namespace
 
-std::uint64_t TProjectVocabulary::HashOf(std::string_view folded) {
+std::uint32_t TProjectVocabulary::HashOf(std::string_view folded) {
     // FNV-1a over 64 bits, then mixed so that the low bits pick a slot well.
     std::uint64_t h = 0xcbf29ce484222325ULL;
     for (char c : folded) {
@@ -48,21 +48,54 @@ std::uint64_t TProjectVocabulary::HashOf(std::string_view folded) {
     }
     h ^= h >> 32;
     h *= 0x9e3779b97f4a7c15ULL;
-    return h ^ (h >> 29);
+    return static_cast<std::uint32_t>(h ^ (h >> 29));
 }
 
-bool TProjectVocabulary::HoldsFolded(std::string_view folded, std::uint64_t hash) const {
+std::string_view TProjectVocabulary::WordAt(std::uint32_t place) const {
+    std::size_t at = place >> 1;
+    std::size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(arena_[at++]);
+        length |= static_cast<std::size_t>(byte & 0x7f) << shift;
+        if (byte < 0x80) {
+            break;
+        }
+    }
+    return std::string_view(arena_.data() + at, length);
+}
+
+template <class F> void TProjectVocabulary::ForEachWord(F each) const {
+    // The arena's first byte only keeps places above 0.
+    for (std::size_t at = 1; at < arena_.size();) {
+        const std::string_view word = WordAt(static_cast<std::uint32_t>(at << 1));
+        each(word);
+        at = static_cast<std::size_t>(word.data() - arena_.data()) + word.size();
+    }
+}
+
+const TProjectVocabulary::TSlot* TProjectVocabulary::Find(std::string_view folded,
+                                                          std::uint32_t hash) const {
     if (slots_.empty()) {
-        return false;
+        return nullptr;
     }
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const TSlot& slot = slots_[i];
-        if (slot.Length == 0) {
-            return false;
+        if (slot.Place == 0) {
+            return nullptr;
         }
-        if (slot.Hash == hash && WordAt(slot) == folded) {
-            return true;
+        if (slot.Hash == hash && WordAt(slot.Place) == folded) {
+            return &slot;
+        }
+    }
+}
+
+TProjectVocabulary::TSlot& TProjectVocabulary::SlotOf(std::string_view folded, std::uint32_t hash) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        TSlot& slot = slots_[i];
+        if (slot.Place == 0 || (slot.Hash == hash && WordAt(slot.Place) == folded)) {
+            return slot;
         }
     }
 }
@@ -72,35 +105,51 @@ void TProjectVocabulary::Grow() {
     slots_.assign(old.empty() ? 1024 : old.size() * 2, TSlot{});
     const std::size_t mask = slots_.size() - 1;
     for (const TSlot& slot : old) {
-        if (slot.Length == 0) {
+        if (slot.Place == 0) {
             continue;
         }
         std::size_t i = slot.Hash & mask;
-        while (slots_[i].Length != 0) {
+        while (slots_[i].Place != 0) {
             i = (i + 1) & mask;
         }
         slots_[i] = slot;
     }
 }
 
-void TProjectVocabulary::InsertFolded(std::string_view folded, std::uint64_t hash) {
-    // Empty words are never held (a length of 0 marks a free slot); nor are
-    // words longer than a slot can say.
-    if (folded.empty() || folded.size() > UINT32_MAX || HoldsFolded(folded, hash)) {
-        return;
+bool TProjectVocabulary::InsertNew(std::string_view folded, std::uint32_t hash,
+                                   std::uint32_t sent) {
+    // Places are 31 bits: a vocabulary of more than 2 GB of words takes no
+    // more (no run comes near it).
+    constexpr std::size_t kMaxArena = (std::size_t{1} << 31) - 16;
+    if (arena_.empty()) {
+        arena_.push_back('\0');
     }
-    if ((count_ + 1) * 2 > slots_.size()) {
+    if (arena_.size() + folded.size() + 8 > kMaxArena) {
+        return false;
+    }
+    if ((count_ + 1) * 4 > slots_.size() * 3) {
         Grow();
     }
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots_[i].Length != 0) {
-        i = (i + 1) & mask;
+    TSlot& slot = SlotOf(folded, hash);
+    slot.Hash = hash;
+    slot.Place = static_cast<std::uint32_t>(arena_.size() << 1) | sent;
+    for (std::size_t n = folded.size();; n >>= 7) {
+        if (n < 0x80) {
+            arena_.push_back(static_cast<char>(n));
+            break;
+        }
+        arena_.push_back(static_cast<char>(0x80 | (n & 0x7f)));
     }
-    slots_[i] = TSlot{hash, static_cast<std::uint32_t>(arena_.size()),
-                      static_cast<std::uint32_t>(folded.size())};
     arena_.append(folded);
     ++count_;
+    return true;
+}
+
+void TProjectVocabulary::InsertFolded(std::string_view folded, std::uint32_t hash) {
+    // Empty words are never held.
+    if (!folded.empty() && !Find(folded, hash)) {
+        InsertNew(folded, hash, 0);
+    }
 }
 
 void TProjectVocabulary::Insert(std::string_view identifier) {
@@ -142,8 +191,8 @@ void TProjectVocabulary::AddName(std::string_view name) {
 
 void TProjectVocabulary::Merge(const TProjectVocabulary& other) {
     for (const TSlot& slot : other.slots_) {
-        if (slot.Length != 0) {
-            InsertFolded(other.WordAt(slot), slot.Hash);
+        if (slot.Place != 0) {
+            InsertFolded(other.WordAt(slot.Place), slot.Hash);
         }
     }
     names_.insert(other.names_.begin(), other.names_.end());
@@ -155,7 +204,7 @@ bool TProjectVocabulary::Contains(std::string_view word) const {
     }
     if (count_ != 0) {
         const TFolded folded(word);
-        if (HoldsFolded(folded.View(), HashOf(folded.View()))) {
+        if (Find(folded.View(), HashOf(folded.View()))) {
             return true;
         }
     }
@@ -164,26 +213,38 @@ bool TProjectVocabulary::Contains(std::string_view word) const {
 
 std::string TProjectVocabulary::Encode() const {
     std::string out;
-    out.reserve(arena_.size() + count_);
-    for (const TSlot& slot : slots_) {
-        if (slot.Length != 0) {
-            out += WordAt(slot);
-            out += '\n';
-        }
-    }
+    out.reserve(arena_.size());
+    ForEachWord([&](std::string_view word) {
+        out += word;
+        out += '\n';
+    });
     return out;
 }
 
-std::string TProjectVocabulary::EncodeNew(TProjectVocabulary& known) const {
-    std::string out;
-    for (const TSlot& slot : slots_) {
-        if (slot.Length != 0 && !known.HoldsFolded(WordAt(slot), slot.Hash)) {
-            known.InsertFolded(WordAt(slot), slot.Hash);
-            out += WordAt(slot);
-            out += '\n';
+TProjectVocabulary TProjectVocabulary::NewTo(TProjectVocabulary& known) const {
+    TProjectVocabulary out;
+    ForEachWord([&](std::string_view word) {
+        const std::uint32_t hash = HashOf(word);
+        TSlot* slot = known.slots_.empty() ? nullptr : &known.SlotOf(word, hash);
+        if (slot && slot->Place != 0) {
+            if (slot->Place & kSent) {
+                return;
+            }
+            slot->Place |= kSent;
+        } else {
+            known.InsertNew(word, hash, kSent); // when it has no room, sent again later
+        }
+        out.InsertNew(word, hash, 0);
+    });
+    return out;
+}
+
+void TProjectVocabulary::MarkAllSent() {
+    for (TSlot& slot : slots_) {
+        if (slot.Place != 0) {
+            slot.Place |= kSent;
         }
     }
-    return out;
 }
 
 void TProjectVocabulary::AddEncoded(std::string_view text) {
@@ -192,14 +253,14 @@ void TProjectVocabulary::AddEncoded(std::string_view text) {
     // run's vocabulary is far larger than the caches).
     constexpr std::size_t kBatch = 16;
     std::string_view words[kBatch];
-    std::uint64_t hashes[kBatch];
+    std::uint32_t hashes[kBatch];
     while (!text.empty()) {
         std::size_t n = 0;
         while (n < kBatch && !text.empty()) {
             const std::size_t end = text.find('\n');
             const std::string_view word = text.substr(0, end);
             text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-            if (word.empty() || word.size() > UINT32_MAX) {
+            if (word.empty()) {
                 continue;
             }
             if (std::any_of(word.begin(), word.end(), IsUpper)) {
@@ -210,7 +271,7 @@ void TProjectVocabulary::AddEncoded(std::string_view text) {
             hashes[n] = HashOf(word);
             ++n;
         }
-        while ((count_ + n) * 2 > slots_.size()) {
+        while ((count_ + n) * 4 > slots_.size() * 3) {
             Grow();
         }
         const std::size_t mask = slots_.size() - 1;

@@ -30,12 +30,14 @@ public:
     void Clear();
 
     // One identifier a line, for handing a vocabulary between processes
-    // (identifiers only).
+    // (identifiers only), in the order they were added.
     std::string Encode() const;
-    // The same for the identifiers `known` does not hold, which are added
-    // to it (a process that sends several vocabularies sends each
-    // identifier once).
-    std::string EncodeNew(TProjectVocabulary& known) const;
+    // The identifiers `known` does not hold as sent, which it then holds as
+    // sent (a process that sends several vocabularies sends each identifier
+    // once; `known` may hold others it has not sent).
+    TProjectVocabulary NewTo(TProjectVocabulary& known) const;
+    // Holds every identifier as sent (for NewTo).
+    void MarkAllSent();
     // Adds the identifiers of an Encode text.
     void AddEncoded(std::string_view text);
 
@@ -48,23 +50,32 @@ private:
         }
     };
     void Insert(std::string_view identifier);
-    // The identifiers in lower case: an open-addressed table of places in
-    // one arena, so that a look-up hashes once and allocates nothing.
+    // The identifiers in lower case, each once in one arena after its
+    // length (a base-128 number), found through an open-addressed table of
+    // 8-byte slots: a look-up hashes once and allocates nothing, and a run's
+    // hundreds of thousands of identifiers take little more than their
+    // letters.
     struct TSlot {
-        std::uint64_t Hash = 0;
-        std::uint32_t Offset = 0;
-        std::uint32_t Length = 0; // 0: empty
+        std::uint32_t Hash = 0;
+        // The word's place in the arena, shifted up by one, with whether it
+        // was sent in the lowest bit; 0: an empty slot.
+        std::uint32_t Place = 0;
     };
-    static std::uint64_t HashOf(std::string_view folded);
-    bool HoldsFolded(std::string_view folded, std::uint64_t hash) const;
-    void InsertFolded(std::string_view folded, std::uint64_t hash);
+    static constexpr std::uint32_t kSent = 1;
+    static std::uint32_t HashOf(std::string_view folded);
+    // The slot that holds the word, or the empty slot where it would go.
+    TSlot& SlotOf(std::string_view folded, std::uint32_t hash);
+    const TSlot* Find(std::string_view folded, std::uint32_t hash) const;
+    // Adds a word `Find` does not hold; false when the arena is full.
+    bool InsertNew(std::string_view folded, std::uint32_t hash, std::uint32_t sent);
+    void InsertFolded(std::string_view folded, std::uint32_t hash);
     void Grow();
-    std::string_view WordAt(const TSlot& slot) const {
-        return std::string_view(arena_.data() + slot.Offset, slot.Length);
-    }
+    std::string_view WordAt(std::uint32_t place) const;
+    // Calls `each` with every word and its hash, in the order they came.
+    template <class F> void ForEachWord(F each) const;
 
     std::string arena_;
-    std::vector<TSlot> slots_; // a power of two, at most half full
+    std::vector<TSlot> slots_; // a power of two, at most three quarters full
     std::size_t count_ = 0;
     std::unordered_set<std::string, THash, std::equal_to<>> names_;
 };

@@ -414,6 +414,11 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
     const std::vector<std::vector<std::size_t>> groups = Groups(pieces, grouped, Jobs);
     TWorkerPool pool;
     pool.Jobs = Jobs;
+    // Checked in this process, the files' identifiers would be held twice:
+    // kept by the checker and in the run's vocabulary. The checker keeps
+    // none then; the words they would have made known at once wait for the
+    // vocabulary as a later file's would.
+    const bool alone = pool.InProcess(groups.size());
     if (Jobs > 1 && !grouped) {
         pool.Order = LongestFirst(pieces);
     }
@@ -444,7 +449,6 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             setUpError = e.what();
         }
     };
-    TProjectVocabulary sent; // by this process, in shares the run takes
     // A file's result; in a deferred run the report's length first, then
     // the file's identifiers and the names on its author lines (kept as
     // known for the files after it unless `keep` is false).
@@ -457,13 +461,14 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
             result.insert(0, length);
             if (checker) {
                 // A form's text is not the project's code: its words add nothing.
-                TProjectVocabulary identifiers = checker->TakeIdentifiers(keep);
-                if (!input.Form && report.Error.empty() && report.Skipped.empty()) {
-                    // An identifier this worker sent with a share the run
-                    // takes is not sent again; a part's share may be left
-                    // (when its file is checked whole after all).
-                    result += whole ? EncodeUnitWords(identifiers, identifiers.Names(), sent)
-                                    : EncodeUnitWords(identifiers, identifiers.Names());
+                const bool shared = !input.Form && report.Error.empty() && report.Skipped.empty();
+                // An identifier this worker sent with a share the run takes
+                // is not sent again; a part's share may be left (when its
+                // file is checked whole after all).
+                const TProjectVocabulary identifiers =
+                    checker->TakeIdentifiers(keep && !alone, shared && whole && !alone);
+                if (shared) {
+                    result += EncodeUnitWords(identifiers, identifiers.Names());
                 }
             }
         }

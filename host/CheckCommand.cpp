@@ -19,9 +19,23 @@
 #include "host/ServiceChecker.h"
 #include "platform/Registry.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace lexmend::host {
 
 namespace {
+
+// Large blocks (a file's text, a vocabulary's table and arena as they grow)
+// are mapped and given back as soon as they are freed. The allocator would
+// otherwise raise its threshold after the first large block is freed and
+// keep later ones in its heap, where the room freed stays resident.
+void GiveBackLargeBlocks() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 constexpr const char* kName = "check";
 constexpr const char* kUsage =
@@ -121,6 +135,7 @@ bool ApplyProjectProfile(TBatchCheck& check, bool profileGiven, bool languageGiv
 }
 
 int Run(const std::vector<std::string>& args) {
+    GiveBackLargeBlocks();
     TBatchCheck check;
     TProjectOptions project;
     std::vector<std::string> paths;

@@ -33,11 +33,6 @@ std::string EncodeUnitWords(const TProjectVocabulary& identifiers,
     return WithNames(identifiers.Encode(), names);
 }
 
-std::string EncodeUnitWords(const TProjectVocabulary& identifiers,
-                            const std::vector<std::string>& names, TProjectVocabulary& sent) {
-    return WithNames(identifiers.EncodeNew(sent), names);
-}
-
 TRunVocabularyBuilder::~TRunVocabularyBuilder() {
     Stop();
 }

@@ -24,10 +24,6 @@ namespace lexmend::host {
 // unit's identifiers and the names on its author lines.
 std::string EncodeUnitWords(const TProjectVocabulary& identifiers,
                             const std::vector<std::string>& names);
-// The same leaving out the identifiers in `sent`, and adding the others to
-// it: a worker whose shares all reach the run sends each identifier once.
-std::string EncodeUnitWords(const TProjectVocabulary& identifiers,
-                            const std::vector<std::string>& names, TProjectVocabulary& sent);
 
 // The run's vocabulary gathered from the files' shares: their identifiers,
 // their unit names, and the names on the author lines of two files or more.

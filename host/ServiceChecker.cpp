@@ -302,24 +302,19 @@ void TServiceSourceChecker::Prepare() {
     identifiersCount_ = counts;
 }
 
-TProjectVocabulary TServiceSourceChecker::TakeIdentifiers(bool keep) {
+TProjectVocabulary TServiceSourceChecker::TakeIdentifiers(bool keep, bool once) {
     TCodeProfile* profile = spell_->CodeProfile();
     if (!profile || !profile->VocabularyDeferred()) {
         return {};
     }
-    TProjectVocabulary identifiers;
-    if (identifiersCount_) {
-        identifiers = profile->Collected();
-        for (const std::string& name : authorNames_) {
-            identifiers.AddName(name);
-        }
+    TProjectVocabulary identifiers = profile->TakeCollected(keep, once && identifiersCount_);
+    if (!identifiersCount_) {
+        identifiers.Clear();
+    }
+    for (const std::string& name : identifiersCount_ ? authorNames_ : std::vector<std::string>()) {
+        identifiers.AddName(name);
     }
     authorNames_.clear();
-    if (keep) {
-        profile->KeepCollected();
-    } else {
-        profile->Collected().Clear();
-    }
     return identifiers;
 }
 

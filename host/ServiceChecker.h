@@ -35,7 +35,7 @@ public:
     std::vector<int> FreshLines() const override { return freshLines_; }
     void SetFreshLines(bool on) override { settings_.FreshLines = on; }
     void Prepare() override;
-    TProjectVocabulary TakeIdentifiers(bool keep = true) override;
+    TProjectVocabulary TakeIdentifiers(bool keep = true, bool once = false) override;
     void SetIdentifiersCount(bool count) override { identifiersCount_ = count; }
     std::string FarWords(const std::vector<std::string>& keys) override;
     std::vector<std::string> StopSuggestions(const std::string& word) override;

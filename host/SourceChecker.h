@@ -121,8 +121,12 @@ public:
     // for a unit not checked as code), and among the names those on its
     // author lines. They count as known at once in the texts checked
     // after it unless `keep` is false (a part of a unit, which may have
-    // been read in the wrong state).
-    virtual TProjectVocabulary TakeIdentifiers(bool /*keep*/ = true) { return {}; }
+    // been read in the wrong state). With `once` (which keeps them) the
+    // identifiers an earlier call with `once` returned are left out: a
+    // worker sends each to the run once.
+    virtual TProjectVocabulary TakeIdentifiers(bool /*keep*/ = true, bool /*once*/ = false) {
+        return {};
+    }
     // With DeferVocabulary: whether the identifiers of the texts checked
     // from now on belong to the run (true for units, false for a form's
     // text).

@@ -420,7 +420,7 @@ private:
 } // namespace
 
 void TWorkerPool::Run(std::size_t count) {
-    if (Jobs <= 1 || count <= 1) {
+    if (InProcess(count)) {
         if (SetUp) {
             SetUp();
         }

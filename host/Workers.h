@@ -42,6 +42,8 @@ struct TWorkerPool {
     std::function<void(std::size_t index, std::string result, bool ok)> OnPhaseResult;
 
     void Run(std::size_t count);
+    // Whether Run(count) does the tasks in this process, without workers.
+    bool InProcess(std::size_t count) const { return Jobs <= 1 || count <= 1; }
 };
 
 } // namespace lexmend::host

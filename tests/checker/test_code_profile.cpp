@@ -183,10 +183,33 @@ TEST(CodeProfile, VocabulariesHandedOverHoldTheSameWordsAndEachWordGoesOnce) {
     first.Add("Beta");
     second.Add("beta");
     second.Add("Gamma");
-    EXPECT_EQ(first.EncodeNew(sent), first.Encode());
-    EXPECT_EQ(second.EncodeNew(sent), "gamma\n");
-    EXPECT_EQ(second.EncodeNew(sent), "");
+    EXPECT_EQ(first.NewTo(sent).Encode(), first.Encode());
+    EXPECT_EQ(second.NewTo(sent).Encode(), "gamma\n");
+    EXPECT_EQ(second.NewTo(sent).Encode(), "");
     EXPECT_EQ(sent.Size(), 3u);
+    // One known but not sent (a part's, whose share may be left) goes once.
+    TProjectVocabulary part;
+    part.Add("Delta");
+    sent.Merge(part);
+    EXPECT_EQ(part.NewTo(sent).Encode(), "delta\n");
+    EXPECT_EQ(part.NewTo(sent).Encode(), "");
+
+    // The same through a profile: the first unit's taken whole, a part's
+    // kept and returned whole, the next unit's only where new.
+    TCodeProfile profile;
+    profile.SetVocabularyDeferred(true);
+    profile.SetCollectedCounts(true);
+    profile.Collected().Add("Alpha");
+    EXPECT_EQ(profile.TakeCollected(true, true).Encode(), "alpha\n");
+    profile.Collected().Add("Alpha");
+    profile.Collected().Add("Beta");
+    EXPECT_EQ(profile.TakeCollected(true, false).Encode(), "alpha\nbeta\n");
+    EXPECT_TRUE(profile.Knows("beta"));
+    profile.Collected().Add("Beta");
+    profile.Collected().Add("Alpha");
+    profile.Collected().Add("Gamma");
+    EXPECT_EQ(profile.TakeCollected(true, true).Encode(), "beta\ngamma\n");
+    EXPECT_TRUE(profile.Collected().Empty());
 }
 
 // The rules that ask the dictionaries, over a stand-in that knows a few
