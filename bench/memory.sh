@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Peak memory of `lexmend check` on one large file against the program's own
-# baseline (the same check of a 64 KB file of the same kind, so that the
-# dictionaries are mapped and read; with several jobs of two such files, so
-# that workers are set up and forked), and what the file costs above it as a
-# ratio to the file's size (target: at most 2).
+# Peak memory of `lexmend check` against what it may take: twice the largest
+# file checked, plus the dictionaries at their full size (every main
+# dictionary in the program's folder, which a run may map, and the ranks of
+# the suggestions when it suggests), plus the program itself: what a check
+# of a one-line unit holds besides its dictionaries' pages (its code and
+# libraries, its tables; sampled from /proc, the largest of five runs).
 #
-#   bench/memory.sh [BUILD_DIR] [REAL_DIR]
+#   bench/memory.sh [BUILD_DIR] [REAL_DIR] [TREE...]
 #
 # Kinds of file, each of 1, 5 and 20 MB:
 #   unit   a generated Pascal unit that reads like real code: routines,
@@ -15,8 +16,12 @@
 #   real   the Pascal files of REAL_DIR (default: Debian's Free Pascal rtl,
 #          when installed) put one after another, as one large include file
 # Each is checked with suggestions, without, and with comments, on one job
-# and on four (with several jobs the figure is the largest process of the
-# run: /usr/bin/time reports the peak of the program and its workers).
+# and on four; then whole trees (REAL_DIR and each TREE; a TREE ending in
+# /c++/... is checked as C++) on one job and on all cores, where the run
+# also holds the vocabulary of every file. With several jobs the figure is
+# the largest process of the run (/usr/bin/time reports the peak of the
+# program and of each worker). The figure above a 64 KB run of the same
+# kind, as a ratio to the file, is shown beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -104,7 +109,43 @@ EOF
 peak() { # options... file: the peak resident set in KB
     { /usr/bin/time -f %M "$lexmend" check "$@" 2>&1 >/dev/null || true; } | tail -1
 }
-printf '%-6s %-16s %4s %6s %9s %9s %9s %6s\n' kind options jobs MB peak_MB base_MB above_MB ratio
+bin=$(dirname "$lexmend")
+printf 'unit one;\ninterface\nimplementation\nend.\n' >"$work/one.pas"
+program=$(python3 - "$lexmend" "$work/one.pas" <<'EOF'
+import re, subprocess, sys, time
+best = 0
+for _ in range(5):
+    p = subprocess.Popen([sys.argv[1], "check", "--jobs", "1", sys.argv[2]],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    while p.poll() is None:
+        try:
+            smaps = open("/proc/%d/smaps" % p.pid).read()
+        except OSError:
+            break
+        kb, name = 0, ""
+        for line in smaps.splitlines():
+            if re.match(r"[0-9a-f]+-[0-9a-f]+ ", line):
+                fields = line.split()
+                name = fields[5] if len(fields) > 5 else ""
+            elif line.startswith("Rss:") and not name.endswith((".zvm", ".rank")):
+                kb += int(line.split()[1])
+        best = max(best, kb)
+        time.sleep(0.0005)
+print(best)
+EOF
+)
+mains=$(cat "$bin"/*.zvm | wc -c)
+ranks=$(cat "$bin"/*.rank 2>/dev/null | wc -c)
+# allowed options... largest: the KB a run with these options may take.
+allowed() {
+    local dictionaries=$mains
+    [[ " $* " == *" --no-suggestions "* ]] || dictionaries=$((mains + ranks))
+    echo $((program + dictionaries / 1024 + 2 * ${@: -1} / 1024))
+}
+awk -v p="$program" -v m="$mains" -v r="$ranks" 'BEGIN {
+    printf "program %.1f MB, main dictionaries %.1f MB, suggestion ranks %.1f MB\n\n",
+        p / 1024, m / 1048576, r / 1048576 }'
+printf '%-6s %-16s %4s %6s %9s %9s %9s %6s\n' kind options jobs MB peak_MB allowed base_MB ratio
 for kind in unit dense real; do
     base_file=$(ls "$work/$kind-base".* 2>/dev/null || true)
     [[ -n "$base_file" ]] || {
@@ -129,12 +170,35 @@ for kind in unit dense real; do
                 bytes=$(stat -c %s "$file")
                 kb=$(peak $options --jobs "$jobs" "$file")
                 awk -v k="$kind" -v o="${options:-default}" -v j="$jobs" -v s="$size" \
-                    -v b="$bytes" -v p="$kb" -v base="$base" 'BEGIN {
-                    above = (p - base) / 1024; ratio = (p - base) * 1024 / b
+                    -v b="$bytes" -v p="$kb" -v base="$base" -v a="$(allowed $options "$bytes")" 'BEGIN {
+                    ratio = (p - base) * 1024 / b
                     printf "%-6s %-16s %4d %6s %9.1f %9.1f %9.1f %6.2f%s\n", k, o, j, s,
-                        p / 1024, base / 1024, above, ratio, (ratio > 2 ? "  over 2" : "")
+                        p / 1024, a / 1024, base / 1024, ratio, (p > a ? "  over" : "")
                 }'
             done
+        done
+    done
+done
+
+echo
+printf '%-44s %-16s %4s %8s %9s %9s\n' tree options jobs largest peak_MB allowed
+cores=$(nproc)
+for tree in "$real" "${@:3}"; do
+    [[ -d "$tree" ]] || continue
+    # The largest file the run checks (a Pascal tree's object files are not).
+    lang=()
+    names=(-name '*.pas' -o -name '*.pp' -o -name '*.inc' -o -name '*.lpr' -o -name '*.dpr'
+        -o -name '*.lfm' -o -name '*.dfm')
+    [[ "$tree" == */c++/* ]] && lang=(--lang cpp) && names=(-name '*')
+    largest=$(find "$tree" -type f \( "${names[@]}" \) -printf '%s\n' | sort -n | tail -1)
+    for options in "" "--no-suggestions"; do
+        for jobs in 1 "$cores"; do
+            kb=$(peak $options "${lang[@]}" --jobs "$jobs" "$tree")
+            awk -v t="$tree" -v o="${options:-default}" -v j="$jobs" -v l="$largest" \
+                -v p="$kb" -v a="$(allowed $options "$largest")" 'BEGIN {
+                printf "%-44s %-16s %4d %6.1fMB %9.1f %9.1f%s\n", t, o, j, l / 1048576,
+                    p / 1024, a / 1024, (p > a ? "  over" : "")
+            }'
         done
     done
 done
@@ -150,7 +214,7 @@ if command -v heaptrack >/dev/null && command -v heaptrack_print >/dev/null; the
         rm -f "$work"/heap.*
         heaptrack -o "$work/heap" "$lexmend" check --jobs 1 "$1" >/dev/null 2>&1 || true
         heaptrack_print -f "$work"/heap.* --print-peaks 0 --print-allocators 0 \
-            --print-temporary 0 --print-leaks 0 --print-histogram 0 2>/dev/null |
+            --print-temporary 0 --print-leaks 0 2>/dev/null |
             awk '/peak heap memory consumption/ {
                 v = $NF; u = substr(v, length(v)); n = substr(v, 1, length(v) - 1) + 0
                 if (u == "K") n *= 1024; else if (u == "M") n *= 1048576;

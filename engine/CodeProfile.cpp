@@ -224,12 +224,13 @@ TProjectVocabulary TCodeProfile::TakeCollected(bool keep, bool once) {
         return {};
     }
     if (!once) {
-        TProjectVocabulary all = collected_;
-        if (keep) {
-            KeepCollected();
-        } else {
-            collected_.Clear();
+        if (keep && !kept_.Empty()) {
+            kept_.Merge(collected_);
+        } else if (keep) {
+            kept_ = collected_;
         }
+        TProjectVocabulary all = std::move(collected_);
+        collected_.Clear();
         return all;
     }
     if (kept_.Empty()) {

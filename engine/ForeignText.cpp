@@ -10,8 +10,10 @@
 
 namespace lexmend {
 
-TForeignText::TForeignText(TStringList folders, std::string configId, std::string skip)
-    : folders_(std::move(folders)), configId_(std::move(configId)), skip_(std::move(skip)) {}
+TForeignText::TForeignText(TStringList folders, std::string configId, std::string skip,
+                           std::vector<std::string> checking)
+    : folders_(std::move(folders)), configId_(std::move(configId)), skip_(std::move(skip)),
+      checking_(std::move(checking)) {}
 
 TForeignText::~TForeignText() = default;
 
@@ -59,6 +61,10 @@ void TForeignText::Open() const {
             continue;
         }
         if (auto d = OpenMainDictionary(name, folders_, configId_)) {
+            if (std::find(checking_.begin(), checking_.end(), d->DictionaryFile()) !=
+                checking_.end()) {
+                continue;
+            }
             d->SetListIndex(indexDictionaries.load(std::memory_order_relaxed));
             d->SetMapped(true);
             if (d->Mapped()) {

@@ -20,8 +20,11 @@ class TMainDictionary;
 class TForeignText {
 public:
     // The dictionaries are the "*.zvm" files of `folders`, except `skip`
-    // (the programming dictionary); they are opened when first needed.
-    TForeignText(TStringList folders, std::string configId, std::string skip);
+    // (the programming dictionary) and the files in `checking` (the
+    // checking language's own, which know nothing it does not); they are
+    // opened when first needed.
+    TForeignText(TStringList folders, std::string configId, std::string skip,
+                 std::vector<std::string> checking = {});
     ~TForeignText();
 
     // A text needs this many words before it can be told foreign.
@@ -57,6 +60,7 @@ private:
     TStringList folders_;
     std::string configId_;
     std::string skip_;
+    std::vector<std::string> checking_;
     mutable std::once_flag opened_;
     mutable std::vector<std::unique_ptr<TMainDictionary>> dictionaries_;
 };

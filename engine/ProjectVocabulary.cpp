@@ -171,15 +171,26 @@ void TProjectVocabulary::Clear() {
     names_.clear();
 }
 
+std::string TProjectVocabulary::Fold(std::string_view word) {
+    return std::string(TFolded(word).View());
+}
+
+std::string_view TProjectVocabulary::AfterTypePrefix(std::string_view identifier) {
+    if (identifier.size() >= 4 &&
+        std::string_view("TIEPF").find(identifier[0]) != std::string_view::npos &&
+        IsUpper(identifier[1]) && IsLower(identifier[2])) {
+        return identifier.substr(1);
+    }
+    return {};
+}
+
 void TProjectVocabulary::Add(std::string_view identifier) {
     if (identifier.empty()) {
         return;
     }
     Insert(identifier);
-    if (identifier.size() >= 4 &&
-        std::string_view("TIEPF").find(identifier[0]) != std::string_view::npos &&
-        IsUpper(identifier[1]) && IsLower(identifier[2])) {
-        Insert(identifier.substr(1));
+    if (const std::string_view name = AfterTypePrefix(identifier); !name.empty()) {
+        Insert(name);
     }
 }
 

@@ -23,6 +23,11 @@ public:
     // Every identifier and name of `other`.
     void Merge(const TProjectVocabulary& other);
     bool Contains(std::string_view word) const;
+    // A word as it is held: ASCII letters in lower case.
+    static std::string Fold(std::string_view word);
+    // The name after a Pascal type prefix ("WidgetSet" of "TWidgetSet"),
+    // which Add also holds; empty when there is none.
+    static std::string_view AfterTypePrefix(std::string_view identifier);
     // The names added with AddName, in no particular order.
     std::vector<std::string> Names() const { return {names_.begin(), names_.end()}; }
     std::size_t Size() const { return count_ + names_.size(); }

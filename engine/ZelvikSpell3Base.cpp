@@ -61,9 +61,13 @@ public:
         owner_.suggester_->ForgetMainBytes();
         if (owner_.codeProfile_) {
             // The other languages' dictionaries, for texts written in them.
-            owner_.codeProfile_->SetForeignText(
-                std::make_shared<TForeignText>(owner_.set_->Folders(), owner_.configId_,
-                                               std::string(TCodeProfile::kDictionaryName)));
+            std::vector<std::string> checking;
+            for (const auto& d : owner_.set_->Main()) {
+                checking.push_back(d->DictionaryFile());
+            }
+            owner_.codeProfile_->SetForeignText(std::make_shared<TForeignText>(
+                owner_.set_->Folders(), owner_.configId_,
+                std::string(TCodeProfile::kDictionaryName), std::move(checking)));
         }
         return owner_.codeProfile_
                    ? owner_.OpenMainDictionary(std::string(TCodeProfile::kDictionaryName))

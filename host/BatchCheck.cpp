@@ -517,8 +517,9 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
         return result;
     };
 
-    TRunVocabularyBuilder gathered;
-    std::shared_ptr<TProjectVocabulary> vocabulary;
+    // The files' identifiers wait in a temporary file; the run holds only
+    // the words its open findings ask about.
+    TRunVocabularyBuilder gathered(true);
     std::vector<TFindingList> found(inputs.size());
     bool firstPass = true;
     std::size_t filesDone = 0;
@@ -743,7 +744,20 @@ int TBatchCheck::Run(const std::vector<TCheckInput>& inputs) {
                 *Err << message;
             }
             Err->flush();
-            vocabulary = gathered.Finish();
+            for (const TFindingList& findings : found) {
+                findings.ForEach([&](const TFinding& f) {
+                    for (const std::string& k : f.VocabularyKeys) {
+                        gathered.Ask(k);
+                    }
+                    // Every word of a condition is asked about (the answer
+                    // given here only goes on to the next).
+                    TForeignText::Decide(f.TextCondition, [&](std::string_view w) {
+                        gathered.Ask(w);
+                        return false;
+                    });
+                });
+            }
+            const std::shared_ptr<TProjectVocabulary> vocabulary = gathered.Finish();
             for (TFindingList& findings : found) {
                 findings.EraseIf([&](const TFinding& f) {
                     return std::any_of(

@@ -1,5 +1,6 @@
 #include "host/RunVocabularyBuilder.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace lexmend::host {
@@ -31,6 +32,12 @@ std::string WithNames(std::string out, const std::vector<std::string>& names) {
 std::string EncodeUnitWords(const TProjectVocabulary& identifiers,
                             const std::vector<std::string>& names) {
     return WithNames(identifiers.Encode(), names);
+}
+
+TRunVocabularyBuilder::TRunVocabularyBuilder(bool spooled) {
+    if (spooled) {
+        spool_ = std::make_unique<TSpoolFile>();
+    }
 }
 
 TRunVocabularyBuilder::~TRunVocabularyBuilder() {
@@ -96,7 +103,11 @@ void TRunVocabularyBuilder::Merge(const std::string& path, const std::vector<std
     std::unordered_set<std::string_view> names;
     for (const std::string_view encoded : parts) {
         const std::size_t mark = encoded.find(kNamesMark);
-        vocabulary_->AddEncoded(encoded.substr(0, mark));
+        if (spool_) {
+            Spool(encoded.substr(0, mark));
+        } else {
+            vocabulary_->AddEncoded(encoded.substr(0, mark));
+        }
         if (mark == std::string_view::npos) {
             continue;
         }
@@ -110,7 +121,57 @@ void TRunVocabularyBuilder::Merge(const std::string& path, const std::vector<std
     for (const std::string_view name : names) {
         ++names_[std::string(name)];
     }
-    vocabulary_->Add(UnitName(path));
+    if (!spool_) {
+        vocabulary_->Add(UnitName(path));
+    } else if (const std::string unit = UnitName(path); unit.find('\n') == std::string::npos) {
+        // (A name with a line break in it is no word a text asks about.)
+        Spool(unit);
+    }
+}
+
+void TRunVocabularyBuilder::Spool(std::string_view identifiers) {
+    if (identifiers.empty()) {
+        return;
+    }
+    spool_->Append(identifiers);
+    if (identifiers.back() != '\n') {
+        spool_->Append("\n");
+    }
+}
+
+void TRunVocabularyBuilder::Ask(std::string_view word) {
+    if (spool_ && !word.empty()) {
+        asked_.insert(TProjectVocabulary::Fold(word));
+    }
+}
+
+void TRunVocabularyBuilder::TakeAsked() {
+    // Each line as the vocabulary would have taken it in (AddEncoded): a
+    // line in lower case is a word, one with capitals an identifier as
+    // written, which holds the name after a type prefix too.
+    auto take = [this](std::string_view folded) {
+        if (asked_.find(folded) != asked_.end()) {
+            vocabulary_->Add(folded);
+        }
+    };
+    std::string folded;
+    spool_->ForEachLine([&](std::string_view line) {
+        if (line.empty()) {
+            return;
+        }
+        if (std::none_of(line.begin(), line.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+            take(line);
+            return;
+        }
+        folded = TProjectVocabulary::Fold(line);
+        take(folded);
+        if (const std::string_view name = TProjectVocabulary::AfterTypePrefix(line);
+            !name.empty()) {
+            take(std::string_view(folded).substr(1));
+        }
+    });
+    spool_.reset();
+    asked_.clear();
 }
 
 void TRunVocabularyBuilder::AddFile(const std::string& path, const TProjectVocabulary& identifiers,
@@ -128,6 +189,9 @@ std::shared_ptr<TProjectVocabulary> TRunVocabularyBuilder::Finish() {
     Stop();
     if (failure_) {
         std::rethrow_exception(failure_);
+    }
+    if (spool_) {
+        TakeAsked();
     }
     // A word that stands on the author lines of one file may be a slip
     // there; on those of two files it is somebody's name.

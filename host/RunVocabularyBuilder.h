@@ -14,9 +14,11 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/ProjectVocabulary.h"
+#include "host/SpoolFile.h"
 
 namespace lexmend::host {
 
@@ -34,6 +36,11 @@ std::string EncodeUnitWords(const TProjectVocabulary& identifiers,
 class TRunVocabularyBuilder {
 public:
     TRunVocabularyBuilder() = default;
+    // With `spooled`, the identifiers are kept in a temporary file
+    // (TSpoolFile) and the vocabulary Finish gives holds only those of the
+    // words asked before (Ask), with the names: a run that decides on a few
+    // open words at its end does not hold every identifier of its tree.
+    explicit TRunVocabularyBuilder(bool spooled);
     TRunVocabularyBuilder(const TRunVocabularyBuilder&) = delete;
     TRunVocabularyBuilder& operator=(const TRunVocabularyBuilder&) = delete;
     ~TRunVocabularyBuilder();
@@ -46,6 +53,9 @@ public:
     // The same from this process.
     void AddFile(const std::string& path, const TProjectVocabulary& identifiers,
                  const std::vector<std::string>& names);
+    // A word the vocabulary of a spooled builder is to answer for (it
+    // holds every other one anyway).
+    void Ask(std::string_view word);
     // The vocabulary, with the names counted, once every share is in; the
     // builder is done with. Throws what putting a share in threw.
     std::shared_ptr<TProjectVocabulary> Finish();
@@ -55,7 +65,21 @@ private:
     void Merge(const std::string& path, const std::vector<std::string>& parts);
     void Stop();
 
+    // The identifiers of a spooled builder's shares, each a line.
+    void Spool(std::string_view identifiers);
+    // A spooled builder's vocabulary: the words asked that a line holds.
+    void TakeAsked();
+
     std::shared_ptr<TProjectVocabulary> vocabulary_ = std::make_shared<TProjectVocabulary>();
+    std::unique_ptr<TSpoolFile> spool_;
+    // Folded, looked up by a view.
+    struct TViewHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_set<std::string, TViewHash, std::equal_to<>> asked_;
     std::unordered_map<std::string, int> names_; // by the number of files
     std::mutex mutex_;
     std::condition_variable posted_;
