@@ -109,13 +109,17 @@ EOF
 peak() { # options... file: the peak resident set in KB
     { /usr/bin/time -f %M "$lexmend" check "$@" 2>&1 >/dev/null || true; } | tail -1
 }
-bin=$(dirname "$lexmend")
-printf 'unit one;\ninterface\nimplementation\nend.\n' >"$work/one.pas"
-program=$(python3 - "$lexmend" "$work/one.pas" <<'EOF'
+# The program's own: a check of a small unit whose literals make the run do
+# all it does (a far-word test, a text in another language), its
+# dictionaries' pages left out (they count at their full size below).
+printf "unit one;\ninterface\nconst S = 'zqxjkvw wrold';\n  T = 'le fichier est introuvable dans le dossier';\nimplementation\nend.\n" >"$work/one.pas"
+printf 'const char* s = "zqxjkvw wrold";\nconst char* t = "le fichier est introuvable dans le dossier";\n' >"$work/one.cpp"
+own() { # file [options...]: KB
+    python3 - "$lexmend" "$@" <<'EOF'
 import re, subprocess, sys, time
 best = 0
 for _ in range(5):
-    p = subprocess.Popen([sys.argv[1], "check", "--jobs", "1", sys.argv[2]],
+    p = subprocess.Popen([sys.argv[1], "check", "--jobs", "1"] + sys.argv[3:] + [sys.argv[2]],
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     while p.poll() is None:
         try:
@@ -133,18 +137,31 @@ for _ in range(5):
         time.sleep(0.0005)
 print(best)
 EOF
-)
+}
+bin=$(dirname "$lexmend")
 mains=$(cat "$bin"/*.zvm | wc -c)
 ranks=$(cat "$bin"/*.rank 2>/dev/null | wc -c)
+declare -A own_kb
+own_kb[pas]=$(own "$work/one.pas")
+own_kb[pas--no-suggestions]=$(own "$work/one.pas" --no-suggestions)
+own_kb[cpp]=$(own "$work/one.cpp" --lang cpp)
+own_kb[cpp--no-suggestions]=$(own "$work/one.cpp" --no-suggestions --lang cpp)
 # allowed options... largest: the KB a run with these options may take.
 allowed() {
-    local dictionaries=$mains
-    [[ " $* " == *" --no-suggestions "* ]] || dictionaries=$((mains + ranks))
-    echo $((program + dictionaries / 1024 + 2 * ${@: -1} / 1024))
+    local largest=${@: -1} options=" $* " dictionaries=$mains suggest="" lang=pas
+    if [[ $options == *" --no-suggestions "* ]]; then
+        suggest=--no-suggestions
+    else
+        dictionaries=$((mains + ranks))
+    fi
+    [[ $options == *" --lang cpp "* ]] && lang=cpp
+    echo $((${own_kb[$lang$suggest]} + dictionaries / 1024 + 2 * largest / 1024))
 }
-awk -v p="$program" -v m="$mains" -v r="$ranks" 'BEGIN {
-    printf "program %.1f MB, main dictionaries %.1f MB, suggestion ranks %.1f MB\n\n",
-        p / 1024, m / 1048576, r / 1048576 }'
+awk -v p="${own_kb[pas]}" -v q="${own_kb[pas--no-suggestions]}" -v c="${own_kb[cpp]}" \
+    -v d="${own_kb[cpp--no-suggestions]}" -v m="$mains" -v r="$ranks" 'BEGIN {
+    printf "the program: %.1f MB (Pascal), %.1f MB (Pascal, no suggestions), %.1f MB (C++),", p / 1024, q / 1024, c / 1024
+    printf " %.1f MB (C++, no suggestions)\n", d / 1024
+    printf "main dictionaries %.1f MB, suggestion ranks %.1f MB\n\n", m / 1048576, r / 1048576 }'
 printf '%-6s %-16s %4s %6s %9s %9s %9s %6s\n' kind options jobs MB peak_MB allowed base_MB ratio
 for kind in unit dense real; do
     base_file=$(ls "$work/$kind-base".* 2>/dev/null || true)
@@ -195,7 +212,7 @@ for tree in "$real" "${@:3}"; do
         for jobs in 1 "$cores"; do
             kb=$(peak $options "${lang[@]}" --jobs "$jobs" "$tree")
             awk -v t="$tree" -v o="${options:-default}" -v j="$jobs" -v l="$largest" \
-                -v p="$kb" -v a="$(allowed $options "$largest")" 'BEGIN {
+                -v p="$kb" -v a="$(allowed $options "${lang[@]}" "$largest")" 'BEGIN {
                 printf "%-44s %-16s %4d %6.1fMB %9.1f %9.1f%s\n", t, o, j, l / 1048576,
                     p / 1024, a / 1024, (p > a ? "  over" : "")
             }'

@@ -45,6 +45,17 @@ TRunVocabularyBuilder::~TRunVocabularyBuilder() {
 }
 
 void TRunVocabularyBuilder::Post(std::function<void()> work) {
+    if (spool_) {
+        // Spooling a share costs little more than copying it to the thread.
+        if (!failure_) {
+            try {
+                work();
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+        }
+        return;
+    }
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(std::move(work));

@@ -40,6 +40,7 @@ public:
     // (TSpoolFile) and the vocabulary Finish gives holds only those of the
     // words asked before (Ask), with the names: a run that decides on a few
     // open words at its end does not hold every identifier of its tree.
+    // Its shares are spooled as they are given, without a thread.
     explicit TRunVocabularyBuilder(bool spooled);
     TRunVocabularyBuilder(const TRunVocabularyBuilder&) = delete;
     TRunVocabularyBuilder& operator=(const TRunVocabularyBuilder&) = delete;

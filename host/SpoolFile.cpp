@@ -105,7 +105,7 @@ void TSpoolFile::ForEachLine(const std::function<void(std::string_view)>& line) 
         }
     };
     if (written_ > 0) {
-        std::vector<char> chunk(1 << 20);
+        std::vector<char> chunk(64 * 1024);
         std::uint64_t at = 0;
         while (at < written_) {
             const std::size_t want =
