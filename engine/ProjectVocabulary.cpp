@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <stdexcept>
 
 namespace lexmend {
 
@@ -399,32 +402,104 @@ void AddLineNames(std::string_view line, std::vector<std::string>& names) {
 
 namespace {
 
-// What AuthorNames looks at each place of a text with: the letters in
-// lower case, and by the pair of characters there (in lower case) which
-// marks may begin with it (bit k for mark k), or kAnyMark for the
-// characters that begin a look whatever follows ("@", the sign).
-constexpr std::uint32_t kAnyMark = 1u << 31;
+// Where AuthorNames looks for the marks: at the places where one of a few
+// short pieces stands that are rare in source code (letters in either
+// case), each mark at the piece it holds. A text is passed over sixteen
+// places at a time.
+// (NextAnchor spells them out again.)
+constexpr std::array<std::string_view, 8> kAnchors = {"yr", "(c",  "\xa9", "au",
+                                                      "ib", " by", "ks",   "@"};
+
+bool IsSmallLetter(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+// Whether anchor `a` stands at `at` (its bytes all within the text).
+bool AnchorAt(const unsigned char* bytes, std::size_t at, std::size_t size, std::size_t a) {
+    const std::string_view anchor = kAnchors[a];
+    if (at + anchor.size() > size) {
+        return false;
+    }
+    for (std::size_t k = 0; k < anchor.size(); ++k) {
+        // Or-ing 0x20 makes an ASCII capital small; only those two bytes
+        // become a small letter by it.
+        const unsigned char b = IsSmallLetter(anchor[k]) ? bytes[at + k] | 0x20 : bytes[at + k];
+        if (b != static_cast<unsigned char>(anchor[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 struct TMarkTables {
     std::array<unsigned char, 256> Lower{};
-    std::vector<std::uint32_t> Pairs = std::vector<std::uint32_t>(65536, 0);
+    struct TAnchored {
+        std::size_t Mark;   // in kAuthorMarks
+        std::size_t Offset; // of its anchor in the mark
+    };
+    // The marks found by each anchor ("@" finds addresses, IsMailAt).
+    std::array<std::vector<TAnchored>, kAnchors.size()> Marks;
     TMarkTables() {
         for (int c = 0; c < 256; ++c) {
             Lower[static_cast<std::size_t>(c)] =
                 static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
         }
         for (std::size_t k = 0; k < kAuthorMarks.size(); ++k) {
-            const std::string_view mark = kAuthorMarks[k];
-            if (mark.size() >= 2) {
-                Pairs[static_cast<unsigned char>(mark[0]) * 256u +
-                      static_cast<unsigned char>(mark[1])] |= 1u << k;
+            bool anchored = false;
+            for (std::size_t a = 0; a < kAnchors.size() && !anchored; ++a) {
+                const std::size_t at = kAuthorMarks[k].find(kAnchors[a]);
+                if (at != std::string_view::npos) {
+                    Marks[a].push_back({k, at});
+                    anchored = true;
+                }
             }
-        }
-        for (unsigned next = 0; next < 256; ++next) {
-            Pairs['@' * 256u + next] |= kAnyMark;
-            Pairs[0xA9 * 256u + next] |= kAnyMark;
+            if (!anchored) {
+                throw std::logic_error("an author mark holds no anchor");
+            }
         }
     }
 };
+
+// The first place from `i` on where an anchor stands, or `size`.
+std::size_t NextAnchor(const unsigned char* bytes, std::size_t i, std::size_t size) {
+    using TBlock = unsigned char __attribute__((vector_size(16)));
+    constexpr std::size_t kLongest = 3;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (i + 16 + kLongest <= size) {
+            TBlock at[kLongest]; // the sixteen places from i, i + 1, i + 2
+            for (std::size_t k = 0; k < kLongest; ++k) {
+                std::memcpy(&at[k], bytes + i + k, sizeof at[k]);
+            }
+            // kAnchors, spelt out so that each is a few vector compares.
+            const TBlock f0 = at[0] | 0x20;
+            const TBlock f1 = at[1] | 0x20;
+            auto is = [](TBlock b, unsigned char c) { return b == c; };
+            const auto hit = (is(f0, 'y') & is(f1, 'r')) | (is(at[0], '(') & is(f1, 'c')) |
+                             is(at[0], 0xA9) | (is(f0, 'a') & is(f1, 'u')) |
+                             (is(f0, 'i') & is(f1, 'b')) |
+                             (is(at[0], ' ') & is(f1, 'b') & is(at[2] | 0x20, 'y')) |
+                             (is(f0, 'k') & is(f1, 's')) | is(at[0], '@');
+            std::uint64_t halves[2];
+            std::memcpy(halves, &hit, sizeof halves);
+            // The first place that holds one is the lowest byte set.
+            if (halves[0] != 0) {
+                return i + static_cast<std::size_t>(__builtin_ctzll(halves[0])) / 8;
+            }
+            if (halves[1] != 0) {
+                return i + 8 + static_cast<std::size_t>(__builtin_ctzll(halves[1])) / 8;
+            }
+            i += 16;
+        }
+    }
+    for (; i < size; ++i) {
+        for (std::size_t a = 0; a < kAnchors.size(); ++a) {
+            if (AnchorAt(bytes, i, size, a)) {
+                return i;
+            }
+        }
+    }
+    return size;
+}
 
 } // namespace
 
@@ -433,28 +508,32 @@ std::vector<std::string> AuthorNames(std::string_view text) {
     const auto& lower = kTables.Lower;
     std::vector<std::string> names;
     const std::size_t size = text.size();
-    auto at = [&](std::size_t i) { return lower[static_cast<unsigned char>(text[i])]; };
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::uint32_t marks = kTables.Pairs[at(i) * 256u + (i + 1 < size ? at(i + 1) : 0u)];
-        if (marks == 0) {
-            continue;
+    // Whether mark `k` begins at `from`.
+    auto markAt = [&](std::size_t k, std::size_t from) {
+        const std::string_view mark = kAuthorMarks[k];
+        if (from + mark.size() > size) {
+            return false;
         }
+        for (std::size_t n = 0; n < mark.size(); ++n) {
+            if (lower[static_cast<unsigned char>(text[from + n])] !=
+                static_cast<unsigned char>(mark[n])) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = NextAnchor(bytes, 0, size); i < size; i = NextAnchor(bytes, i + 1, size)) {
         bool marked = false;
-        if (marks & kAnyMark) {
-            // An address, or the sign in an 8-bit code page (or inside a
-            // UTF-8 one).
-            marked = text[i] == '@' ? IsMailAt(text, i) : true;
-        } else {
-            for (std::size_t k = 0; k < kAuthorMarks.size() && !marked; ++k) {
-                const std::string_view mark = kAuthorMarks[k];
-                if (!(marks & (1u << k)) || i + mark.size() > size) {
-                    continue;
-                }
-                std::size_t n = 2;
-                while (n < mark.size() && at(i + n) == static_cast<unsigned char>(mark[n])) {
-                    ++n;
-                }
-                marked = n == mark.size();
+        for (std::size_t a = 0; a < kAnchors.size() && !marked; ++a) {
+            if (!AnchorAt(bytes, i, size, a)) {
+                continue;
+            }
+            if (kAnchors[a] == "@") {
+                marked = IsMailAt(text, i);
+            }
+            for (const TMarkTables::TAnchored& m : kTables.Marks[a]) {
+                marked = marked || (i >= m.Offset && markAt(m.Mark, i - m.Offset));
             }
         }
         if (!marked) {
@@ -463,13 +542,14 @@ std::vector<std::string> AuthorNames(std::string_view text) {
         // The line that holds the mark, once.
         const std::size_t from = text.rfind('\n', i);
         const std::size_t lineStart = from == std::string_view::npos ? 0 : from + 1;
-        const std::size_t end = text.find('\n', i);
-        AddLineNames(text.substr(lineStart, end == std::string_view::npos ? end : end - lineStart),
+        const std::size_t lineEnd = text.find('\n', i);
+        AddLineNames(text.substr(lineStart,
+                                 lineEnd == std::string_view::npos ? lineEnd : lineEnd - lineStart),
                      names);
-        if (end == std::string_view::npos) {
+        if (lineEnd == std::string_view::npos) {
             break;
         }
-        i = end;
+        i = lineEnd;
     }
     return names;
 }
