@@ -300,6 +300,20 @@ TEST(CodeProfile, AuthorNamesAreRunsOfCapitalisedWordsOnAuthorLines) {
     // Several lines; each name once.
     EXPECT_EQ(AuthorNames("unit A;\n(c) Jane Doe\nbegin\n(c) Jane Doe, Ann Lee\n"),
               (std::vector<std::string>{"Jane", "Doe", "Ann", "Lee"}));
+    // Each mark, in any letter case, at every place of a line and of the
+    // text (the text is looked at sixteen places at a time), the last one
+    // running to the text's end.
+    for (const char* mark : {"COPYRIGHT", "aUTHOR:", "(C)", "\xa9", "tHANKS tO", "contributor",
+                             "updated BY", "mail jd@host.org"}) {
+        for (std::size_t pad = 0; pad < 40; ++pad) {
+            const std::string line = std::string(pad, '-') + mark + " Jane Doe";
+            const std::string text = std::string(pad % 7, '\n') + "x := 1;\n" + line;
+            EXPECT_EQ(AuthorNames(text), (std::vector<std::string>{"Jane", "Doe"}))
+                << mark << " " << pad;
+            EXPECT_EQ(AuthorNames(std::string(pad, ' ') + mark), std::vector<std::string>())
+                << mark << " " << pad;
+        }
+    }
 
     // A name is known as it is spelt; an identifier in any letter case.
     TProjectVocabulary v;
