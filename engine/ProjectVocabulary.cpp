@@ -16,42 +16,87 @@ bool IsLower(char c) {
     return c >= 'a' && c <= 'z';
 }
 
-// A text in lower case (ASCII letters), in a buffer on the stack when it
-// fits: most identifiers are short, and most are met many times.
-class TFolded {
-public:
-    explicit TFolded(std::string_view text) {
-        char* out = buffer_;
-        if (text.size() > sizeof buffer_) {
-            long_.resize(text.size());
-            out = long_.data();
-        }
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            out[i] = IsUpper(c) ? static_cast<char>(c + ('a' - 'A')) : c;
-        }
-        view_ = std::string_view(out, text.size());
-    }
-    TFolded(const TFolded&) = delete;
-    TFolded& operator=(const TFolded&) = delete;
-    std::string_view View() const { return view_; }
+// Up to eight bytes as one number (in the machine's order).
+template <std::size_t N> std::uint64_t Load(const char* p) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, N);
+    return w;
+}
 
-private:
-    char buffer_[64];
-    std::string long_;
-    std::string_view view_;
-};
+// The ASCII capitals of eight bytes made small at once.
+std::uint64_t LowerWord(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t low = w & (0x7F * kOnes);
+    const std::uint64_t fromA = low + (0x80 - 'A') * kOnes;     // top bit: at least 'A'
+    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes; // top bit: past 'Z'
+    const std::uint64_t capitals = fromA & ~pastZ & ~w & (0x80 * kOnes);
+    return w | (capitals >> 2);
+}
+
+// Calls `each` with numbers of up to eight bytes of a text that together
+// hold every byte of it, each byte in a place of its own (the last may
+// overlap the one before): whole loads, however long the text.
+template <class F> void ForEachChunk(const char* p, std::size_t n, F each) {
+    if (n >= 8) {
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            each(Load<8>(p + i));
+        }
+        if (i < n) {
+            each(Load<8>(p + n - 8));
+        }
+    } else if (n >= 4) {
+        each(Load<4>(p) << 32 | Load<4>(p + n - 4));
+    } else if (n > 0) {
+        each(static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) << 16 |
+             static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+             static_cast<unsigned char>(p[n - 1]));
+    }
+}
+
+// Whether `text` in lower case is `folded`.
+bool FoldsTo(std::string_view text, std::string_view folded) {
+    const std::size_t n = text.size();
+    if (n != folded.size()) {
+        return false;
+    }
+    const char* a = text.data();
+    const char* b = folded.data();
+    if (n >= 8) {
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            if (LowerWord(Load<8>(a + i)) != Load<8>(b + i)) {
+                return false;
+            }
+        }
+        return i == n || LowerWord(Load<8>(a + n - 8)) == Load<8>(b + n - 8);
+    }
+    if (n >= 4) {
+        return LowerWord(Load<4>(a) << 32 | Load<4>(a + n - 4)) ==
+               (Load<4>(b) << 32 | Load<4>(b + n - 4));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (static_cast<char>(LowerWord(static_cast<unsigned char>(a[i]))) != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
-std::uint32_t TProjectVocabulary::HashOf(std::string_view folded) {
-    // FNV-1a over 64 bits, then mixed so that the low bits pick a slot well.
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (char c : folded) {
-        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    }
-    h ^= h >> 32;
-    h *= 0x9e3779b97f4a7c15ULL;
-    return static_cast<std::uint32_t>(h ^ (h >> 29));
+std::uint32_t TProjectVocabulary::HashOf(std::string_view word) {
+    // Eight bytes at a time, in lower case, each mixed in by a
+    // multiplication, then mixed so that the low bits pick a slot well.
+    constexpr std::uint64_t kMul = 0xbf58476d1ce4e5b9ULL;
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ word.size();
+    ForEachChunk(word.data(), word.size(), [&](std::uint64_t w) {
+        h = (h ^ LowerWord(w)) * kMul;
+        h ^= h >> 31;
+    });
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return static_cast<std::uint32_t>(h);
 }
 
 std::string_view TProjectVocabulary::WordAt(std::uint32_t place) const {
@@ -76,7 +121,7 @@ template <class F> void TProjectVocabulary::ForEachWord(F each) const {
     }
 }
 
-const TProjectVocabulary::TSlot* TProjectVocabulary::Find(std::string_view folded,
+const TProjectVocabulary::TSlot* TProjectVocabulary::Find(std::string_view word,
                                                           std::uint32_t hash) const {
     if (slots_.empty()) {
         return nullptr;
@@ -87,17 +132,17 @@ const TProjectVocabulary::TSlot* TProjectVocabulary::Find(std::string_view folde
         if (slot.Place == 0) {
             return nullptr;
         }
-        if (slot.Hash == hash && WordAt(slot.Place) == folded) {
+        if (slot.Hash == hash && FoldsTo(word, WordAt(slot.Place))) {
             return &slot;
         }
     }
 }
 
-TProjectVocabulary::TSlot& TProjectVocabulary::SlotOf(std::string_view folded, std::uint32_t hash) {
+TProjectVocabulary::TSlot& TProjectVocabulary::SlotOf(std::string_view word, std::uint32_t hash) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         TSlot& slot = slots_[i];
-        if (slot.Place == 0 || (slot.Hash == hash && WordAt(slot.Place) == folded)) {
+        if (slot.Place == 0 || (slot.Hash == hash && FoldsTo(word, WordAt(slot.Place)))) {
             return slot;
         }
     }
@@ -119,45 +164,45 @@ void TProjectVocabulary::Grow() {
     }
 }
 
-bool TProjectVocabulary::InsertNew(std::string_view folded, std::uint32_t hash,
-                                   std::uint32_t sent) {
+bool TProjectVocabulary::InsertNew(std::string_view word, std::uint32_t hash, std::uint32_t sent) {
     // Places are 31 bits: a vocabulary of more than 2 GB of words takes no
     // more (no run comes near it).
     constexpr std::size_t kMaxArena = (std::size_t{1} << 31) - 16;
     if (arena_.empty()) {
         arena_.push_back('\0');
     }
-    if (arena_.size() + folded.size() + 8 > kMaxArena) {
+    if (arena_.size() + word.size() + 8 > kMaxArena) {
         return false;
     }
     if ((count_ + 1) * 4 > slots_.size() * 3) {
         Grow();
     }
-    TSlot& slot = SlotOf(folded, hash);
+    TSlot& slot = SlotOf(word, hash);
     slot.Hash = hash;
     slot.Place = static_cast<std::uint32_t>(arena_.size() << 1) | sent;
-    for (std::size_t n = folded.size();; n >>= 7) {
+    for (std::size_t n = word.size();; n >>= 7) {
         if (n < 0x80) {
             arena_.push_back(static_cast<char>(n));
             break;
         }
         arena_.push_back(static_cast<char>(0x80 | (n & 0x7f)));
     }
-    arena_.append(folded);
+    for (const char c : word) {
+        arena_.push_back(IsUpper(c) ? static_cast<char>(c + ('a' - 'A')) : c);
+    }
     ++count_;
     return true;
 }
 
-void TProjectVocabulary::InsertFolded(std::string_view folded, std::uint32_t hash) {
+void TProjectVocabulary::InsertWord(std::string_view word, std::uint32_t hash) {
     // Empty words are never held.
-    if (!folded.empty() && !Find(folded, hash)) {
-        InsertNew(folded, hash, 0);
+    if (!word.empty() && !Find(word, hash)) {
+        InsertNew(word, hash, 0);
     }
 }
 
 void TProjectVocabulary::Insert(std::string_view identifier) {
-    const TFolded folded(identifier);
-    InsertFolded(folded.View(), HashOf(folded.View()));
+    InsertWord(identifier, HashOf(identifier));
 }
 
 void TProjectVocabulary::Clear() {
@@ -175,7 +220,11 @@ void TProjectVocabulary::Clear() {
 }
 
 std::string TProjectVocabulary::Fold(std::string_view word) {
-    return std::string(TFolded(word).View());
+    std::string folded(word);
+    for (char& c : folded) {
+        c = IsUpper(c) ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    return folded;
 }
 
 std::string_view TProjectVocabulary::AfterTypePrefix(std::string_view identifier) {
@@ -206,7 +255,7 @@ void TProjectVocabulary::AddName(std::string_view name) {
 void TProjectVocabulary::Merge(const TProjectVocabulary& other) {
     for (const TSlot& slot : other.slots_) {
         if (slot.Place != 0) {
-            InsertFolded(other.WordAt(slot.Place), slot.Hash);
+            InsertWord(other.WordAt(slot.Place), slot.Hash);
         }
     }
     names_.insert(other.names_.begin(), other.names_.end());
@@ -216,11 +265,8 @@ bool TProjectVocabulary::Contains(std::string_view word) const {
     if (word.empty()) {
         return false;
     }
-    if (count_ != 0) {
-        const TFolded folded(word);
-        if (Find(folded.View(), HashOf(folded.View()))) {
-            return true;
-        }
+    if (count_ != 0 && Find(word, HashOf(word))) {
+        return true;
     }
     return (!names_.empty() && names_.contains(word));
 }
@@ -293,7 +339,7 @@ void TProjectVocabulary::AddEncoded(std::string_view text) {
             __builtin_prefetch(&slots_[hashes[k] & mask]);
         }
         for (std::size_t k = 0; k < n; ++k) {
-            InsertFolded(words[k], hashes[k]);
+            InsertWord(words[k], hashes[k]);
         }
     }
 }

@@ -67,13 +67,16 @@ private:
         std::uint32_t Place = 0;
     };
     static constexpr std::uint32_t kSent = 1;
-    static std::uint32_t HashOf(std::string_view folded);
-    // The slot that holds the word, or the empty slot where it would go.
-    TSlot& SlotOf(std::string_view folded, std::uint32_t hash);
-    const TSlot* Find(std::string_view folded, std::uint32_t hash) const;
-    // Adds a word `Find` does not hold; false when the arena is full.
-    bool InsertNew(std::string_view folded, std::uint32_t hash, std::uint32_t sent);
-    void InsertFolded(std::string_view folded, std::uint32_t hash);
+    // A word's hash, the same in any letter case.
+    static std::uint32_t HashOf(std::string_view word);
+    // The slot that holds the word (in any letter case), or the empty slot
+    // where it would go.
+    TSlot& SlotOf(std::string_view word, std::uint32_t hash);
+    const TSlot* Find(std::string_view word, std::uint32_t hash) const;
+    // Adds a word `Find` does not hold, in lower case; false when the arena
+    // is full.
+    bool InsertNew(std::string_view word, std::uint32_t hash, std::uint32_t sent);
+    void InsertWord(std::string_view word, std::uint32_t hash);
     void Grow();
     std::string_view WordAt(std::uint32_t place) const;
     // Calls `each` with every word and its hash, in the order they came.

@@ -1,6 +1,7 @@
 // The code profile: which words are shaped like code, the vocabulary of a
 // run's identifiers, the programming dictionary beside the main ones, and
 // the user's exclusions coming first.
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -157,6 +158,45 @@ TEST(CodeProfile, AKeptUnitsIdentifiersStayKnownWhenTheNextUnitsAreCollected) {
     }
     EXPECT_FALSE(profile.Knows("thirdunit"));
     EXPECT_FALSE(profile.Knows("first3000"));
+}
+
+TEST(CodeProfile, AVocabularyMatchesWordsOfEveryLengthInAnyLetterCaseAndNothingElse) {
+    // Words are compared eight letters at a time: every length up to three
+    // loads, each letter changed in turn.
+    TProjectVocabulary v;
+    std::vector<std::string> words;
+    for (std::size_t n = 1; n <= 25; ++n) {
+        std::string w;
+        for (std::size_t i = 0; i < n; ++i) {
+            w += static_cast<char>((i % 2 ? 'a' : 'A') + (i * 7 + n) % 26);
+        }
+        words.push_back(w);
+        v.Add(w);
+    }
+    for (const std::string& w : words) {
+        std::string upper = w;
+        std::string lower = w;
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(w[i])));
+            lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(w[i])));
+        }
+        EXPECT_TRUE(v.Contains(upper)) << upper;
+        EXPECT_TRUE(v.Contains(lower)) << lower;
+        EXPECT_FALSE(v.Contains(lower + "x")) << lower;
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            std::string other = lower;
+            other[i] = other[i] == 'z' ? 'y' : static_cast<char>(other[i] + 1);
+            EXPECT_FALSE(v.Contains(other)) << other;
+            other[i] = '@'; // the byte before "A"
+            EXPECT_FALSE(v.Contains(other)) << other;
+        }
+    }
+    // Held in lower case, handed over in the order they came.
+    std::string encoded;
+    for (const std::string& w : words) {
+        encoded += TProjectVocabulary::Fold(w) + "\n";
+    }
+    EXPECT_EQ(v.Encode(), encoded);
 }
 
 TEST(CodeProfile, VocabulariesHandedOverHoldTheSameWordsAndEachWordGoesOnce) {
