@@ -121,11 +121,18 @@ bool TForeignText::IsForeign(std::string_view text,
     bool foreign = false;
     bool sensitive = false;
     std::vector<std::string> held(words.size());
+    // Each word is asked as written and in lower case (empty: the same).
+    std::vector<std::string> lower(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (std::string l = cp.LowerCase(words[i]); l != words[i]) {
+            lower[i] = std::move(l);
+        }
+    }
     for (const auto& d : dictionaries_) {
         int holds = 0;
         int strangersHeld = 0;
         for (std::size_t i = 0; i < words.size(); ++i) {
-            const bool isHeld = d->IsWord(words[i]) || d->IsWord(cp.LowerCase(words[i]));
+            const bool isHeld = d->IsWord(words[i]) || (!lower[i].empty() && d->IsWord(lower[i]));
             holds += isHeld ? 1 : 0;
             strangersHeld += isHeld && stranger[i] ? 1 : 0;
             held[i] += isHeld ? '1' : '0';
