@@ -27,11 +27,8 @@ std::string_view TLiteralPrefix::Saw(std::string_view token, int line, int token
         return token;
     }
     // Only a raw string's prefix is looked at: longer tokens need no copy.
-    if (token.size() <= 3) {
-        text_.assign(token);
-    } else {
-        text_.clear();
-    }
+    size_ = token.size() <= sizeof text_ ? token.size() : 0;
+    std::copy_n(token.data(), size_, text_);
     line_ = line;
     end_ = tokenStart - 1 + static_cast<int>(token.size());
     return token;

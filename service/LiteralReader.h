@@ -35,14 +35,19 @@ public:
     // as it was).
     std::string_view Saw(std::string_view token, int line, int tokenStart);
     // After a literal: no token stands before the next quote.
-    void Clear() { text_.clear(); }
+    void Clear() { size_ = 0; }
     // The token before a quote on `line` (empty when it stood on another
     // line, or is longer than any prefix), and where it ends (from 0).
-    std::string_view On(int line) const { return line == line_ ? text_ : std::string_view(); }
+    std::string_view On(int line) const {
+        return line == line_ ? std::string_view(text_, size_) : std::string_view();
+    }
     int End() const { return end_; }
 
 private:
-    std::string text_;
+    // A prefix is at most three characters ("u8R"): it is kept here, with no
+    // allocation a token.
+    char text_[3] = {};
+    std::size_t size_ = 0;
     int line_ = -1;
     int end_ = -1;
 };
