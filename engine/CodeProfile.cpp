@@ -224,10 +224,8 @@ TProjectVocabulary TCodeProfile::TakeCollected(bool keep, bool once) {
         return {};
     }
     if (!once) {
-        if (keep && !kept_.Empty()) {
+        if (keep) {
             kept_.Merge(collected_);
-        } else if (keep) {
-            kept_ = collected_;
         }
         TProjectVocabulary all = std::move(collected_);
         collected_.Clear();

@@ -15,6 +15,9 @@ bool IsUpper(char c) {
 bool IsLower(char c) {
     return c >= 'a' && c <= 'z';
 }
+char Lower(char c) {
+    return IsUpper(c) ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 
 // Up to eight bytes as one number (in the machine's order).
 template <std::size_t N> std::uint64_t Load(const char* p) {
@@ -76,7 +79,7 @@ bool FoldsTo(std::string_view text, std::string_view folded) {
                (Load<4>(b) << 32 | Load<4>(b + n - 4));
     }
     for (std::size_t i = 0; i < n; ++i) {
-        if (static_cast<char>(LowerWord(static_cast<unsigned char>(a[i]))) != b[i]) {
+        if (Lower(a[i]) != b[i]) {
             return false;
         }
     }
@@ -188,7 +191,7 @@ bool TProjectVocabulary::InsertNew(std::string_view word, std::uint32_t hash, st
         arena_.push_back(static_cast<char>(0x80 | (n & 0x7f)));
     }
     for (const char c : word) {
-        arena_.push_back(IsUpper(c) ? static_cast<char>(c + ('a' - 'A')) : c);
+        arena_.push_back(Lower(c));
     }
     ++count_;
     return true;
@@ -222,7 +225,7 @@ void TProjectVocabulary::Clear() {
 std::string TProjectVocabulary::Fold(std::string_view word) {
     std::string folded(word);
     for (char& c : folded) {
-        c = IsUpper(c) ? static_cast<char>(c + ('a' - 'A')) : c;
+        c = Lower(c);
     }
     return folded;
 }

@@ -1,6 +1,5 @@
 #include "host/RunVocabularyBuilder.h"
 
-#include <algorithm>
 #include <unordered_set>
 
 namespace lexmend::host {
@@ -151,38 +150,23 @@ void TRunVocabularyBuilder::Spool(std::string_view identifiers) {
 }
 
 void TRunVocabularyBuilder::Ask(std::string_view word) {
-    if (spool_ && !word.empty()) {
-        asked_.insert(TProjectVocabulary::Fold(word));
+    if (spool_) {
+        asked_.Add(word);
     }
 }
 
 void TRunVocabularyBuilder::TakeAsked() {
-    // Each line as the vocabulary would have taken it in (AddEncoded): a
-    // line in lower case is a word, one with capitals an identifier as
-    // written, which holds the name after a type prefix too.
-    auto take = [this](std::string_view folded) {
-        if (asked_.find(folded) != asked_.end()) {
-            vocabulary_->Add(folded);
-        }
-    };
-    std::string folded;
+    // Each line as the vocabulary would have taken it in (AddEncoded, Add):
+    // the word itself, and the name after a type prefix.
     spool_->ForEachLine([&](std::string_view line) {
-        if (line.empty()) {
-            return;
-        }
-        if (std::none_of(line.begin(), line.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
-            take(line);
-            return;
-        }
-        folded = TProjectVocabulary::Fold(line);
-        take(folded);
-        if (const std::string_view name = TProjectVocabulary::AfterTypePrefix(line);
-            !name.empty()) {
-            take(std::string_view(folded).substr(1));
+        for (const std::string_view word : {line, TProjectVocabulary::AfterTypePrefix(line)}) {
+            if (!word.empty() && asked_.Contains(word)) {
+                vocabulary_->Add(TProjectVocabulary::Fold(word));
+            }
         }
     });
     spool_.reset();
-    asked_.clear();
+    asked_.Clear();
 }
 
 void TRunVocabularyBuilder::AddFile(const std::string& path, const TProjectVocabulary& identifiers,

@@ -14,7 +14,6 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/ProjectVocabulary.h"
@@ -73,14 +72,8 @@ private:
 
     std::shared_ptr<TProjectVocabulary> vocabulary_ = std::make_shared<TProjectVocabulary>();
     std::unique_ptr<TSpoolFile> spool_;
-    // Folded, looked up by a view.
-    struct TViewHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
-    std::unordered_set<std::string, TViewHash, std::equal_to<>> asked_;
+    TProjectVocabulary asked_; // by a spooled builder's Ask
+
     std::unordered_map<std::string, int> names_; // by the number of files
     std::mutex mutex_;
     std::condition_variable posted_;

@@ -310,9 +310,10 @@ TProjectVocabulary TServiceSourceChecker::TakeIdentifiers(bool keep, bool once) 
     TProjectVocabulary identifiers = profile->TakeCollected(keep, once && identifiersCount_);
     if (!identifiersCount_) {
         identifiers.Clear();
-    }
-    for (const std::string& name : identifiersCount_ ? authorNames_ : std::vector<std::string>()) {
-        identifiers.AddName(name);
+    } else {
+        for (const std::string& name : authorNames_) {
+            identifiers.AddName(name);
+        }
     }
     authorNames_.clear();
     return identifiers;
